@@ -1,0 +1,25 @@
+#include "code_conversion/shared/gender.h"
+
+#include "code_conversion/shared/mongol_code.h"
+
+namespace quilvane {
+
+Gender genderOf(std::u16string_view word, std::ptrdiff_t beforeIndex)
+{
+    const auto size = static_cast<std::ptrdiff_t>(word.size());
+    for (std::ptrdiff_t n = beforeIndex < size ? beforeIndex : size - 1; n >= 0; --n) {
+        const char16_t c = word[static_cast<std::size_t>(n)];
+        if (Mongol::isMasculineVowel(c))
+            return Gender::masculine;
+        if (Mongol::isFeminineVowel(c))
+            return Gender::feminine;
+    }
+    return Gender::neuter;
+}
+
+Gender genderOf(std::u16string_view word)
+{
+    return genderOf(word, static_cast<std::ptrdiff_t>(word.size()) - 1);
+}
+
+} // namespace quilvane
