@@ -1,0 +1,72 @@
+#pragma once
+
+#include "models/replace_result.h"
+#include "models/search_match.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace quilvane {
+
+// State of the find and replace panel: keyword, replacement, options, the matches of the last
+// search and the current one. It never holds the document: operations that need the text take
+// it, and operations that change the text return the new text for the caller to apply. The
+// matches go stale when the document is edited; they are refreshed by the next search.
+class SearchProvider : public QObject {
+    Q_OBJECT
+
+public:
+    explicit SearchProvider(QObject *parent = nullptr);
+
+    const QString &keyword() const { return m_keyword; }
+    const QString &replacement() const { return m_replacement; }
+    const QList<SearchMatch> &matches() const { return m_matches; } // in text order
+    int currentIndex() const { return m_currentIndex; } // -1 when there is no current match
+    bool caseSensitive() const { return m_caseSensitive; }
+    bool isVisible() const { return m_isVisible; }
+    bool showReplace() const { return m_showReplace; }
+
+    bool hasMatches() const { return !m_matches.isEmpty(); }
+    // Empty without a keyword, "无结果" without matches, otherwise e.g. "2 / 5".
+    QString matchInfo() const;
+
+    void show();
+    void showWithReplace();
+    void hide(); // forgets the matches; keyword, replacement and case option stay
+    void toggleReplace();
+
+    void toggleCaseSensitive(const QString &text);
+    void updateKeyword(const QString &keyword, const QString &text);
+    void updateReplacement(const QString &replacement); // does not notify
+
+    // Step the current match, wrapping around; caret and scrolling are left to the views.
+    void nextMatch();
+    void previousMatch();
+
+    // The text with the current match replaced, or none when there is no current match or
+    // it no longer holds the keyword in text (then the matches are searched again).
+    std::optional<QString> replaceCurrent(const QString &text);
+    // None without a keyword; otherwise the result of replacing every match, after which
+    // the matches are cleared.
+    std::optional<ReplaceResult> replaceAllMatches(const QString &text);
+
+signals:
+    // Emitted once at the end of every operation that changed a field.
+    void changed();
+
+private:
+    void performSearch(const QString &text);
+
+    QString m_keyword;
+    QString m_replacement;
+    QList<SearchMatch> m_matches;
+    int m_currentIndex = -1;
+    bool m_caseSensitive = false;
+    bool m_isVisible = false;
+    bool m_showReplace = false;
+};
+
+} // namespace quilvane
