@@ -1,0 +1,34 @@
+#include "core/qt_file_dialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+
+namespace quilvane {
+
+QtFileDialogs::QtFileDialogs(QWidget *parent) : m_parent(parent) {}
+
+std::optional<QString> QtFileDialogs::pickFileToOpen(const QStringList &extensions)
+{
+    QStringList patterns;
+    for (const QString &extension : extensions)
+        patterns.append(QStringLiteral("*.") + extension);
+    const QString filter = patterns.isEmpty()
+        ? QString()
+        : QStringLiteral("(%1)").arg(patterns.join(u' '));
+    const QString path = QFileDialog::getOpenFileName(m_parent, QString(), QString(), filter);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+std::optional<QString> QtFileDialogs::pickFileToSave(const QString &title,
+                                                     const QString &suggestedName)
+{
+    const QString start = QDir::home().filePath(suggestedName);
+    const QString path = QFileDialog::getSaveFileName(m_parent, title, start);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+} // namespace quilvane

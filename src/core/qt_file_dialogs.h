@@ -1,0 +1,24 @@
+#pragma once
+
+#include "services/file_dialogs.h"
+
+class QWidget;
+
+namespace quilvane {
+
+// The native open and save dialogs through QFileDialog, modal over `parent`.
+class QtFileDialogs : public FileDialogs {
+public:
+    explicit QtFileDialogs(QWidget *parent = nullptr);
+
+    void setParent(QWidget *parent) { m_parent = parent; }
+
+    std::optional<QString> pickFileToOpen(const QStringList &extensions) override;
+    std::optional<QString> pickFileToSave(const QString &title,
+                                          const QString &suggestedName) override;
+
+private:
+    QWidget *m_parent;
+};
+
+} // namespace quilvane

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "models/document.h"
+#include "services/file_service.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace quilvane {
+
+class FocusNode;
+class HighlightTextEditingController;
+class ShareFacility;
+
+// Owns the open document and everything that edits it: the text controller both editor fields
+// share, the editor's focus node, the whole-text undo and redo stacks, the Menksoft flag and the
+// active font. Every operation that changes something emits changed() once at its end.
+// The file service and share facility are not owned and must outlive this object.
+class EditorProvider : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int maxUndoEntries = 100;
+
+    // Fonts for text in standard (Unicode) encoding, in menu order; the first is the default.
+    static QStringList standardFonts();
+    static QString menksoftFont(); // "MenksoftHara"
+
+    EditorProvider(FileService &fileService, ShareFacility &shareFacility,
+                   QObject *parent = nullptr);
+    ~EditorProvider() override;
+
+    HighlightTextEditingController &controller() const { return *m_controller; }
+    FocusNode &focusNode() const { return *m_focusNode; }
+    const Document &document() const { return m_document; }
+
+    QString text() const;
+    QString displayTitle() const { return m_document.displayTitle(); }
+    bool canUndo() const { return !m_undoStack.isEmpty(); }
+    bool canRedo() const { return !m_redoStack.isEmpty(); }
+    bool isMenksoftEncoding() const { return m_isMenksoftEncoding; }
+    const QString &activeFont() const { return m_activeFont; }
+
+    void undo();
+    void redo();
+    // Replaces the whole text as one undoable step; the caret stays at its offset, clamped to
+    // the new text.
+    void setText(const QString &text);
+    void newDocument();
+    // Let the user pick a file / load the file at `path`; true when a document was loaded.
+    // On false the current document is untouched.
+    bool openFile();
+    bool openFilePath(const QString &path);
+    // True when the text was written; on false the document is untouched.
+    bool save();
+    bool saveAs();
+    // Writes the text to a file in the temporary directory and hands it to the share facility.
+    void shareAsFile();
+    // Only standard-encoding fonts are taken; notifies in every case.
+    void setActiveFont(const QString &name);
+    void convertToMenksoft();
+    void convertToUnicode();
+    void requestFocus();
+
+    // True when the text holds a code unit of the Menksoft range U+E000..U+E7FF.
+    static bool containsMenksoft(const QString &text);
+
+signals:
+    void changed();
+
+private:
+    void onTextChanged();
+    void pushUndo(const QString &text);
+    void applyText(const QString &text);
+    void listen();
+    void stopListening();
+    bool loadDocument(const std::optional<FileOpenResult> &result);
+    bool finishSave(const SaveResult &result);
+
+    FileService &m_fileService;
+    ShareFacility &m_shareFacility;
+    std::unique_ptr<HighlightTextEditingController> m_controller;
+    std::unique_ptr<FocusNode> m_focusNode;
+    Document m_document;
+    QStringList m_undoStack; // oldest first
+    QStringList m_redoStack; // most recently undone last
+    QString m_lastText;
+    bool m_isMenksoftEncoding = false;
+    QString m_activeFont;
+    QMetaObject::Connection m_listening;
+};
+
+} // namespace quilvane

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "models/search_match.h"
+#include "vertical_text/editing/text_editing_controller.h"
+
+#include <QList>
+
+#include <optional>
+#include <vector>
+
+namespace quilvane {
+
+// A piece of the text as the highlighting controller shows it.
+struct HighlightSegment {
+    enum class Kind { plain, match, currentMatch };
+
+    int start = 0;
+    int end = 0;
+    Kind kind = Kind::plain;
+
+    friend bool operator==(const HighlightSegment &, const HighlightSegment &) = default;
+};
+
+// The text controller shared by the editor's fields; besides the editing value it holds the
+// search matches to highlight and their colours (ARGB). Owned by EditorProvider. Matches go stale
+// when the text changes; the search side replaces them.
+class HighlightTextEditingController : public TextEditingController {
+    Q_OBJECT
+
+public:
+    static constexpr quint32 defaultHighlightColor = 0x66FFEB3B;
+    static constexpr quint32 defaultCurrentMatchColor = 0xAAFF9800;
+
+    explicit HighlightTextEditingController(const QString &text = {}, QObject *parent = nullptr);
+
+    const QList<SearchMatch> &matches() const { return m_matches; }
+    int currentMatchIndex() const { return m_currentMatchIndex; } // -1: none
+    quint32 highlightColor() const { return m_highlightColor; }
+    quint32 currentMatchColor() const { return m_currentMatchColor; }
+    // Text colour of a match that is not current; none: the style's colour.
+    std::optional<quint32> textColor() const { return m_textColor; }
+
+    // Stores the matches (in text order) and the index of the current one; notifies when either
+    // differs from what was stored.
+    void updateMatches(const QList<SearchMatch> &matches, int currentMatchIndex);
+    void clearMatches();
+    // Sets the colour of other matches and their text colour; the current match keeps its fixed
+    // colour. Does not notify: callers set colours while building, before matches are updated.
+    void setHighlightColors(quint32 highlightColor, std::optional<quint32> textColor);
+
+    // The text cut into plain and highlighted pieces, in order, covering the whole text once.
+    // Matches that lie beyond the text or start inside an earlier match are skipped, so stale or
+    // overlapping matches never repeat text.
+    std::vector<HighlightSegment> highlightSegments() const;
+
+private:
+    QList<SearchMatch> m_matches;
+    int m_currentMatchIndex = -1;
+    quint32 m_highlightColor = defaultHighlightColor;
+    quint32 m_currentMatchColor = defaultCurrentMatchColor;
+    std::optional<quint32> m_textColor;
+};
+
+} // namespace quilvane

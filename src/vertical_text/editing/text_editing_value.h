@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QString>
+
+namespace quilvane {
+
+// Which side of an offset a position belongs to. At a soft wrap, upstream is the end of the
+// earlier column and downstream the start of the next one.
+enum class TextAffinity { upstream, downstream };
+
+// A position in a text: a UTF-16 offset and its affinity.
+struct TextPosition {
+    int offset = 0;
+    TextAffinity affinity = TextAffinity::downstream;
+
+    friend bool operator==(const TextPosition &, const TextPosition &) = default;
+};
+
+// A range of UTF-16 offsets, end exclusive. (-1, -1) is the empty range ("no range").
+struct TextRange {
+    int start = -1;
+    int end = -1;
+
+    static constexpr TextRange empty() { return {}; }
+    static constexpr TextRange collapsed(int offset) { return {offset, offset}; }
+
+    constexpr bool isValid() const { return start >= 0 && end >= 0; }
+    constexpr bool isCollapsed() const { return start == end; }
+    constexpr bool isNormalized() const { return start <= end; }
+
+    // Pieces of `text` around a valid, normalized range lying within it.
+    QString textBefore(const QString &text) const { return text.left(start); }
+    QString textAfter(const QString &text) const { return text.mid(end); }
+    QString textInside(const QString &text) const { return text.mid(start, end - start); }
+
+    friend bool operator==(const TextRange &, const TextRange &) = default;
+};
+
+// A selection: base is where it was started, extent where it was moved to; start and end are the
+// smaller and larger of the two. Valid when both offsets are at least 0; a collapsed selection is
+// a caret.
+struct TextSelection {
+    int baseOffset = -1;
+    int extentOffset = -1;
+    TextAffinity affinity = TextAffinity::downstream;
+
+    static constexpr TextSelection collapsed(int offset,
+                                             TextAffinity affinity = TextAffinity::downstream)
+    {
+        return {offset, offset, affinity};
+    }
+    static constexpr TextSelection invalid() { return collapsed(-1); }
+
+    constexpr int start() const { return baseOffset < extentOffset ? baseOffset : extentOffset; }
+    constexpr int end() const { return baseOffset < extentOffset ? extentOffset : baseOffset; }
+    constexpr bool isValid() const { return baseOffset >= 0 && extentOffset >= 0; }
+    constexpr bool isCollapsed() const { return baseOffset == extentOffset; }
+    constexpr TextRange range() const { return {start(), end()}; }
+    constexpr TextPosition base() const { return {baseOffset, affinity}; }
+    constexpr TextPosition extent() const { return {extentOffset, affinity}; }
+
+    friend bool operator==(const TextSelection &, const TextSelection &) = default;
+};
+
+// Everything an editing field shows and edits: the text, the selection and the range the input
+// method is still composing.
+struct TextEditingValue {
+    QString text;
+    TextSelection selection = TextSelection::invalid();
+    TextRange composing = TextRange::empty();
+
+    // The same value with a selection and composing range that fit the text: a valid selection
+    // is clamped to 0..length, an invalid one becomes the invalid caret, and a composing range
+    // that does not lie within the text becomes empty.
+    TextEditingValue clampedToText() const;
+
+    friend bool operator==(const TextEditingValue &, const TextEditingValue &) = default;
+};
+
+} // namespace quilvane
