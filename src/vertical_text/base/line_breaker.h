@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QString>
+#include <QTextBoundaryFinder>
+
+#include <cstddef>
+#include <iterator>
+#include <memory>
+#include <optional>
+
+namespace quilvane {
+
+// One segment of text as the segmenter cuts it: either a stretch that lies on its side in the
+// column (ending after a space or line feed, or before an upright character), or a single
+// grapheme cluster that stands upright (ideographs, Hangul, emoji).
+struct RotatableString {
+    QString text;
+    bool upright = false;
+
+    friend bool operator==(const RotatableString &, const RotatableString &) = default;
+};
+
+// Walks a text by grapheme clusters and hands out its segments one at a time. Runs once.
+class LineBreaker {
+public:
+    explicit LineBreaker(const QString &text);
+    LineBreaker(const LineBreaker &) = delete;
+    LineBreaker &operator=(const LineBreaker &) = delete;
+
+    // Advances to the next segment; false when there is none.
+    bool moveNext();
+    // The segment moveNext() advanced to. Throws StateError before the first moveNext() and
+    // after the last segment.
+    const RotatableString &current() const;
+
+    // True exactly for a space and a line feed (and a carriage return + line feed cluster).
+    static bool isBreakChar(QStringView cluster);
+    // Whether a cluster starting with code point `c` stands upright in a vertical column.
+    static bool isUpright(char32_t c);
+
+private:
+    QString m_text;
+    QTextBoundaryFinder m_finder;
+    qsizetype m_position = 0;
+    qsizetype m_bufferStart = 0;
+    RotatableString m_current;
+    std::optional<RotatableString> m_pending;
+    bool m_hasCurrent = false;
+    bool m_done = false;
+};
+
+// The segments of a text as a range: `for (const RotatableString &s : BreakSegments(text))`.
+class BreakSegments {
+public:
+    explicit BreakSegments(const QString &text) : m_text(text) {}
+
+    class Iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = RotatableString;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const RotatableString *;
+        using reference = const RotatableString &;
+
+        Iterator() = default;
+        explicit Iterator(const QString &text);
+        reference operator*() const { return m_breaker->current(); }
+        pointer operator->() const { return &m_breaker->current(); }
+        Iterator &operator++();
+        friend bool operator==(const Iterator &a, const Iterator &b)
+        {
+            return a.m_breaker == b.m_breaker;
+        }
+
+    private:
+        std::shared_ptr<LineBreaker> m_breaker; // null at the end
+    };
+
+    Iterator begin() const { return Iterator(m_text); }
+    Iterator end() const { return Iterator(); }
+
+private:
+    QString m_text;
+};
+
+} // namespace quilvane

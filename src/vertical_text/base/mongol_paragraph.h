@@ -1,0 +1,127 @@
+#pragma once
+
+#include "vertical_text/base/mongol_line_metrics.h"
+#include "vertical_text/base/mongol_paragraph_constraints.h"
+#include "vertical_text/base/mongol_text_align.h"
+#include "vertical_text/base/shaped_run.h"
+#include "vertical_text/editing/text_editing_value.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+class QPainter;
+
+namespace quilvane {
+
+class MongolParagraphBuilder;
+
+// Styled text laid out in vertical columns: each column runs top to bottom, columns advance
+// left to right. In the paragraph's frame x grows to the right across columns and y downwards
+// along a column. Made by MongolParagraphBuilder; its shaped runs are fixed at build time, so
+// layout at any height only re-adds their lengths. Lines, width and intrinsic heights are
+// stale after a layout at another height.
+class MongolParagraph {
+public:
+    MongolParagraph(const MongolParagraph &) = delete;
+    MongolParagraph &operator=(const MongolParagraph &) = delete;
+    ~MongolParagraph();
+
+    // Breaks the text into columns of at most constraints.height (a run longer than that gets a
+    // column of its own and overflows it). A layout at the previous height does nothing.
+    void layout(const MongolParagraphConstraints &constraints);
+
+    const QString &text() const { return m_text; }
+    MongolTextAlign textAlign() const { return m_textAlign; }
+    std::optional<int> maxLines() const { return m_maxLines; }
+
+    // Sum of the column thicknesses; 0 before the first layout.
+    double width() const { return m_width; }
+    // The height of the last layout; 0 before the first.
+    double height() const { return m_height; }
+    // The longest run: no height can be smaller without overflowing. 0 before layout.
+    double minIntrinsicHeight() const { return m_minIntrinsicHeight; }
+    // The height below which the current line breaking would change; positive infinity before
+    // layout.
+    double maxIntrinsicHeight() const { return m_maxIntrinsicHeight; }
+    double alphabeticBaseline() const;
+    double ideographicBaseline() const;
+    bool didExceedMaxLines() const { return m_didExceedMaxLines; }
+    int lineCount() const { return static_cast<int>(m_lines.size()); }
+
+    // Paints with the paragraph's top-left corner at `offset`, rotated 90° clockwise, upright
+    // runs turned back. Only columns that intersect the painter's clip (or its device, when it
+    // does not clip) are drawn.
+    void draw(QPainter &painter, QPointF offset) const;
+    void paint(QPainter &painter, QPointF offset) const { draw(painter, offset); }
+
+    // Rectangles covering [start, end) in the paragraph frame, one per column touched; empty
+    // when start is outside the text. Alignment offsets are not applied.
+    std::vector<QRectF> getBoxesForRange(int start, int end) const;
+    // The text position nearest to `offset` (a point in the paragraph frame).
+    TextPosition getPositionForOffset(QPointF offset) const;
+    // The run around the position, without its trailing space or line feed; the break character
+    // alone when the position is on it. (length, offset) at or past the text end.
+    TextRange getWordBoundary(TextPosition position) const;
+    // The column around the position, without a final line feed; (-1, -1) past the text end.
+    TextRange getLineBoundary(TextPosition position) const;
+    std::vector<MongolLineMetrics> computeLineMetrics() const;
+
+    // Releases the shaped runs; the paragraph must not be used afterwards.
+    void dispose();
+
+private:
+    friend class MongolParagraphBuilder;
+
+    struct TextRun {
+        int start = 0;
+        int end = 0;    // includes a trailing line feed, which is not shaped
+        bool upright = false;
+        int paintStyle = 0; // index into m_paintStyles, or -1: see m_mixedPaint
+        std::shared_ptr<const ShapedRun> shaped;
+    };
+    struct LineInfo {
+        int firstRun = -1; // -1 for the empty line after a trailing line feed
+        int endRun = -1;
+        double height = 0.0;    // extent along the column
+        double thickness = 0.0;
+        double left = 0.0;      // x of the column's left edge in the paragraph frame
+    };
+
+    MongolParagraph() = default;
+
+    const std::vector<PaintPiece> &paintFor(int runIndex) const;
+    bool runEndsWithNewLine(int runIndex) const;
+    void calculateLineBreaks(double height);
+    void addLine(int start, int end, double height, double thickness);
+    void calculateIntrinsicHeight();
+    void drawLine(QPainter &painter, int lineIndex, bool shouldDrawEllipsis) const;
+    void drawRun(QPainter &painter, const TextRun &run, int runIndex, double lineThickness) const;
+    QRectF boxFromLine(const LineInfo &line, int start, int end, double x) const;
+    int runFromOffset(int offset) const;
+    double alignmentOffset(double lineHeight) const;
+
+    QString m_text;
+    std::vector<TextRun> m_runs; // in text order; runs never overlap and leave no gaps
+    std::vector<std::vector<PaintPiece>> m_paintStyles;
+    std::unordered_map<int, std::vector<PaintPiece>> m_mixedPaint; // run index → pieces
+    std::optional<TextRun> m_ellipsis;
+    std::vector<PaintPiece> m_ellipsisPaint;
+    std::optional<int> m_maxLines;
+    MongolTextAlign m_textAlign = MongolTextAlign::top;
+
+    std::vector<LineInfo> m_lines;
+    std::optional<double> m_layoutHeight;
+    double m_width = 0.0;
+    double m_height = 0.0;
+    double m_minIntrinsicHeight = 0.0;
+    double m_maxIntrinsicHeight = 0.0;
+    bool m_didExceedMaxLines = false;
+};
+
+} // namespace quilvane

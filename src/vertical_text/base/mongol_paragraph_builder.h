@@ -1,0 +1,66 @@
+#pragma once
+
+#include "vertical_text/base/mongol_paragraph.h"
+#include "vertical_text/base/line_breaker.h"
+#include "vertical_text/base/mongol_text_align.h"
+#include "vertical_text/base/shaped_run_cache.h"
+#include "vertical_text/base/text_style.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quilvane {
+
+// Collects styled text and builds a MongolParagraph from it. Used once: push and pop styles, add
+// texts, then build(). `paragraphStyle` supplies what the pushed styles leave unset (font size,
+// families); its font size is taken as already scaled. Text without any pushed style is painted
+// opaque white. Runs are shaped through a ShapedRunCache (the shared one unless set), so a
+// rebuild of mostly unchanged text shapes only the changed runs.
+class MongolParagraphBuilder {
+public:
+    explicit MongolParagraphBuilder(const TextStyle &paragraphStyle,
+                                    MongolTextAlign textAlign = MongolTextAlign::top,
+                                    double textScaleFactor = 1.0,
+                                    std::optional<int> maxLines = std::nullopt,
+                                    std::optional<QString> ellipsis = std::nullopt);
+    MongolParagraphBuilder(const MongolParagraphBuilder &) = delete;
+    MongolParagraphBuilder &operator=(const MongolParagraphBuilder &) = delete;
+    ~MongolParagraphBuilder();
+
+    void setShapedRunCache(std::shared_ptr<ShapedRunCache> cache);
+
+    // Pushes `style` merged over the current top style (fields `style` sets win).
+    void pushStyle(const TextStyle &style);
+    // Pops the top style; does nothing on an empty stack.
+    void pop();
+    void addText(const QString &text);
+
+    std::unique_ptr<MongolParagraph> build();
+
+    double textScaleFactor() const { return m_textScaleFactor; }
+
+private:
+    struct RawStyledTextRun {
+        int style = -1; // index into m_styles; -1: no style pushed
+        RotatableString segment;
+    };
+
+    int internStyle(const TextStyle &style);
+
+    TextStyle m_paragraphStyle;
+    MongolTextAlign m_textAlign;
+    double m_textScaleFactor;
+    std::optional<int> m_maxLines;
+    std::optional<QString> m_ellipsis;
+    std::shared_ptr<ShapedRunCache> m_cache;
+
+    QString m_plainText;
+    std::vector<TextStyle> m_styles;  // distinct styles in force when text was added
+    std::vector<int> m_styleStack;    // indices into m_styles
+    std::vector<RawStyledTextRun> m_rawRuns;
+};
+
+} // namespace quilvane

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "vertical_text/base/mongol_line_metrics.h"
+#include "vertical_text/base/mongol_paragraph.h"
+#include "vertical_text/base/mongol_text_align.h"
+#include "vertical_text/base/text_span.h"
+#include "vertical_text/editing/text_editing_value.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <limits>
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+class QPainter;
+
+namespace quilvane {
+
+enum class TextBaseline { alphabetic, ideographic };
+
+// Lays a styled text tree out in vertical columns between a minimum and a maximum height and
+// paints it; the object render objects use to show vertical text. Owns the paragraphs it builds.
+// The layout cache goes stale when text (at layout level), alignment, scale, maxLines or
+// ellipsis change; a text change that only affects colours is absorbed at the next paint.
+class MongolTextPainter {
+public:
+    explicit MongolTextPainter(std::optional<TextSpan> text = std::nullopt,
+                               MongolTextAlign textAlign = MongolTextAlign::top,
+                               double textScaleFactor = 1.0,
+                               std::optional<int> maxLines = std::nullopt,
+                               std::optional<QString> ellipsis = std::nullopt);
+    MongolTextPainter(const MongolTextPainter &) = delete;
+    MongolTextPainter &operator=(const MongolTextPainter &) = delete;
+    ~MongolTextPainter();
+
+    const std::optional<TextSpan> &text() const { return m_text; }
+    void setText(std::optional<TextSpan> text);
+
+    MongolTextAlign textAlign() const { return m_textAlign; }
+    void setTextAlign(MongolTextAlign textAlign);
+
+    double textScaleFactor() const { return m_textScaleFactor; }
+    void setTextScaleFactor(double factor);
+
+    std::optional<int> maxLines() const { return m_maxLines; }
+    void setMaxLines(std::optional<int> maxLines);
+
+    const std::optional<QString> &ellipsis() const { return m_ellipsis; }
+    void setEllipsis(std::optional<QString> ellipsis);
+
+    // The text tree flattened to a string; "" without text.
+    const QString &plainText() const;
+
+    // The thickness of one column of a single space in the root style at the current scale.
+    double preferredLineWidth();
+
+    // Drops the layout; the next layout() builds the paragraph again.
+    void markNeedsLayout();
+
+    // Lays the text out so that its columns are at most maxHeight long and the reported height
+    // is at least minHeight. Throws StateError without text.
+    void layout(double minHeight = 0.0,
+                double maxHeight = std::numeric_limits<double>::infinity());
+
+    // The queries below require a previous layout() and throw StateError otherwise.
+    double width() const;
+    double height() const; // the content height
+    QSizeF size() const;
+    double minIntrinsicHeight() const;
+    double maxIntrinsicHeight() const;
+    bool didExceedMaxLines() const;
+    double computeDistanceToActualBaseline(TextBaseline baseline) const;
+
+    // Paints with the painter's top-left corner at `offset`. Throws StateError before layout().
+    void paint(QPainter &painter, QPointF offset);
+
+    // The offset after (before) the character at (before) `offset`, stepping over a surrogate
+    // pair; none when there is no character there.
+    std::optional<int> getOffsetAfter(int offset) const;
+    std::optional<int> getOffsetBefore(int offset) const;
+
+    // The caret's top-left point for `position`, in painter coordinates.
+    QPointF getOffsetForCaret(TextPosition position);
+    std::vector<QRectF> getBoxesForSelection(TextRange selection) const;
+    TextPosition getPositionForOffset(QPointF offset) const;
+    TextRange getWordBoundary(TextPosition position) const;
+    TextRange getLineBoundary(TextPosition position) const;
+    std::vector<MongolLineMetrics> computeLineMetrics();
+
+    // Releases every paragraph and drops the text; the painter holds nothing afterwards.
+    void dispose();
+
+private:
+    struct LineCaretMetrics {
+        QPointF offset; // top-left of the caret on its column
+    };
+    struct EmptyLineCaretMetrics {
+        double lineHorizontalOffset = 0.0;
+    };
+    using CaretMetrics = std::variant<LineCaretMetrics, EmptyLineCaretMetrics>;
+
+    // The laid-out paragraph and what was derived from it. Discarded by markNeedsLayout().
+    struct LayoutCache {
+        std::unique_ptr<MongolParagraph> paragraph;
+        double paintOffsetAlignment = 0.0;
+        double contentHeight = 0.0;
+        std::optional<std::vector<MongolLineMetrics>> lineMetrics;
+        std::optional<TextPosition> previousCaretPosition;
+
+        double maxIntrinsicLineExtent() const;
+        double contentHeightFor(double minHeight, double maxHeight) const;
+        QPointF paintOffset() const;
+        bool resizeToFit(double minHeight, double maxHeight);
+    };
+
+    TextStyle paragraphStyle() const;
+    std::unique_ptr<MongolParagraph> createParagraph();
+    const LayoutCache &requireLayout() const;
+    CaretMetrics computeCaretMetrics(TextPosition position);
+    std::optional<CaretMetrics> metricsFromUpstream(int offset) const;
+    std::optional<CaretMetrics> metricsFromDownstream(int offset) const;
+    void dropLayoutTemplate();
+
+    std::optional<TextSpan> m_text;
+    MongolTextAlign m_textAlign;
+    double m_textScaleFactor;
+    std::optional<int> m_maxLines;
+    std::optional<QString> m_ellipsis;
+
+    std::unique_ptr<LayoutCache> m_layoutCache;
+    bool m_rebuildParagraphForPaint = true;
+    double m_inputHeight = std::numeric_limits<double>::quiet_NaN();
+    mutable std::optional<QString> m_cachedPlainText;
+    std::unique_ptr<MongolParagraph> m_layoutTemplate;
+    CaretMetrics m_caretMetrics = EmptyLineCaretMetrics{};
+};
+
+} // namespace quilvane

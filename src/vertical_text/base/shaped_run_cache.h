@@ -1,0 +1,70 @@
+#pragma once
+
+#include "vertical_text/base/shaped_run.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <QString>
+
+#include <cstddef>
+#include <list>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace quilvane {
+
+// Shaped runs reused across paragraph rebuilds. The key holds everything that changes glyphs
+// (text and shaping styles); colours are applied when painting. Shared by the paragraphs built
+// on the UI thread; bounded by capacity, least recently used entries go first. Clear it when
+// fonts are added or removed.
+class ShapedRunCache {
+public:
+    static constexpr std::size_t defaultCapacity = 200000;
+
+    explicit ShapedRunCache(std::size_t capacity = defaultCapacity);
+    ShapedRunCache(const ShapedRunCache &) = delete;
+    ShapedRunCache &operator=(const ShapedRunCache &) = delete;
+
+    // The cache paragraph builders use unless given another.
+    static const std::shared_ptr<ShapedRunCache> &shared();
+
+    // The run shaped from `text` in `pieces` (whose lengths add up to the text's length), from
+    // the cache when it holds one.
+    std::shared_ptr<const ShapedRun> shape(const QString &text,
+                                           const std::vector<ShapingPiece> &pieces);
+
+    void clear();
+    std::size_t size() const { return m_index.size(); }
+    std::size_t capacity() const { return m_capacity; }
+    std::size_t hits() const { return m_hits; }
+    std::size_t misses() const { return m_misses; } // runs actually shaped
+
+private:
+    struct Key {
+        QString text;
+        QString signature;
+        friend bool operator==(const Key &, const Key &) = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key &key) const
+        {
+            return qHash(key.text) ^ (qHash(key.signature) * 31u);
+        }
+    };
+    struct Entry {
+        Key key;
+        std::shared_ptr<const ShapedRun> run;
+    };
+
+    void evictOldest();
+
+    std::size_t m_capacity;
+    std::list<Entry> m_entries; // most recently used first
+    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> m_index;
+    std::size_t m_hits = 0;
+    std::size_t m_misses = 0;
+};
+
+} // namespace quilvane
