@@ -1,0 +1,218 @@
+#include "code_conversion/menksoft/menksoft_glyph_table.h"
+
+#include "code_conversion/menksoft/letter_notation.h"
+#include "code_conversion/shared/menksoft_code.h"
+#include "code_conversion/shared/mongol_code.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+
+namespace quilvane::MenksoftGlyphs {
+
+namespace {
+
+// The glyph codes of each letter, in code order. NA has a second range after ANG's.
+struct LetterRange {
+    const char *letter;
+    char16_t first;
+    char16_t last;
+};
+
+constexpr LetterRange letterRanges[] = {
+    {"A", 0xE264, 0xE26F},   {"E", 0xE270, 0xE278},   {"I", 0xE279, 0xE282},
+    {"O", 0xE283, 0xE28A},   {"U", 0xE28B, 0xE292},   {"OE", 0xE293, 0xE29F},
+    {"UE", 0xE2A0, 0xE2AC},  {"EE", 0xE2AD, 0xE2B0},  {"NA", 0xE2B1, 0xE2BA},
+    {"ANG", 0xE2BB, 0xE2BE}, {"NA", 0xE2BF, 0xE2C0},  {"BA", 0xE2C1, 0xE2C7},
+    {"PA", 0xE2C8, 0xE2CD},  {"QA", 0xE2CE, 0xE2E0},  {"GA", 0xE2E1, 0xE2F0},
+    {"MA", 0xE2F1, 0xE2F6},  {"LA", 0xE2F7, 0xE2FC},  {"SA", 0xE2FD, 0xE302},
+    {"SHA", 0xE303, 0xE307}, {"TA", 0xE308, 0xE30D},  {"DA", 0xE30E, 0xE314},
+    {"CHA", 0xE315, 0xE317}, {"JA", 0xE318, 0xE31D},  {"YA", 0xE31E, 0xE321},
+    {"RA", 0xE322, 0xE328},  {"WA", 0xE329, 0xE32C},  {"FA", 0xE32D, 0xE332},
+    {"KA", 0xE333, 0xE338},  {"KHA", 0xE339, 0xE33E}, {"TSA", 0xE33F, 0xE341},
+    {"ZA", 0xE342, 0xE344},  {"HAA", 0xE345, 0xE347}, {"ZRA", 0xE348, 0xE34A},
+    {"LHA", 0xE34B, 0xE34D}, {"ZHI", 0xE34E, 0xE34E}, {"CHI", 0xE34F, 0xE34F},
+};
+
+// Glyphs that do not decode to their bare letter, per location (isol, init, medi, fina). A cell
+// is a list of "codes: result" separated by semicolons. N marks a NIRUGU written on the side
+// where the glyph's stem has no neighbour; F1-F4 select a variant shape. Glyphs that depend on
+// their neighbours are decided in MenksoftWord before this table is asked.
+struct LetterCells {
+    const char *cells[4];
+};
+
+constexpr LetterCells letterCells[] = {
+    {{"E265: A F1; E266: A N; E267: A F1 N; E268: N A; E269, E26B: N A F1; E26A: A F2; E26C, E26D, E26F: N A N; E26E: N A F1 N",
+      "E26C, E26D, E26F: N A; E26E: N A F1", "E26E: A F1",
+      "E26A: MVS A; E26C, E26D, E26F: A N; E26E: A F1 N"}},
+    {{"E271: E N; E272: E F1 N; E273: N E; E274: E F1; E275: N E F1; E276, E277, E278: N E N",
+      "E272: E F1; E276, E277, E278: N E", "", "E274: MVS E; E276, E277, E278: E N"}},
+    {{"E27A: I N; E27B, E27C: N I; E27D: N I F1 N; E27E, E27F, E280: N I N; E281: N I F2 N; E282: I F1",
+      "E27D: N I F1; E27E, E27F, E280: N I; E281: N YA I", "E27D: I F1",
+      "E27D: I F1 N; E27E, E27F, E280: I N; E281: YA I N"}},
+    {{"E284: O N; E285: N O; E286, E287: N O F1; E288: N O F1 N; E289, E28A: N O N",
+      "E288: N O F1; E289, E28A: N O", "E288: O F1", "E286: O F1; E288: O F1 N; E289, E28A: O N"}},
+    {{"E28C: U N; E28D: N U; E28E, E28F: N U F1; E290: N U F1 N; E291, E292: N U N",
+      "E290: N U F1; E291, E292: U F1", "E290: U F1", "E28E: U F1; E290: U F1 N; E291, E292: U N"}},
+    {{"E294: OE F1; E295: OE N; E296: N OE; E297, E298: N OE F1; E299, E29A: N OE F2; E29B: N OE F2 N; E29C, E29D: N OE F1 N; E29E, E29F: N OE N",
+      "E29B: N OE F2; E29C, E29D: N OE F1; E29E, E29F: N OE", "E29B: OE F2",
+      "E297, E298: OE F1; E29B: OE F2 N; E29C, E29D: OE F1 N; E29E, E29F: OE N"}},
+    {{"E2A1: UE F1; E2A2: UE N; E2A3: N UE; E2A4, E2A5: N UE F1; E2A6, E2A7: N UE F2; E2A8: N UE F2 N; E2A9, E2AA: N UE F1 N; E2AB, E2AC: N UE N",
+      "E2A8: N UE F2; E2A9, E2AA: N UE F1; E2AB, E2AC: UE F1", "E2A8: UE F2",
+      "E2A4, E2A5: UE F1; E2A8: UE F2 N; E2A9, E2AA: UE F1 N; E2AB, E2AC: UE N"}},
+    {{"E2AE: EE N; E2AF: N EE; E2B0: N EE N", "E2B0: N EE", "", "E2B0: EE N"}},
+    {{"E2B2, E2B4: NA F1 N; E2B5: N NA; E2B6: N NA F1; E2B7, E2B9, E2BF: N NA F1 N; E2B8, E2BA, E2C0: N NA N",
+      "E2B2, E2B4: NA F1", "",
+      "E2B6: NA F1; E2B7, E2B9, E2BF: NA F1 N; E2B8, E2BA, E2C0: NA N"}},
+    {{"E2BB: N ANG", "", "", ""}},
+    {{"E2C3: N BA; E2C4: N BA F1", "", "", ""}},
+    {{"E2CA: N PA", "", "", ""}},
+    {{"E2CF, E2D3: GA; E2D0, E2D4, E2DA, E2DD, E2DF: QA F2; E2D1, E2D5, E2DB, E2DE, E2E0: QA F4; E2D6: N QA; E2D7: N GA F3; E2D8, E2DC: N QA N; E2D9: N GA F1 N",
+      "E2CF, E2D3: GA; E2D8, E2DC: N QA", "E2D7, E2D9: GA",
+      "E2D7: GA F2 N; E2D8, E2DC: QA N; E2D9: GA N; E2DF: GA F3 N"}},
+    {{"E2E2, E2E5: QA; E2E7: N GA F1; E2E8: N GA; E2E9: N GA F3; E2EA, E2EC: N GA F1 N; E2EE: N GA N; E2EF, E2F0: N GA F2 N",
+      "E2E2, E2E5: QA", "",
+      "E2E9: GA F3; E2EA, E2EC: GA F1 N; E2EE: GA N; E2EF, E2F0: GA F2 N"}},
+    {{"E2F3: N MA; E2F4, E2F5, E2F6: N MA N", "E2F4, E2F5, E2F6: N MA", "",
+      "E2F4, E2F5, E2F6: MA N"}},
+    {{"E2F9: N LA; E2FA, E2FB, E2FC: N LA N", "E2FA, E2FB, E2FC: N LA", "",
+      "E2FA, E2FB, E2FC: LA N"}},
+    {{"E2FF: N SA; E300: N SA F1; E301, E302: N SA N", "E301, E302: N SA", "", "E301, E302: SA N"}},
+    {{"E305: N SHA; E306, E307: N SHA N", "E306, E307: N SHA", "", "E306, E307: SHA N"}},
+    {{"E30A: N TA; E30B: N TA N; E30C, E30D: N TA F1 N", "E30B: N TA; E30C, E30D: N TA F1",
+      "E30C, E30D: TA F1", "E30B: TA N; E30C, E30D: TA F1 N"}},
+    {{"E30E, E30F: TA; E311: N DA; E312: N DA F1; E313: N DA F1 N; E314: N DA N",
+      "E310, E313: DA F1; E314: N DA", "", "E312: DA F1; E313: DA F1 N; E314: DA N"}},
+    {{"E316: N CHA", "", "", "E317: CHA N"}},
+    {{"E31B: N JA; E31C: N I; E31D: N JA N", "E31D: N JA", "", "E31C: I; E31D: JA N"}},
+    {{"E31F: N YA; E321: YA F1", "E321: YA F1", "", "E320: YA N"}},
+    {{"E325: N RA", "", "", "E326, E327: RA N"}},
+    {{"E32A: N WA; E32B: N U", "", "", "E32B: WA F1; E32C: WA N"}},
+    {{"E32F: N FA", "", "", ""}},
+    {{"E335: N KA", "", "", ""}},
+    {{"E33B: N KHA", "", "", ""}},
+    {{"E340: N TSA", "", "", "E341: TSA N"}},
+    {{"E343: N ZA", "", "", "E344: ZA N"}},
+    {{"E346: N HAA; E347: N HAA N", "E347: N HAA", "", "E347: HAA N"}},
+    {{"E34A: N ZRA", "", "", "E349: ZRA N"}},
+    {{"E34C, E34D: N LHA", "E34C, E34D: N LHA", "", ""}},
+    // A final E269 and a final E300 are the shapes that FVS1 selects for A and SA at a word's
+    // end; without the FVS the variant would come back as the plain final.
+    {{"", "", "", "E269: A F1; E300: SA F1"}},
+};
+
+// Punctuation, BIRGA variants, NIRUGU and digits; E235-E23D and E244-E24D are filled in order.
+constexpr const char *punctuationCells =
+    "E234: BIRGA; E23E: N; E23F: BIRGA F1; E240: BIRGA F2; E241: BIRGA F3; E242: BIRGA F4; "
+    "E243: U+00B7; E24E: U+2048; E24F: U+2049; E250: U+FF01; E251: U+FF1F; E252: U+FF1B; "
+    "E253: U+FF08; E254: U+FF09; E255: U+3008; E256: U+3009; E257: U+FE39; E258: U+FE3A; "
+    "E259: U+300A; E25A: U+300B; E25B: U+FE43; E25C: U+FE44; E25D: U+FE10; E25E: U+00D7; "
+    "E25F: U+203B; E260: U+FE32; E261: U+FE31";
+
+constexpr std::array<char16_t, 67> wordEndGlyphs = {
+    0xE264, 0xE265, 0xE268, 0xE269, 0xE26A, 0xE26B, 0xE270, 0xE273, 0xE274, 0xE275,
+    0xE279, 0xE27B, 0xE27C, 0xE282, 0xE283, 0xE285, 0xE286, 0xE28B, 0xE28D, 0xE28E,
+    0xE28F, 0xE293, 0xE294, 0xE296, 0xE297, 0xE298, 0xE299, 0xE29A, 0xE2A0, 0xE2A1,
+    0xE2A3, 0xE2A4, 0xE2A5, 0xE2A6, 0xE2A7, 0xE2AD, 0xE2AF, 0xE2B5, 0xE2BB, 0xE2C3,
+    0xE2C4, 0xE2CA, 0xE2D6,
+    0xE2E7, 0xE2E8, 0xE2E9, // every final of GA ends a word
+    0xE2F3, 0xE2F9, 0xE2FF, 0xE300, 0xE305, 0xE30A,
+    0xE311, 0xE312, 0xE316, 0xE31B, 0xE31F, 0xE325, 0xE32A, 0xE32B, 0xE32F, 0xE335,
+    0xE33B, 0xE340, 0xE343, 0xE346, 0xE34A,
+};
+
+static_assert(std::is_sorted(wordEndGlyphs.begin(), wordEndGlyphs.end()));
+
+constexpr std::size_t codeCount = Menksoft::lastCode - Menksoft::firstCode + 1;
+constexpr std::size_t maxDecodingLength = 4;
+
+struct Decoding {
+    std::array<char16_t, maxDecodingLength> units{};
+    std::size_t size = 0;
+
+    void assign(std::u16string_view text)
+    {
+        if (text.size() > maxDecodingLength)
+            throw std::logic_error("glyph decoding too long");
+        std::copy(text.begin(), text.end(), units.begin());
+        size = text.size();
+    }
+};
+
+using DecodingTable = std::array<std::array<Decoding, 4>, codeCount>;
+
+// Calls `assign(code, result)` for every "codes: result" entry of `cells`.
+template <typename Assign>
+void forEachEntry(std::string_view cells, Assign assign)
+{
+    while (!cells.empty()) {
+        const std::size_t end = std::min(cells.find(';'), cells.size());
+        const std::string_view entry = cells.substr(0, end);
+        cells.remove_prefix(std::min(end + 1, cells.size()));
+        const std::size_t colon = entry.find(':');
+        if (colon == std::string_view::npos)
+            throw std::logic_error("glyph table entry without a colon");
+        std::string codes(entry.substr(0, colon));
+        std::replace(codes.begin(), codes.end(), ',', ' ');
+        const std::u16string result = notation::unicodeFromNames(entry.substr(colon + 1));
+        for (const char16_t code : notation::codesFromHex(codes))
+            assign(code, result);
+    }
+}
+
+Decoding &entryOf(DecodingTable &table, char16_t code, int location)
+{
+    if (!Menksoft::isCode(code))
+        throw std::logic_error("glyph table entry outside the Menksoft codes");
+    return table[code - Menksoft::firstCode][static_cast<std::size_t>(location)];
+}
+
+DecodingTable buildTable()
+{
+    DecodingTable table;
+    for (const LetterRange &range : letterRanges) {
+        const std::u16string letter = notation::unicodeFromNames(range.letter);
+        for (char16_t code = range.first; code <= range.last; ++code) {
+            for (int location = 0; location < 4; ++location)
+                entryOf(table, code, location).assign(letter);
+        }
+    }
+    for (const LetterCells &letter : letterCells) {
+        for (int location = 0; location < 4; ++location) {
+            forEachEntry(letter.cells[location], [&](char16_t code, std::u16string_view result) {
+                entryOf(table, code, location).assign(result);
+            });
+        }
+    }
+    const auto assignPunctuation = [&](char16_t code, std::u16string_view result) {
+        for (int location = 0; location < 4; ++location)
+            entryOf(table, code, location).assign(result);
+    };
+    for (char16_t i = 0; i < 9; ++i) // ellipsis to Manchu full stop
+        assignPunctuation(static_cast<char16_t>(0xE235 + i), std::u16string(1, static_cast<char16_t>(Mongol::firstPunctuation + i)));
+    for (char16_t i = 0; i < 10; ++i) // digits
+        assignPunctuation(static_cast<char16_t>(0xE244 + i), std::u16string(1, static_cast<char16_t>(Mongol::firstDigit + i)));
+    forEachEntry(punctuationCells, assignPunctuation);
+    return table;
+}
+
+} // namespace
+
+std::u16string_view decoding(char16_t code, Location location)
+{
+    static const DecodingTable table = buildTable();
+    if (!Menksoft::isCode(code))
+        return {};
+    const Decoding &entry = table[code - Menksoft::firstCode][static_cast<std::size_t>(location)];
+    return {entry.units.data(), entry.size};
+}
+
+bool isWordEndGlyph(char16_t code)
+{
+    return std::binary_search(wordEndGlyphs.begin(), wordEndGlyphs.end(), code);
+}
+
+} // namespace quilvane::MenksoftGlyphs

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quilvane {
+
+// Decodes one Menksoft word (a run of glyph codes E234-E34F, possibly led by E262 or E263) into
+// Unicode Mongolian: each glyph gives its letter plus the NIRUGU, FVS or MVS that makes a
+// Unicode renderer draw the same shape. Holds a view of the word; made for one conversion.
+class MenksoftWord {
+public:
+    explicit MenksoftWord(std::u16string_view inputWord);
+
+    std::u16string convertToUnicode() const;
+
+    // Same result as convertToUnicode, appended to `out` (the text converted so far).
+    void appendUnicodeTo(std::u16string &out) const;
+
+private:
+    std::u16string_view m_inputWord;
+};
+
+} // namespace quilvane
