@@ -10,9 +10,11 @@
 #include <QRectF>
 #include <QString>
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -95,13 +97,15 @@ private:
 
     MongolParagraph() = default;
 
-    const std::vector<PaintPiece> &paintFor(int runIndex) const;
+    const std::vector<PaintPiece> &paintFor(const TextRun &run, int runIndex) const;
     bool runEndsWithNewLine(int runIndex) const;
     void calculateLineBreaks(double height);
     void addLine(int start, int end, double height, double thickness);
     void calculateIntrinsicHeight();
     void drawLine(QPainter &painter, int lineIndex, bool shouldDrawEllipsis) const;
-    void drawRun(QPainter &painter, const TextRun &run, int runIndex, double lineThickness) const;
+    void drawRun(QPainter &painter, const TextRun &run, const std::vector<PaintPiece> &paint,
+                 double position, double lineThickness) const;
+    std::pair<int, int> visibleLines(const QPainter &painter, QPointF offset) const;
     QRectF boxFromLine(const LineInfo &line, int start, int end, double x) const;
     int runFromOffset(int offset) const;
     double alignmentOffset(double lineHeight) const;
@@ -111,7 +115,6 @@ private:
     std::vector<std::vector<PaintPiece>> m_paintStyles;
     std::unordered_map<int, std::vector<PaintPiece>> m_mixedPaint; // run index → pieces
     std::optional<TextRun> m_ellipsis;
-    std::vector<PaintPiece> m_ellipsisPaint;
     std::optional<int> m_maxLines;
     MongolTextAlign m_textAlign = MongolTextAlign::top;
 
@@ -120,7 +123,7 @@ private:
     double m_width = 0.0;
     double m_height = 0.0;
     double m_minIntrinsicHeight = 0.0;
-    double m_maxIntrinsicHeight = 0.0;
+    double m_maxIntrinsicHeight = std::numeric_limits<double>::infinity();
     bool m_didExceedMaxLines = false;
 };
 

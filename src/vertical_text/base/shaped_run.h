@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -65,8 +67,8 @@ public:
     // The offset in the run's text nearest to `x` along the run.
     int offsetForX(double x) const;
 
-    // Rough heap use, for cache accounting.
-    std::size_t memoryCost() const;
+    // The glyphs as shaped, for checks of font choice and shaping.
+    QList<QGlyphRun> glyphRuns() const { return m_layout.glyphRuns(); }
 
 private:
     QTextLayout m_layout;
