@@ -244,6 +244,13 @@ const MongolTextPainter::LayoutCache &MongolTextPainter::requireLayout() const
     return *m_layoutCache;
 }
 
+MongolTextPainter::LayoutCache &MongolTextPainter::requireLayout()
+{
+    if (!m_layoutCache)
+        throw StateError(queryBeforeLayoutMessage);
+    return *m_layoutCache;
+}
+
 double MongolTextPainter::width() const
 {
     return requireLayout().paragraph->width();
@@ -360,7 +367,7 @@ MongolTextPainter::metricsFromUpstream(int offset) const
 
 MongolTextPainter::CaretMetrics MongolTextPainter::computeCaretMetrics(TextPosition position)
 {
-    LayoutCache &cache = const_cast<LayoutCache &>(requireLayout());
+    LayoutCache &cache = requireLayout();
     if (cache.previousCaretPosition == position)
         return m_caretMetrics;
     std::optional<CaretMetrics> metrics;
@@ -426,7 +433,7 @@ TextRange MongolTextPainter::getLineBoundary(TextPosition position) const
 
 std::vector<MongolLineMetrics> MongolTextPainter::computeLineMetrics()
 {
-    LayoutCache &cache = const_cast<LayoutCache &>(requireLayout());
+    LayoutCache &cache = requireLayout();
     const QPointF paintOffset = cache.paintOffset();
     if (!std::isfinite(paintOffset.y()))
         return {};

@@ -121,6 +121,7 @@ private:
     TextStyle paragraphStyle() const;
     std::unique_ptr<MongolParagraph> createParagraph();
     const LayoutCache &requireLayout() const;
+    LayoutCache &requireLayout();
     CaretMetrics computeCaretMetrics(TextPosition position);
     std::optional<CaretMetrics> metricsFromUpstream(int offset) const;
     std::optional<CaretMetrics> metricsFromDownstream(int offset) const;
