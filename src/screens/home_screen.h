@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/app_theme.h"
+#include "screens/shortcut_handler.h"
+#include "views/app_state.h"
+
+#include <QWidget>
+
+namespace quilvane {
+
+class ZoomButtons;
+
+// The single screen. Top to bottom: the command area (the desktop menu bar when the window is
+// wider than 600 logical pixels, the compact toolbar otherwise), a row with the search panel at
+// the left and the editor filling the rest, and the status bar. In the compact layout and out
+// of read mode the zoom buttons float above the bottom-right corner. Window-wide shortcuts are
+// taken from the key presses that the focused element leaves unhandled.
+class HomeScreen : public QWidget {
+    Q_OBJECT
+
+public:
+    // Widest window that still gets the compact layout.
+    static constexpr int compactWidthLimit = 600;
+
+    explicit HomeScreen(const AppState &state, QWidget *parent = nullptr);
+
+    bool isCompact() const { return width() <= compactWidthLimit; }
+    void setTheme(const ThemeData &theme);
+    const ThemeData &theme() const { return m_theme; }
+
+    QWidget *desktopMenuBar() const { return m_menuBar; }
+    QWidget *mobileToolbar() const { return m_toolbar; }
+    QWidget *searchPanel() const { return m_searchPanel; }
+    QWidget *verticalEditor() const { return m_editor; }
+    QWidget *statusBar() const { return m_statusBar; }
+    ZoomButtons *zoomButtons() const { return m_zoomButtons; }
+
+    // Runs the shortcut action named by `actionKey`, as a key press of its keys would.
+    void handleShortcut(const QString &actionKey);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void updateArrangement();
+    void placeZoomButtons();
+    void fillBackground(QWidget *widget, const QColor &color);
+
+    AppState m_state;
+    ShortcutHandler m_shortcuts;
+    ThemeData m_theme;
+    QWidget *m_menuBar;
+    QWidget *m_toolbar;
+    QWidget *m_searchPanel;
+    QWidget *m_editor;
+    QWidget *m_statusBar;
+    ZoomButtons *m_zoomButtons;
+};
+
+} // namespace quilvane
