@@ -99,9 +99,9 @@ constexpr LetterCells letterCells[] = {
     {{"E346: N HAA; E347: N HAA N", "E347: N HAA", "", "E347: HAA N"}},
     {{"E34A: N ZRA", "", "", "E349: ZRA N"}},
     {{"E34C, E34D: N LHA", "E34C, E34D: N LHA", "", ""}},
-    // A final E269 and a final E300 are the shapes that FVS1 selects for A and SA at a word's
-    // end; without the FVS the variant would come back as the plain final.
-    {{"", "", "", "E269: A F1; E300: SA F1"}},
+    // Variants that FVS1 selects at a word's ends: an initial E267 (A), a final E269 (A) and a
+    // final E300 (SA). Without the FVS they would come back as the plain initial or final.
+    {{"", "E267: A F1", "", "E269: A F1; E300: SA F1"}},
 };
 
 // Punctuation, BIRGA variants, NIRUGU and digits; E235-E23D and E244-E24D are filled in order.

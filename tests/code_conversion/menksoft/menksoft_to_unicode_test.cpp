@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -115,6 +116,23 @@ TEST(MenksoftToUnicodeTest, EveryMenksoftCodeConvertsAnywhereInAWord)
                 EXPECT_FALSE(c >= 0xE000 && c <= 0xF8FF);
         }
     }
+}
+
+// Real running text: every word, suffixes after NNBSP included, comes back letter for letter;
+// only the NNBSP before a suffix comes back as the MVS that both stand for.
+TEST(MenksoftToUnicodeTest, RealTextSurvivesARoundTrip)
+{
+    const std::u16string text =
+        u"ᠬᠦᠮᠦᠨ ᠪᠦᠷ ᠲᠥᠷᠥᠵᠦ ᠮᠡᠨᠳᠡᠯᠡᠬᠦ ᠡᠷᠬᠡ ᠴᠢᠯᠥᠭᠡ\u202Fᠲᠡᠢ᠂ ᠠᠳᠠᠯᠢᠬᠠᠨ ᠨᠡᠷ\u180Eᠡ ᠲᠥᠷᠥ\u202Fᠲᠡᠢ᠂ "
+        u"ᠢᠵᠢᠯ ᠡᠷᠬᠡ\u202Fᠲᠡᠢ ᠪᠠᠢᠠᠭ᠃ ᠣᠶᠤᠨ ᠤᠬᠠᠭᠠᠨ᠂ ᠨᠠᠨᠳᠢᠨ ᠴᠢᠨᠠᠷ ᠵᠠᠶᠠᠭᠠᠰᠠᠨ ᠬᠦᠮᠦᠨ ᠬᠡᠭᠴᠢ "
+        u"ᠥᠭᠡᠷ\u180Eᠡ ᠬᠣᠭᠣᠷᠣᠨᠳᠣ\u180Eᠨ ᠠᠬᠠᠨ ᠳᠡᠭᠦᠦ\u202Fᠢᠨ ᠦᠵᠢᠯ ᠰᠠᠨᠠᠭᠠ\u202Fᠥᠠᠷ ᠬᠠᠷᠢᠴᠠᠬᠥ "
+        u"ᠤᠴᠢᠷ\u202Fᠲᠠᠢ᠃\n";
+    std::u16string expected = text;
+    std::replace(expected.begin(), expected.end(), u'\u202F', u'\u180E');
+
+    const std::u16string menksoft = convertUnicodeToMenksoft(text);
+    EXPECT_EQ(convertMenksoftToUnicode(menksoft), expected);
+    EXPECT_EQ(convertUnicodeToMenksoft(convertMenksoftToUnicode(menksoft)), menksoft);
 }
 
 TEST(MenksoftToUnicodeTest, FixedWordsConvertBothWays)

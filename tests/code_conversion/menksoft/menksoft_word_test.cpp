@@ -128,6 +128,8 @@ TEST(MenksoftWordTest, FinalVariantsKeepTheirFvs)
         {"E2B3 E269", "NA A F1", "final E269"},
         {"E2B3 E26C E300", "NA A SA F1", "final E300"},
         {"E269", "N A F1", "isolated E269"},
+        {"E267 E2B1", "A F1 NA", "initial E267"},
+        {"E267", "A F1 N", "isolated E267"},
     };
     expectDecodes(cases);
 }
