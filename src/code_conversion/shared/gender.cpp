@@ -4,17 +4,29 @@
 
 namespace quilvane {
 
-Gender genderOf(std::u16string_view word, std::ptrdiff_t beforeIndex)
+Gender genderOfCharacter(char16_t c)
+{
+    if (Mongol::isMasculineVowel(c))
+        return Gender::masculine;
+    if (Mongol::isFeminineVowel(c))
+        return Gender::feminine;
+    return Gender::neuter;
+}
+
+std::ptrdiff_t harmonyVowelIndex(std::u16string_view word, std::ptrdiff_t beforeIndex)
 {
     const auto size = static_cast<std::ptrdiff_t>(word.size());
     for (std::ptrdiff_t n = beforeIndex < size ? beforeIndex : size - 1; n >= 0; --n) {
-        const char16_t c = word[static_cast<std::size_t>(n)];
-        if (Mongol::isMasculineVowel(c))
-            return Gender::masculine;
-        if (Mongol::isFeminineVowel(c))
-            return Gender::feminine;
+        if (genderOfCharacter(word[static_cast<std::size_t>(n)]) != Gender::neuter)
+            return n;
     }
-    return Gender::neuter;
+    return -1;
+}
+
+Gender genderOf(std::u16string_view word, std::ptrdiff_t beforeIndex)
+{
+    const std::ptrdiff_t n = harmonyVowelIndex(word, beforeIndex);
+    return n < 0 ? Gender::neuter : genderOfCharacter(word[static_cast<std::size_t>(n)]);
 }
 
 Gender genderOf(std::u16string_view word)

@@ -4,6 +4,7 @@
 #include "code_conversion/shared/mongol_code.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quilvane {
 
@@ -91,6 +92,7 @@ std::u16string MongolWord::convertToMenksoftCode()
     m_glyphShapeBelow = Shape::stem;
     m_gender = Gender::neuter;
     m_fvs = 0;
+    m_harmonyScanFrom = -1;
     char16_t below = 0;
     // From the last code unit, so that an FVS after the last letter is seen by that letter.
     for (std::ptrdiff_t a = m_length - 1; a >= 0; --a) {
@@ -108,7 +110,7 @@ std::u16string MongolWord::convertToMenksoftCode()
         below = c;
     }
     std::ranges::reverse(m_codes);
-    return m_codes;
+    return std::move(m_codes);
 }
 
 char16_t MongolWord::charAbove() const
@@ -128,6 +130,19 @@ void MongolWord::push(char16_t code, Shape shape)
 {
     m_codes.push_back(code);
     m_glyphShapeBelow = shape;
+}
+
+// genderOf(word, m_index). The walk asks at falling indices, so the vowel found last time still
+// decides unless the index has moved above it; scanning only the part not yet scanned keeps a
+// long word without vowels linear.
+Gender MongolWord::genderAtIndex()
+{
+    if (m_harmonyScanFrom < 0 || m_index > m_harmonyScanFrom || m_index < m_harmonyVowel)
+        m_harmonyVowel = harmonyVowelIndex(m_inputWord, m_index);
+    m_harmonyScanFrom = m_index;
+    return m_harmonyVowel < 0
+               ? Gender::neuter
+               : genderOfCharacter(m_inputWord[static_cast<std::size_t>(m_harmonyVowel)]);
 }
 
 char16_t MongolWord::lastCollected() const
@@ -583,7 +598,7 @@ void MongolWord::handleQA()
             push(0xE2DD, Shape::round);
         } else {
             if (m_gender == Gender::neuter)
-                m_gender = genderOf(m_inputWord, m_index);
+                m_gender = genderAtIndex();
             if (m_gender == Gender::feminine || (m_gender == Gender::neuter && m_above == i))
                 push(0xE2DF, Shape::tooth);
             else
@@ -613,7 +628,7 @@ char16_t MongolWord::nmlChoice() const
 char16_t MongolWord::chooseGaByGender()
 {
     if (m_gender == Gender::neuter || isMasculineVowel(m_above))
-        m_gender = genderOf(m_inputWord, m_index);
+        m_gender = genderAtIndex();
     if (m_gender == Gender::feminine || (m_gender == Gender::neuter && m_above == i) ||
         isConsonant(m_above) || m_above == nirugu) {
         const char16_t code = isNaMaOrLa(m_below)                  ? nmlChoice()
@@ -688,7 +703,7 @@ void MongolWord::handleGA()
         } else if (m_fvs == fvs3) {
             push(0xE2E9, Shape::tooth);
         } else {
-            m_gender = genderOf(m_inputWord, m_index);
+            m_gender = genderAtIndex();
             push(m_gender == Gender::masculine ? 0xE2E7 : 0xE2E8, Shape::tooth);
         }
         return;
@@ -963,7 +978,7 @@ void MongolWord::handleLHA()
             push(0xE34D, Shape::tooth);
         } else if (m_above == qa || m_above == ga) {
             if (m_gender == Gender::neuter)
-                m_gender = genderOf(m_inputWord, m_index);
+                m_gender = genderAtIndex();
             push(m_gender == Gender::feminine ? 0xE34D : 0xE34C, Shape::tooth);
         } else {
             push(0xE34C, Shape::tooth);

@@ -61,6 +61,7 @@ private:
     void handleMvs();
     void handleNirugu();
 
+    Gender genderAtIndex();
     char16_t chooseGaByGender();
     char16_t nmlChoice() const;
     void adjustMaLaAfterRoundedGa();
@@ -80,6 +81,10 @@ private:
     Shape m_glyphShapeBelow = Shape::stem;
     Gender m_gender = Gender::neuter;
     std::u16string m_codes; // in reverse text order
+    // Last harmony scan: from m_harmonyScanFrom (-1 before the first) it found the vowel at
+    // m_harmonyVowel (-1 when none).
+    std::ptrdiff_t m_harmonyScanFrom = -1;
+    std::ptrdiff_t m_harmonyVowel = -1;
 };
 
 } // namespace quilvane

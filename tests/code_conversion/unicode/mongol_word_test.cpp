@@ -73,6 +73,18 @@ TEST(MongolWordTest, FvsThatACellDoesNotNameIsIgnored)
     EXPECT_EQ(convert({ma, fvs4, a, ma}), convert({ma, a, ma}));
 }
 
+// Each medial GA asks for the harmony above it; in a word without vowels that question must not
+// rescan the whole word every time.
+TEST(MongolWordTest, LongWordWithoutVowels)
+{
+    const std::size_t length = 200000;
+    const std::u16string codes = convert(std::u16string(length, ga));
+    ASSERT_EQ(codes.size(), length);
+    EXPECT_EQ(codes.front(), u'\uE2E3');
+    EXPECT_EQ(codes[length / 2], u'\uE2EF');
+    EXPECT_EQ(codes.back(), u'\uE2E8');
+}
+
 // Every letter, in every location, after and before every kind of neighbour and with every
 // selector, gets one glyph of its own letter, apart from the few shapes that letters share.
 TEST(MongolWordTest, EveryGlyphBelongsToItsLetter)
