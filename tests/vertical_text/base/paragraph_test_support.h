@@ -1,0 +1,78 @@
+#pragma once
+
+#include "vertical_text/base/bundled_font.h"
+#include "vertical_text/base/mongol_paragraph.h"
+#include "vertical_text/base/mongol_paragraph_builder.h"
+#include "vertical_text/base/text_style.h"
+
+#include <QString>
+
+#include <limits>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace quilvane::testing {
+
+constexpr double unbounded = std::numeric_limits<double>::infinity();
+
+// A style in the bundled font, so every figure is the same on every machine.
+inline TextStyle bundledStyle(double fontSize = 20.0)
+{
+    TextStyle style;
+    style.fontFamily = registerBundledFonts();
+    style.fontSize = fontSize;
+    style.color = QColor(Qt::black);
+    return style;
+}
+
+struct ParagraphOptions {
+    MongolTextAlign align = MongolTextAlign::top;
+    std::optional<int> maxLines;
+    std::optional<QString> ellipsis;
+    std::shared_ptr<ShapedRunCache> cache; // null: a fresh one, so counts start at zero
+};
+
+// Builds a paragraph of texts, each added with its own style (all in the bundled font).
+inline std::unique_ptr<MongolParagraph> buildParagraph(
+    const std::vector<std::pair<QString, TextStyle>> &pieces, const ParagraphOptions &options = {})
+{
+    MongolParagraphBuilder builder(bundledStyle(), options.align, 1.0, options.maxLines,
+                                   options.ellipsis);
+    builder.setShapedRunCache(options.cache ? options.cache : std::make_shared<ShapedRunCache>());
+    for (const auto &[text, style] : pieces) {
+        builder.pushStyle(style);
+        builder.addText(text);
+        builder.pop();
+    }
+    return builder.build();
+}
+
+inline std::unique_ptr<MongolParagraph> buildParagraph(const QString &text,
+                                                       const ParagraphOptions &options = {})
+{
+    return buildParagraph({{text, bundledStyle()}}, options);
+}
+
+inline std::unique_ptr<MongolParagraph> layoutParagraph(const QString &text, double height,
+                                                        const ParagraphOptions &options = {})
+{
+    auto paragraph = buildParagraph(text, options);
+    paragraph->layout({height});
+    return paragraph;
+}
+
+// The length along the column of `text` set as one line in the default test style.
+inline double lengthOf(const QString &text)
+{
+    return layoutParagraph(text, unbounded)->maxIntrinsicHeight();
+}
+
+// The thickness of one column of `text` in the default test style.
+inline double thicknessOf(const QString &text)
+{
+    return layoutParagraph(text, unbounded)->width();
+}
+
+} // namespace quilvane::testing
