@@ -158,8 +158,8 @@ void MongolWord::convertCharacter(char16_t c)
     case i: handleI(); break;
     case o: handleO(); break;
     case u: handleU(); break;
-    case oe: handleOE(); break;
-    case ue: handleUE(); break;
+    case oe:
+    case ue: handleOeUe(c); break;
     case ee: handleEE(); break;
     case na: handleNA(); break;
     case ang: handleANG(); break;
@@ -383,70 +383,64 @@ void MongolWord::handleU()
     }
 }
 
-void MongolWord::handleOE()
-{
-    m_gender = Gender::feminine;
-    const bool afterBg = isBgGroup(m_above);
-    switch (m_location) {
-    case Location::isol:
-        push(m_fvs == fvs1 ? 0xE294 : 0xE293);
-        break;
-    case Location::init:
-        push(0xE295);
-        break;
-    case Location::medi:
-        if (m_fvs == fvs1)
-            push(afterBg ? 0xE29D : 0xE29C, Shape::stem);
-        else if (m_fvs == fvs2)
-            push(0xE29B, Shape::stem);
-        else if (m_below == mvs)
-            push(isBGroup(m_above) ? 0xE29A : 0xE296, Shape::stem);
-        else if (needsLongToothU(m_inputWord, m_index))
-            push(afterBg ? 0xE29D : 0xE29C, Shape::stem);
-        else
-            push(afterBg ? 0xE29F : 0xE29E, Shape::stem);
-        break;
-    case Location::fina:
-        if (m_fvs == fvs1)
-            push(afterBg ? 0xE298 : 0xE297, Shape::stem);
-        else if (m_fvs == fvs2)
-            push(afterBg ? 0xE29A : 0xE299, Shape::stem);
-        else
-            push(afterBg ? 0xE29A : 0xE296, Shape::stem);
-        break;
-    }
-}
+namespace {
 
-void MongolWord::handleUE()
+// OE and UE share their rules and differ in their glyphs. Pairs give the glyph after any letter
+// and the glyph after a BG-group letter (after a B-group letter before MVS).
+struct FrontRoundedGlyphs {
+    char16_t isol, isolFvs1, isolFvs2;
+    char16_t init, initFvs1;
+    char16_t mediLong, mediLongAfterBg; // with FVS1, and in the first syllable
+    char16_t mediFvs2;
+    char16_t mediBeforeMvs, mediBeforeMvsAfterB;
+    char16_t medi, mediAfterBg;
+    char16_t finaFvs1, finaFvs1AfterBg;
+    char16_t finaFvs2, finaFvs2AfterBg;
+    char16_t fina, finaAfterBg;
+};
+
+constexpr FrontRoundedGlyphs oeGlyphs = {
+    0xE293, 0xE294, 0xE293, 0xE295, 0xE295, 0xE29C, 0xE29D, 0xE29B, 0xE296,
+    0xE29A, 0xE29E, 0xE29F, 0xE297, 0xE298, 0xE299, 0xE29A, 0xE296, 0xE29A,
+};
+constexpr FrontRoundedGlyphs ueGlyphs = {
+    0xE2A0, 0xE2A1, 0xE2A3, 0xE2A2, 0xE2AC, 0xE2A9, 0xE2AA, 0xE2A8, 0xE2A3,
+    0xE2A7, 0xE2AB, 0xE2AC, 0xE2A4, 0xE2A5, 0xE2A6, 0xE2A7, 0xE2A3, 0xE2A7,
+};
+
+} // namespace
+
+void MongolWord::handleOeUe(char16_t letter)
 {
+    const FrontRoundedGlyphs &g = letter == oe ? oeGlyphs : ueGlyphs;
     m_gender = Gender::feminine;
     const bool afterBg = isBgGroup(m_above);
     switch (m_location) {
     case Location::isol:
-        push(m_fvs == fvs1 ? 0xE2A1 : m_fvs == fvs2 ? 0xE2A3 : 0xE2A0);
+        push(m_fvs == fvs1 ? g.isolFvs1 : m_fvs == fvs2 ? g.isolFvs2 : g.isol);
         break;
     case Location::init:
-        push(m_fvs == fvs1 ? 0xE2AC : 0xE2A2);
+        push(m_fvs == fvs1 ? g.initFvs1 : g.init);
         break;
     case Location::medi:
         if (m_fvs == fvs1)
-            push(afterBg ? 0xE2AA : 0xE2A9, Shape::stem);
+            push(afterBg ? g.mediLongAfterBg : g.mediLong, Shape::stem);
         else if (m_fvs == fvs2)
-            push(0xE2A8, Shape::stem);
+            push(g.mediFvs2, Shape::stem);
         else if (m_below == mvs)
-            push(isBGroup(m_above) ? 0xE2A7 : 0xE2A3, Shape::stem);
+            push(isBGroup(m_above) ? g.mediBeforeMvsAfterB : g.mediBeforeMvs, Shape::stem);
         else if (needsLongToothU(m_inputWord, m_index))
-            push(afterBg ? 0xE2AA : 0xE2A9, Shape::stem);
+            push(afterBg ? g.mediLongAfterBg : g.mediLong, Shape::stem);
         else
-            push(afterBg ? 0xE2AC : 0xE2AB, Shape::stem);
+            push(afterBg ? g.mediAfterBg : g.medi, Shape::stem);
         break;
     case Location::fina:
         if (m_fvs == fvs1)
-            push(afterBg ? 0xE2A5 : 0xE2A4, Shape::stem);
+            push(afterBg ? g.finaFvs1AfterBg : g.finaFvs1, Shape::stem);
         else if (m_fvs == fvs2)
-            push(afterBg ? 0xE2A7 : 0xE2A6, Shape::stem);
+            push(afterBg ? g.finaFvs2AfterBg : g.finaFvs2, Shape::stem);
         else
-            push(afterBg ? 0xE2A7 : 0xE2A3, Shape::stem);
+            push(afterBg ? g.finaAfterBg : g.fina, Shape::stem);
         break;
     }
 }

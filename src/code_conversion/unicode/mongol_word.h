@@ -38,8 +38,7 @@ private:
     void handleI();
     void handleO();
     void handleU();
-    void handleOE();
-    void handleUE();
+    void handleOeUe(char16_t letter);
     void handleEE();
     void handleNA();
     void handleANG();
