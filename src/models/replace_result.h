@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <ostream>
+
 namespace quilvane {
 
 // Outcome of replacing every occurrence of a keyword: the new text and how many
@@ -12,5 +14,12 @@ struct ReplaceResult {
 
     friend bool operator==(const ReplaceResult &, const ReplaceResult &) = default;
 };
+
+// Used by test failure messages.
+inline std::ostream &operator<<(std::ostream &out, const ReplaceResult &result)
+{
+    return out << "ReplaceResult(\"" << result.text.toStdString() << "\", " << result.count
+               << ")";
+}
 
 } // namespace quilvane

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <ostream>
 
 namespace quilvane {
 
@@ -24,6 +25,12 @@ struct SearchMatch {
         return QStringLiteral("SearchMatch(%1, %2)").arg(start).arg(end);
     }
 };
+
+// Used by test failure messages.
+inline std::ostream &operator<<(std::ostream &out, const SearchMatch &match)
+{
+    return out << match.toString().toStdString();
+}
 
 inline std::size_t hashValue(const SearchMatch &match)
 {

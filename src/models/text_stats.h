@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <ostream>
+
 namespace quilvane {
 
 // Counts shown in the status bar, all in UTF-16 code units. Whitespace is exactly space, tab,
@@ -14,5 +16,13 @@ struct TextStats {
 
     friend bool operator==(const TextStats &, const TextStats &) = default;
 };
+
+// Used by test failure messages.
+inline std::ostream &operator<<(std::ostream &out, const TextStats &stats)
+{
+    return out << "TextStats(length " << stats.totalLength << ", characters "
+               << stats.characterCount << ", words " << stats.wordCount << ", lines "
+               << stats.lineCount << ")";
+}
 
 } // namespace quilvane

@@ -58,7 +58,11 @@ signals:
     void changed();
 
 private:
-    void performSearch(const QString &text);
+    // Searches text again with the current keyword and option; true when the matches or
+    // the current index changed. Leaves notifying to the caller.
+    bool performSearch(const QString &text);
+    void setPanel(bool visible, bool showReplace);
+    void step(int delta);
 
     QString m_keyword;
     QString m_replacement;

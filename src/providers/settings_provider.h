@@ -27,7 +27,9 @@ public:
     static constexpr double zoomStep = 2;
     static constexpr int maxRecentFiles = 10;
 
-    // settingsPath: the INI file to read and write (tests pass a temporary file).
+    // settingsPath: the INI file to read and write (tests pass a temporary file). The saved
+    // values are read here; a value of the wrong type, a size that is not a positive number
+    // or a theme index outside 0..2 counts as absent.
     explicit SettingsProvider(const QString &settingsPath, QObject *parent = nullptr);
     ~SettingsProvider() override;
     SettingsProvider(const SettingsProvider &) = delete;
