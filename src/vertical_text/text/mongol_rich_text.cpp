@@ -1,0 +1,119 @@
+#include "vertical_text/text/mongol_rich_text.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
+#include <cmath>
+#include <exception>
+#include <limits>
+
+namespace quilvane {
+
+namespace {
+
+constexpr double unbounded = std::numeric_limits<double>::infinity();
+
+int ceilToInt(double value)
+{
+    if (!std::isfinite(value) || value <= 0.0)
+        return 0;
+    return static_cast<int>(std::min<double>(std::ceil(value - 1e-9), QWIDGETSIZE_MAX));
+}
+
+} // namespace
+
+MongolRichText::MongolRichText(const TextSpan &text, QWidget *parent)
+    : QWidget(parent), m_renderParagraph(std::make_unique<MongolRenderParagraph>(text))
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    m_renderParagraph->setOnNeedsLayout([this] { textGeometryChanged(); });
+    m_renderParagraph->setOnNeedsPaint([this] { update(); });
+}
+
+MongolRichText::~MongolRichText() = default;
+
+void MongolRichText::setText(const TextSpan &text)
+{
+    m_renderParagraph->setText(text);
+    m_renderParagraph->setMaxLines(std::nullopt);
+}
+
+void MongolRichText::setTextAlign(MongolTextAlign textAlign)
+{
+    m_renderParagraph->setTextAlign(textAlign);
+}
+
+void MongolRichText::setOverflow(TextOverflow overflow)
+{
+    m_renderParagraph->setOverflow(overflow);
+}
+
+void MongolRichText::setTextScaleFactor(double factor)
+{
+    m_renderParagraph->setTextScaleFactor(factor);
+}
+
+int MongolRichText::widthForHeight(int height) const
+{
+    // Layout is the painter's cache: measuring does not change what the widget shows, which is
+    // laid out again from the widget's size when it paints.
+    auto &paragraph = *m_renderParagraph;
+    return ceilToInt(paragraph.computeMaxIntrinsicWidth(std::max(height, 0)));
+}
+
+QSize MongolRichText::sizeHint() const
+{
+    auto &paragraph = *m_renderParagraph;
+    const int preferredHeight = ceilToInt(paragraph.computeMaxIntrinsicHeight(unbounded));
+    const int height = (m_hintWidth >= 0 && this->height() > 0) ? this->height() : preferredHeight;
+    return {widthForHeight(height), preferredHeight};
+}
+
+QSize MongolRichText::minimumSizeHint() const
+{
+    auto &paragraph = *m_renderParagraph;
+    const int minimumHeight = ceilToInt(paragraph.computeMinIntrinsicHeight(unbounded));
+    const int height = std::max(this->height(), minimumHeight);
+    return {widthForHeight(height), minimumHeight};
+}
+
+void MongolRichText::layoutToWidget()
+{
+    m_renderParagraph->layout(BoxConstraints{0.0, double(width()), 0.0, double(height())});
+}
+
+void MongolRichText::textGeometryChanged()
+{
+    m_hintWidth = -1;
+    updateGeometry();
+    update();
+}
+
+void MongolRichText::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Only a new width for this height changes the hints; reporting an unchanged width again
+    // would make the layout resize us again without end.
+    const int needed = widthForHeight(height());
+    if (needed != m_hintWidth) {
+        m_hintWidth = needed;
+        updateGeometry();
+    }
+}
+
+void MongolRichText::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    try {
+        layoutToWidget();
+        m_renderParagraph->paint(painter, {0.0, 0.0});
+    } catch (const std::exception &error) {
+        // No exception may cross the event loop; a text that cannot be laid out shows nothing.
+        qWarning("MongolRichText.paintEvent: %s", error.what());
+    }
+}
+
+} // namespace quilvane
