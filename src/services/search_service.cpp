@@ -2,6 +2,7 @@
 
 #include <QChar>
 
+#include <string>
 #include <vector>
 
 namespace quilvane {
@@ -21,32 +22,47 @@ qsizetype codePointLength(const QString &text, qsizetype i)
             : 1;
 }
 
+void appendCodePoint(std::u16string &out, char32_t codePoint)
+{
+    if (QChar::requiresSurrogates(codePoint)) {
+        out.push_back(QChar::highSurrogate(codePoint));
+        out.push_back(QChar::lowSurrogate(codePoint));
+    } else {
+        out.push_back(char16_t(codePoint));
+    }
+}
+
 // Appends the full lower-case mapping of the code point at text[i, i + length) to out.
-void appendLower(QString &out, const QString &text, qsizetype i, qsizetype length)
+void appendLower(std::u16string &out, const QString &text, qsizetype i, qsizetype length)
 {
     const char16_t unit = text.at(i).unicode();
     if (unit < 0x80) {
-        out.append(QChar(unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit));
+        out.push_back(unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit);
         return;
     }
     const char32_t codePoint = length == 2
             ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
             : char32_t(unit);
-    // A code point with no simple lower case of its own and no upper or title case has no
-    // full lower case either; only those others need the slower full mapping.
-    const auto category = QChar::category(codePoint);
-    if (QChar::toLower(codePoint) == codePoint && category != QChar::Letter_Uppercase
-        && category != QChar::Letter_Titlecase) {
-        out.append(text.constData() + i, length);
+    // QChar gives the lower case when it is one code point, and the letter itself when
+    // there is none or when it is longer (U+0130 lowers to i and a combining dot above).
+    const char32_t simple = QChar::toLower(codePoint);
+    if (simple != codePoint) {
+        appendCodePoint(out, simple);
         return;
     }
-    out.append(QStringView(text).mid(i, length).toString().toLower());
+    const auto category = QChar::category(codePoint);
+    if (category != QChar::Letter_Uppercase && category != QChar::Letter_Titlecase) {
+        out.append(reinterpret_cast<const char16_t *>(text.constData()) + i, std::size_t(length));
+        return;
+    }
+    const QString full = QStringView(text).mid(i, length).toString().toLower();
+    out.append(reinterpret_cast<const char16_t *>(full.constData()), std::size_t(full.size()));
 }
 
 // A text in lower case, with the way back to offsets of the original: while every code
 // point lowers to as many code units as it had, offsets agree and no map is kept.
 struct LoweredText {
-    QString text;
+    std::u16string text;
     bool mapped = false;                  // some code point changed its length
     std::vector<qsizetype> originalStart; // per lowered unit, when mapped
 
@@ -59,12 +75,12 @@ struct LoweredText {
 LoweredText lowered(const QString &text)
 {
     LoweredText result;
-    result.text.reserve(text.size());
+    result.text.reserve(std::size_t(text.size()));
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype length = codePointLength(text, i);
-        const qsizetype before = result.text.size();
+        const auto before = qsizetype(result.text.size());
         appendLower(result.text, text, i, length);
-        const qsizetype added = result.text.size() - before;
+        const qsizetype added = qsizetype(result.text.size()) - before;
         if (added != length && !result.mapped) {
             // First code point whose length changed: offsets so far were equal.
             result.mapped = true;
@@ -126,12 +142,13 @@ QList<SearchMatch> SearchService::findAll(const QString &text, const QString &ke
     }
 
     const LoweredText lowerText = lowered(text);
-    const QString lowerKeyword = lowered(keyword).text;
+    const std::u16string lowerKeyword = lowered(keyword).text;
     for (qsizetype start : occurrences(lowerText.text, lowerKeyword)) {
         // A match that begins or ends inside the expansion of one original character
         // covers that whole character.
         const qsizetype originalStart = lowerText.toOriginal(start);
-        const qsizetype lastStart = lowerText.toOriginal(start + lowerKeyword.size() - 1);
+        const qsizetype lastStart =
+                lowerText.toOriginal(start + qsizetype(lowerKeyword.size()) - 1);
         const SearchMatch match{originalStart, lastStart + codePointLength(text, lastStart)};
         if (matches.isEmpty() || !(matches.constLast() == match))
             matches.append(match);
