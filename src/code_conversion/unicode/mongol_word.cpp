@@ -4,7 +4,6 @@
 #include "code_conversion/shared/mongol_code.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace quilvane {
 
@@ -85,10 +84,17 @@ MongolWord::MongolWord(std::u16string_view word)
 
 std::u16string MongolWord::convertToMenksoftCode()
 {
+    std::u16string codes;
+    appendMenksoftCode(codes);
+    return codes;
+}
+
+void MongolWord::appendMenksoftCode(std::u16string &out)
+{
     if (m_firstIndex < 0 || m_lastIndex < 0)
-        return {};
-    m_codes.clear();
-    m_codes.reserve(m_inputWord.size());
+        return;
+    m_out = &out;
+    m_start = out.size();
     m_glyphShapeBelow = Shape::stem;
     m_gender = Gender::neuter;
     m_fvs = 0;
@@ -109,8 +115,8 @@ std::u16string MongolWord::convertToMenksoftCode()
         m_fvs = 0;
         below = c;
     }
-    std::ranges::reverse(m_codes);
-    return std::move(m_codes);
+    std::reverse(out.begin() + static_cast<std::ptrdiff_t>(m_start), out.end());
+    m_out = nullptr;
 }
 
 char16_t MongolWord::charAbove() const
@@ -123,12 +129,12 @@ char16_t MongolWord::charAbove() const
 
 void MongolWord::push(char16_t code)
 {
-    m_codes.push_back(code);
+    m_out->push_back(code);
 }
 
 void MongolWord::push(char16_t code, Shape shape)
 {
-    m_codes.push_back(code);
+    m_out->push_back(code);
     m_glyphShapeBelow = shape;
 }
 
@@ -147,7 +153,7 @@ Gender MongolWord::genderAtIndex()
 
 char16_t MongolWord::lastCollected() const
 {
-    return m_codes.empty() ? char16_t(0) : m_codes.back();
+    return m_out->size() > m_start ? m_out->back() : char16_t(0);
 }
 
 void MongolWord::convertCharacter(char16_t c)
@@ -708,9 +714,9 @@ void MongolWord::handleGA()
 // A GA that leaves a round top makes the MA or LA below it take the glyph that joins it.
 void MongolWord::adjustMaLaAfterRoundedGa()
 {
-    if (m_glyphShapeBelow != Shape::round || m_codes.size() < 2)
+    if (m_glyphShapeBelow != Shape::round || m_out->size() < m_start + 2)
         return;
-    char16_t &below = m_codes[m_codes.size() - 2];
+    char16_t &below = (*m_out)[m_out->size() - 2];
     if (below == 0xE2F4 || below == 0xE2F5)
         below = 0xE2F6;
     else if (below == 0xE2FA || below == 0xE2FB)

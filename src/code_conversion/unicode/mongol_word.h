@@ -12,7 +12,8 @@ namespace quilvane {
 // One Unicode Mongolian word (letters, BIRGA, NIRUGU, MVS and variation selectors) and the
 // state of its conversion to Menksoft glyph codes. The word is walked from its last character to
 // its first, so that each letter knows the glyph chosen for the letter below it and the vowel
-// harmony met so far. Made for one word and converted once.
+// harmony met so far. Made for one word and converted once; it refers to the caller's word,
+// which must outlive it.
 class MongolWord {
 public:
     explicit MongolWord(std::u16string_view word);
@@ -20,6 +21,8 @@ public:
     // The glyph codes of the word in text order; empty when the word has no character other
     // than FVS1-FVS4.
     std::u16string convertToMenksoftCode();
+    // Appends the same codes to `out`, which keeps what it held before.
+    void appendMenksoftCode(std::u16string &out);
 
 private:
     // The shape at the top of the glyph chosen for the character below, which the letter above
@@ -66,7 +69,7 @@ private:
     void adjustMaLaAfterRoundedGa();
     bool contextCallsForDoubleToothI() const;
 
-    std::u16string m_inputWord;
+    std::u16string_view m_inputWord;
     std::ptrdiff_t m_length;
     std::ptrdiff_t m_firstIndex = -1; // first character that is not FVS1-FVS4, -1 when none
     std::ptrdiff_t m_lastIndex = -1;  // last such character
@@ -79,7 +82,9 @@ private:
     char16_t m_below = 0; // the next character after it that is not an FVS; 0 at the end
     Shape m_glyphShapeBelow = Shape::stem;
     Gender m_gender = Gender::neuter;
-    std::u16string m_codes; // in reverse text order
+    // The codes collected so far stand in (*m_out)[m_start...], in reverse text order.
+    std::u16string *m_out = nullptr;
+    std::size_t m_start = 0;
     // Last harmony scan: from m_harmonyScanFrom (-1 before the first) it found the vowel at
     // m_harmonyVowel (-1 when none).
     std::ptrdiff_t m_harmonyScanFrom = -1;

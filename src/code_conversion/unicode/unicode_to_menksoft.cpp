@@ -5,8 +5,6 @@
 #include "code_conversion/unicode/mongol_word.h"
 
 #include <algorithm>
-#include <array>
-#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -16,16 +14,39 @@ namespace {
 
 using namespace Mongol;
 
-using FixedWordMap = std::unordered_map<std::u16string_view, std::u16string_view>;
+// The three fixed-word tables in one hash map. They are entered in the order they are
+// consulted and an entry never replaces an earlier one, so the first table that holds a word
+// gives its codes. Most words are longer than any key that does not begin with MVS, and those
+// skip the lookup.
+class FixedWordIndex {
+public:
+    FixedWordIndex()
+    {
+        for (const auto table : {syllableWords(), suffixWords(), doubledVowelWords()}) {
+            for (const FixedWord &word : table) {
+                m_words.emplace(word.unicode, word.menksoft);
+                auto &longest = word.unicode.starts_with(mvs) ? m_longestSuffix : m_longestOther;
+                longest = std::max(longest, word.unicode.size());
+            }
+        }
+    }
 
-FixedWordMap makeFixedWordMap(std::span<const FixedWord> table)
-{
-    FixedWordMap map;
-    map.reserve(table.size());
-    for (const FixedWord &word : table)
-        map.emplace(word.unicode, word.menksoft);
-    return map;
-}
+    std::optional<std::u16string_view> find(std::u16string_view word) const
+    {
+        const bool suffix = word.starts_with(mvs);
+        if (word.size() > (suffix ? m_longestSuffix : m_longestOther))
+            return std::nullopt;
+        const auto found = m_words.find(word);
+        if (found == m_words.end())
+            return std::nullopt;
+        return found->second;
+    }
+
+private:
+    std::unordered_map<std::u16string_view, std::u16string_view> m_words;
+    std::size_t m_longestSuffix = 0;
+    std::size_t m_longestOther = 0;
+};
 
 // Characters outside Mongolian words that have a glyph of their own, sorted by character.
 constexpr std::pair<char16_t, char16_t> punctuationMap[] = {
@@ -46,6 +67,8 @@ static_assert(std::ranges::is_sorted(punctuationMap, {}, &std::pair<char16_t, ch
 
 char16_t punctuationCode(char16_t c)
 {
+    if (c < punctuationMap[0].first)
+        return c;
     const auto *found = std::ranges::lower_bound(punctuationMap, c, {},
                                                  &std::pair<char16_t, char16_t>::first);
     return found != std::end(punctuationMap) && found->first == c ? found->second : c;
@@ -66,7 +89,7 @@ void processMongolianWord(std::u16string_view word, std::u16string &out)
     if (const auto fixed = checkFixedSequenceUniToMenk(word))
         out += *fixed;
     else
-        out += MongolWord(word).convertToMenksoftCode();
+        MongolWord(word).appendMenksoftCode(out);
 }
 
 // An MVS followed by a final A or E (the segment's last character, or one followed by another
@@ -102,16 +125,26 @@ void processMongolianWords(std::u16string_view segment, std::u16string &out)
         processMongolianWord(segment.substr(wordStart, i - wordStart), out);
 }
 
-void processMongolianSegment(std::u16string_view segment, std::u16string &out)
+// `words` is scratch space, kept between segments to spare allocations.
+void processMongolianSegment(std::u16string_view segment, std::u16string &words,
+                             std::u16string &out)
 {
-    // Todo, Sibe and Manchu follow other shaping rules than the ones known here.
-    if (std::ranges::any_of(segment, isTodoSibeManchu)) {
-        out += segment;
+    bool hasNnbsp = false;
+    for (const char16_t c : segment) {
+        // Todo, Sibe and Manchu follow other shaping rules than the ones known here.
+        if (isTodoSibeManchu(c)) {
+            out += segment;
+            return;
+        }
+        hasNnbsp = hasNnbsp || c == nnbsp;
+    }
+    if (!hasNnbsp) {
+        processMongolianWords(segment, out);
         return;
     }
     // A suffix separator is shaped as MVS. (ZWJ is not a segment character: it splits the run
     // and is copied as it is, so it never needs replacing here.)
-    std::u16string words(segment);
+    words.assign(segment);
     std::ranges::replace(words, nnbsp, mvs);
     processMongolianWords(words, out);
 }
@@ -120,22 +153,15 @@ void processMongolianSegment(std::u16string_view segment, std::u16string &out)
 
 std::optional<std::u16string_view> checkFixedSequenceUniToMenk(std::u16string_view word)
 {
-    static const std::array<FixedWordMap, 3> tables = {
-        makeFixedWordMap(syllableWords()),
-        makeFixedWordMap(suffixWords()),
-        makeFixedWordMap(doubledVowelWords()),
-    };
-    for (const FixedWordMap &table : tables) {
-        if (const auto found = table.find(word); found != table.end())
-            return found->second;
-    }
-    return std::nullopt;
+    static const FixedWordIndex index;
+    return index.find(word);
 }
 
 std::u16string convertUnicodeToMenksoft(std::u16string_view text)
 {
     std::u16string out;
     out.reserve(text.size());
+    std::u16string words;
     std::size_t i = 0;
     while (i < text.size()) {
         if (!isMongolianSegmentCharacter(text[i])) {
@@ -146,7 +172,7 @@ std::u16string convertUnicodeToMenksoft(std::u16string_view text)
         const std::size_t start = i;
         while (i < text.size() && isMongolianSegmentCharacter(text[i]))
             ++i;
-        processMongolianSegment(text.substr(start, i - start), out);
+        processMongolianSegment(text.substr(start, i - start), words, out);
     }
     return out;
 }
