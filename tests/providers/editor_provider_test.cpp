@@ -1,0 +1,386 @@
+#include "providers/editor_provider.h"
+
+#include "providers/highlight_text_editing_controller.h"
+#include "services/file_service.h"
+#include "services/file_service_fakes.h"
+#include "vertical_text/editing/focus_node.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace quilvane {
+namespace {
+
+using testing::FakeFileDialogs;
+using testing::FakeShareFacility;
+using testing::LogCapture;
+using testing::readBytes;
+using testing::writeBytes;
+
+class EditorProviderTest : public ::testing::Test {
+protected:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    // What the hidden input does for a keystroke: new text with the caret after it.
+    void type(const QString &text)
+    {
+        m_editor.controller().setValue(
+            {text, TextSelection::collapsed(int(text.size())), TextRange::empty()});
+    }
+
+    void typeCharacters(int count)
+    {
+        QString text;
+        for (int i = 0; i < count; ++i) {
+            text.append(QChar(u'a' + i % 26));
+            type(text);
+        }
+    }
+
+    int undoAll()
+    {
+        int steps = 0;
+        while (m_editor.canUndo()) {
+            m_editor.undo();
+            ++steps;
+        }
+        return steps;
+    }
+
+    QTemporaryDir m_dir = testing::makeScratchDir();
+    FakeFileDialogs m_dialogs;
+    FakeShareFacility m_share;
+    FileService m_fileService{m_dialogs};
+    EditorProvider m_editor{m_fileService, m_share};
+    QSignalSpy m_changed{&m_editor, &EditorProvider::changed};
+};
+
+TEST_F(EditorProviderTest, StartsWithAnEmptyUntitledDocument)
+{
+    EXPECT_EQ(m_editor.text(), QString());
+    EXPECT_EQ(m_editor.displayTitle(), u"未命名文档"_qs);
+    EXPECT_FALSE(m_editor.document().isModified);
+    EXPECT_FALSE(m_editor.canUndo());
+    EXPECT_FALSE(m_editor.canRedo());
+    EXPECT_FALSE(m_editor.isMenksoftEncoding());
+    EXPECT_EQ(m_editor.activeFont(), u"OyunHaraTig"_qs);
+}
+
+TEST_F(EditorProviderTest, EveryTextChangeIsOneUndoStepAndNotifiesOnce)
+{
+    type(u"a"_qs);
+    type(u"ab"_qs);
+    EXPECT_EQ(m_changed.count(), 2);
+    EXPECT_EQ(m_editor.document().content, u"ab"_qs);
+    EXPECT_EQ(m_editor.displayTitle(), u"未命名文档 *"_qs);
+
+    m_editor.undo();
+    EXPECT_EQ(m_editor.text(), u"a"_qs);
+    EXPECT_FALSE(m_editor.controller().selection().isValid()) << "a replaced text has no caret";
+    m_editor.undo();
+    EXPECT_EQ(m_editor.text(), QString());
+    EXPECT_TRUE(m_editor.document().isModified) << "undoing to the start still counts as edited";
+    m_editor.redo();
+    m_editor.redo();
+    EXPECT_EQ(m_editor.text(), u"ab"_qs);
+    EXPECT_EQ(m_editor.document().content, u"ab"_qs);
+    EXPECT_EQ(m_changed.count(), 6);
+
+    // At either end of the history nothing happens.
+    m_editor.redo();
+    EXPECT_EQ(m_changed.count(), 6);
+}
+
+TEST_F(EditorProviderTest, UndoReachesAtMostTheHundredLatestTexts)
+{
+    typeCharacters(101);
+    EXPECT_EQ(undoAll(), 100);
+    EXPECT_EQ(m_editor.text(), u"a"_qs) << "the empty text before the first key is gone";
+
+    int redone = 0;
+    for (; m_editor.canRedo(); ++redone)
+        m_editor.redo();
+    EXPECT_EQ(redone, 100);
+    EXPECT_EQ(m_editor.text().size(), 101);
+}
+
+TEST_F(EditorProviderTest, ANewEditAfterUndoEmptiesRedo)
+{
+    type(u"a"_qs);
+    type(u"ab"_qs);
+    m_editor.undo();
+    type(u"ac"_qs);
+    EXPECT_FALSE(m_editor.canRedo());
+    m_editor.undo();
+    EXPECT_EQ(m_editor.text(), u"a"_qs);
+}
+
+TEST_F(EditorProviderTest, ChangesBesideTheTextRecordNothing)
+{
+    type(u"abc"_qs);
+    m_changed.clear();
+    HighlightTextEditingController &controller = m_editor.controller();
+    controller.setSelection({0, 2});
+    controller.setValue({u"abc"_qs, TextSelection::collapsed(1), TextRange{0, 3}});
+    controller.updateMatches({SearchMatch{0, 1}}, 0);
+    EXPECT_EQ(m_changed.count(), 0);
+    m_editor.undo();
+    EXPECT_EQ(m_editor.text(), QString()) << "only one step was recorded";
+}
+
+TEST_F(EditorProviderTest, SetTextIsOneStepAndKeepsTheCaretWithinTheText)
+{
+    const struct {
+        const char *name;
+        TextSelection before;
+        QString newText;
+        int caret;
+    } cases[] = {
+        {"beyond the new end", TextSelection::collapsed(10), u"abcd"_qs, 4},
+        {"inside the new text", TextSelection::collapsed(2), u"abcd"_qs, 2},
+        {"base of a range", TextSelection{7, 3}, u"0123456789"_qs, 7},
+        {"no caret", TextSelection::invalid(), u"abcd"_qs, 0},
+        {"empty new text", TextSelection::collapsed(5), QString(), 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        type(u"0123456789"_qs);
+        m_editor.controller().setSelection(c.before);
+        m_editor.undo(); // leaves something to redo, which setText must drop
+        m_editor.redo();
+        m_editor.controller().setSelection(c.before);
+        m_changed.clear();
+
+        m_editor.setText(c.newText);
+        EXPECT_EQ(m_changed.count(), 1);
+        EXPECT_EQ(m_editor.controller().selection(), TextSelection::collapsed(c.caret));
+        EXPECT_EQ(m_editor.document().content, c.newText);
+        EXPECT_FALSE(m_editor.canRedo());
+        m_editor.undo();
+        EXPECT_EQ(m_editor.text(), u"0123456789"_qs);
+        m_editor.newDocument();
+    }
+}
+
+TEST_F(EditorProviderTest, MenksoftTestLooksForAnyCodeInTheRange)
+{
+    const struct {
+        QString text;
+        bool menksoft;
+    } cases[] = {
+        {QString(), false},
+        {u"\u1820\u1821 abc"_qs, false},
+        {u"a"_qs + QChar(char16_t(0xDFFF)), false}, // last code unit below the range
+        {u"a\uE000"_qs, true},
+        {u"\uE7FFa"_qs, true},
+        {u"\uE800"_qs, false},
+        {u"\u1820\uE26C\u1820"_qs, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(EditorProvider::containsMenksoft(c.text), c.menksoft);
+    }
+
+    type(u"\uE26C"_qs);
+    EXPECT_TRUE(m_editor.isMenksoftEncoding());
+    m_editor.undo();
+    EXPECT_FALSE(m_editor.isMenksoftEncoding());
+    m_editor.setText(u"\uE26C"_qs);
+    EXPECT_TRUE(m_editor.isMenksoftEncoding());
+}
+
+TEST_F(EditorProviderTest, NewDocumentClearsEverything)
+{
+    writeBytes(path("m.txt"), "\xEE\x89\xAC"); // U+E26C
+    ASSERT_TRUE(m_editor.openFilePath(path("m.txt")));
+    type(u"\uE26C\uE26C"_qs);
+    m_editor.undo();
+    m_changed.clear();
+
+    m_editor.newDocument();
+    EXPECT_EQ(m_changed.count(), 1);
+    EXPECT_EQ(m_editor.text(), QString());
+    EXPECT_FALSE(m_editor.isMenksoftEncoding());
+    EXPECT_FALSE(m_editor.canUndo());
+    EXPECT_FALSE(m_editor.canRedo());
+    EXPECT_EQ(m_editor.displayTitle(), u"未命名文档"_qs);
+    type(u"x"_qs);
+    m_editor.undo();
+    EXPECT_EQ(m_editor.text(), QString()) << "the old document is not reachable by undo";
+}
+
+TEST_F(EditorProviderTest, OpeningReplacesTheDocumentWithoutRecordingAnEdit)
+{
+    writeBytes(path("a.txt"), QByteArray("\xFF\xFE" "h\0i\0", 6));
+    type(u"draft"_qs);
+    m_changed.clear();
+
+    m_dialogs.willChoose(path("a.txt"));
+    ASSERT_TRUE(m_editor.openFile());
+    EXPECT_EQ(m_changed.count(), 1);
+    EXPECT_EQ(m_editor.text(), u"hi"_qs);
+    EXPECT_EQ(m_editor.document().filePath, path("a.txt"));
+    EXPECT_EQ(m_editor.document().encoding, u"UTF-16 LE"_qs);
+    EXPECT_EQ(m_editor.displayTitle(), u"a.txt"_qs);
+    EXPECT_FALSE(m_editor.canUndo());
+
+    type(u"hi!"_qs);
+    EXPECT_EQ(m_editor.displayTitle(), u"a.txt *"_qs);
+    m_editor.undo();
+    EXPECT_EQ(m_editor.text(), u"hi"_qs);
+}
+
+TEST_F(EditorProviderTest, AFailedOpenLeavesTheDocumentAsItWas)
+{
+    writeBytes(path("broken.txt"), "\xEF\xBB\xBF\xFF");
+    type(u"draft"_qs);
+    const Document before = m_editor.document();
+    m_changed.clear();
+    LogCapture log;
+
+    m_dialogs.willCancel();
+    EXPECT_FALSE(m_editor.openFile());
+    m_dialogs.willChoose(path("broken.txt"));
+    EXPECT_FALSE(m_editor.openFile());
+    EXPECT_FALSE(m_editor.openFilePath(path("broken.txt")));
+    EXPECT_FALSE(m_editor.openFilePath(path("missing.txt")));
+
+    EXPECT_EQ(m_changed.count(), 0);
+    EXPECT_EQ(m_editor.text(), u"draft"_qs);
+    EXPECT_EQ(m_editor.document().filePath, before.filePath);
+    EXPECT_TRUE(m_editor.document().isModified);
+    EXPECT_TRUE(m_editor.canUndo());
+}
+
+TEST_F(EditorProviderTest, SavingAnOpenedFileWritesUtf8AndKeepsTheHistory)
+{
+    writeBytes(path("a.txt"), "\xEF\xBB\xBF" "old");
+    ASSERT_TRUE(m_editor.openFilePath(path("a.txt")));
+    type(u"new"_qs);
+    m_changed.clear();
+
+    ASSERT_TRUE(m_editor.save());
+    EXPECT_EQ(m_changed.count(), 1);
+    EXPECT_TRUE(m_dialogs.saveRequests.empty());
+    EXPECT_EQ(readBytes(path("a.txt")), "new");
+    EXPECT_EQ(m_editor.displayTitle(), u"a.txt"_qs);
+    EXPECT_EQ(m_editor.document().encoding, u"UTF-8"_qs);
+    EXPECT_TRUE(m_editor.canUndo());
+}
+
+TEST_F(EditorProviderTest, SavingAnUntitledDocumentGoesThroughTheDialog)
+{
+    type(u"text"_qs);
+    LogCapture log;
+    m_changed.clear();
+
+    m_dialogs.willCancel();
+    EXPECT_FALSE(m_editor.save());
+    EXPECT_EQ(m_changed.count(), 0);
+    EXPECT_EQ(m_editor.displayTitle(), u"未命名文档 *"_qs);
+    EXPECT_EQ(log.lines(), QStringList{u"FileService.saveAs: 用户取消了保存对话框"_qs});
+
+    m_dialogs.willChoose(path("b.txt"));
+    ASSERT_TRUE(m_editor.save());
+    EXPECT_EQ(m_editor.displayTitle(), u"b.txt"_qs);
+    EXPECT_EQ(readBytes(path("b.txt")), "text");
+}
+
+TEST_F(EditorProviderTest, SaveAsAsksForANewPlaceWithoutProposingTheOldName)
+{
+    writeBytes(path("a.txt"), "text");
+    ASSERT_TRUE(m_editor.openFilePath(path("a.txt")));
+    m_dialogs.willChoose(path("copy.txt"));
+    ASSERT_TRUE(m_editor.saveAs());
+    ASSERT_EQ(m_dialogs.saveRequests.size(), 1);
+    EXPECT_EQ(m_dialogs.saveRequests[0].suggestedName, u"ᠨᠡᠷᠡᠢᠳᠦᠯ_ᠦᠭᠡᠢ.txt"_qs);
+    EXPECT_EQ(m_editor.document().filePath, path("copy.txt"));
+    EXPECT_EQ(readBytes(path("copy.txt")), "text");
+}
+
+class EditorProviderShareTest : public EditorProviderTest {
+protected:
+    // Shared files go to the temporary folder; point it at a folder of the test's own.
+    void SetUp() override
+    {
+        m_oldTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", m_tmp.path().toUtf8());
+    }
+    void TearDown() override { qputenv("TMPDIR", m_oldTmp); }
+
+    QTemporaryDir m_tmp;
+    QByteArray m_oldTmp;
+};
+
+TEST_F(EditorProviderShareTest, SharesAFileNamedAfterTheDocument)
+{
+    m_editor.shareAsFile();
+    EXPECT_TRUE(m_share.shared.empty()) << "an empty text is not shared";
+
+    type(u"\u1820 one"_qs);
+    m_editor.shareAsFile();
+    writeBytes(path("a.txt"), "two");
+    ASSERT_TRUE(m_editor.openFilePath(path("a.txt")));
+    type(u"two!"_qs);
+    m_editor.shareAsFile();
+
+    const QString untitled = u"ᠪᠢᠴᠢᠭ᠌.txt"_qs;
+    ASSERT_EQ(m_share.shared.size(), 2);
+    EXPECT_EQ(m_share.shared[0], std::pair(m_tmp.filePath(untitled), untitled));
+    EXPECT_EQ(m_share.shared[1], std::pair(m_tmp.filePath(u"a.txt"_qs), u"a.txt"_qs));
+    EXPECT_EQ(readBytes(m_tmp.filePath(untitled)), "\xE1\xA0\xA0 one");
+    EXPECT_EQ(readBytes(m_tmp.filePath(u"a.txt"_qs)), "two!");
+}
+
+TEST_F(EditorProviderShareTest, ShareFailuresAreOnlyLogged)
+{
+    type(u"text"_qs);
+    m_share.failWith = u"no share target"_qs;
+    LogCapture log;
+    m_editor.shareAsFile();
+    EXPECT_EQ(log.lines(), QStringList{u"Share failed: no share target"_qs});
+
+    m_share.failWith.clear();
+    m_share.shared.clear();
+    log.lines().clear();
+    const QString name = u"ᠪᠢᠴᠢᠭ᠌.txt"_qs;
+    QDir(m_tmp.path()).remove(name);
+    ASSERT_TRUE(QDir(m_tmp.path()).mkdir(name)); // a folder in the way of the file
+    m_editor.shareAsFile();
+    EXPECT_TRUE(m_share.shared.empty());
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines()[0].startsWith(u"Share failed: "_qs));
+}
+
+TEST_F(EditorProviderTest, OnlyStandardFontsBecomeActiveButEveryChoiceNotifies)
+{
+    const struct {
+        QString name;
+        QString active;
+    } cases[] = {
+        {u"OyunAgulaTig"_qs, u"OyunAgulaTig"_qs},
+        {u"MenksoftHara"_qs, u"OyunAgulaTig"_qs},
+        {u"Arial"_qs, u"OyunAgulaTig"_qs},
+        {u"OyunHaraTig"_qs, u"OyunHaraTig"_qs},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        m_changed.clear();
+        m_editor.setActiveFont(c.name);
+        EXPECT_EQ(m_editor.activeFont(), c.active);
+        EXPECT_EQ(m_changed.count(), 1);
+    }
+}
+
+TEST_F(EditorProviderTest, RequestFocusAsksTheFocusNode)
+{
+    QSignalSpy requested(&m_editor.focusNode(), &FocusNode::focusRequested);
+    m_editor.requestFocus();
+    EXPECT_EQ(requested.count(), 1);
+}
+
+} // namespace
+} // namespace quilvane

@@ -1,0 +1,228 @@
+#include "services/file_service.h"
+
+#include "services/file_service_fakes.h"
+#include "services/native_file_io.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace quilvane {
+namespace {
+
+using testing::FakeFileDialogs;
+using testing::LogCapture;
+using testing::readBytes;
+using testing::writeBytes;
+
+const QString saveTitle = QStringLiteral("ᠬᠠᠳᠠᠭᠠᠯᠠᠬᠤ");
+const QString defaultName = QStringLiteral("ᠨᠡᠷᠡᠢᠳᠦᠯ_ᠦᠭᠡᠢ.txt");
+const QString utf8Bom = QStringLiteral("UTF-8 (BOM)");
+const QString utf16Le = QStringLiteral("UTF-16 LE");
+const QString utf16Be = QStringLiteral("UTF-16 BE");
+const QString utf8 = QStringLiteral("UTF-8");
+const QString latin1 = QStringLiteral("Latin-1");
+
+TEST(FileServiceTest, DecodesEveryEncodingByItsMark)
+{
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QString text;
+        QString encoding;
+    } cases[] = {
+        {"utf8 mark", "\xEF\xBB\xBF" "A", u"A"_qs, utf8Bom},
+        {"utf16 le", QByteArray("\xFF\xFE" "A\0", 4), u"A"_qs, utf16Le},
+        {"utf16 be", QByteArray("\xFE\xFF\0A", 4), u"A"_qs, utf16Be},
+        {"plain ascii", "A", u"A"_qs, utf8},
+        {"utf8 without mark", "\xC3\xA9", u"\u00E9"_qs, utf8},
+        {"latin1 fallback", "\xE9", u"\u00E9"_qs, latin1},
+        {"empty file", "", QString(), utf8},
+        {"le odd trailing byte dropped", QByteArray("\xFF\xFE" "A\0B", 5), u"A"_qs,
+         utf16Le},
+        {"be odd trailing byte dropped", QByteArray("\xFE\xFF\0AB", 5), u"A"_qs,
+         utf16Be},
+        {"be mark alone", "\xFE\xFF", QString(), utf16Be},
+        {"le mark alone", "\xFF\xFE", QString(), utf16Le},
+        {"unpaired surrogate kept", QByteArray("\xFF\xFE\x00\xD8", 4),
+         QString(QChar(char16_t(0xD800))), utf16Le},
+        {"second utf8 mark is text", "\xEF\xBB\xBF\xEF\xBB\xBF" "A", u"\uFEFFA"_qs,
+         utf8Bom},
+        {"half a mark is latin1", "\xEF\xBB", u"\u00EF\u00BB"_qs, latin1},
+        {"utf16 without mark", QByteArray("A\0", 2), QStringView(u"A\0", 2).toString(), utf8},
+        {"overlong utf8 is latin1", "\xC0\x80", u"\u00C0\u0080"_qs, latin1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<DecodedContent> decoded = FileService::decodeBytes(c.bytes);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->text, c.text);
+        EXPECT_EQ(decoded->encoding, c.encoding);
+    }
+}
+
+TEST(FileServiceTest, InvalidUtf8AfterMarkFailsWithoutFallback)
+{
+    QString error;
+    EXPECT_FALSE(FileService::decodeBytes("\xEF\xBB\xBF\xC3(", &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(FileServiceTest, PathsWithAForwardSlashMarkerAreTemporary)
+{
+    const struct {
+        QString path;
+        bool temporary;
+    } cases[] = {
+        {u"/tmp/a.txt"_qs, true},
+        {u"/var/mobile/Inbox/a.txt"_qs, true},
+        {u"/data/cache/a.txt"_qs, true},
+        {u"C:\\Users\\u\\AppData\\Local\\Temp\\a.txt"_qs, false},
+        {u"/home/u/TMP/a.txt"_qs, false}, // markers are case-sensitive
+        {u"/home/u/tmpfiles/a.txt"_qs, false},
+        {u"tmp/a.txt"_qs, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_EQ(FileService::isTemporaryPath(c.path), c.temporary);
+    }
+}
+
+class FileServiceFileTest : public ::testing::Test {
+protected:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    QTemporaryDir m_dir = testing::makeScratchDir();
+    FakeFileDialogs m_dialogs;
+    FileService m_service{m_dialogs};
+    LogCapture m_log;
+};
+
+TEST_F(FileServiceFileTest, ReadFileDecodesAndKeepsThePath)
+{
+    writeBytes(path("a.txt"), QByteArray("\xFF\xFE" "A\0", 4));
+    EXPECT_EQ(m_service.readFile(path("a.txt")),
+              (FileOpenResult{u"A"_qs, path("a.txt"), utf16Le}));
+    EXPECT_TRUE(m_log.lines().isEmpty());
+}
+
+TEST_F(FileServiceFileTest, ReadFileFailuresGiveNoneWithTheirLogLine)
+{
+    writeBytes(path("broken.txt"), "\xEF\xBB\xBF\xFF");
+    QDir(m_dir.path()).mkdir("folder");
+
+    EXPECT_FALSE(m_service.readFile(path("missing.txt")));
+    EXPECT_TRUE(m_log.lines().isEmpty()) << "a missing file is not an error";
+
+    EXPECT_FALSE(m_service.readFile(path("folder")));
+    ASSERT_EQ(m_log.lines().size(), 1);
+    EXPECT_TRUE(m_log.lines()[0].startsWith(u"NativeFileIO.readFileBytes 错误: "_qs));
+
+    m_log.lines().clear();
+    EXPECT_FALSE(m_service.readFile(path("broken.txt")));
+    ASSERT_EQ(m_log.lines().size(), 1);
+    EXPECT_TRUE(m_log.lines()[0].startsWith(u"FileService.readFile 错误: "_qs));
+}
+
+TEST_F(FileServiceFileTest, OpenFileAsksForATextFileAndReadsIt)
+{
+    writeBytes(path("a.txt"), "\xEF\xBB\xBF" "A");
+    m_dialogs.willChoose(path("a.txt"));
+    EXPECT_EQ(m_service.openFile(), (FileOpenResult{u"A"_qs, path("a.txt"), utf8Bom}));
+    ASSERT_EQ(m_dialogs.openRequests.size(), 1);
+    EXPECT_EQ(m_dialogs.openRequests[0], QStringList{u"txt"_qs});
+}
+
+TEST_F(FileServiceFileTest, OpenFileGivesNoneOnCancelAndOnAnUnreadableFile)
+{
+    m_dialogs.willCancel();
+    EXPECT_FALSE(m_service.openFile());
+    EXPECT_TRUE(m_log.lines().isEmpty());
+
+    writeBytes(path("broken.txt"), "\xEF\xBB\xBF\xC3");
+    m_dialogs.willChoose(path("broken.txt"));
+    EXPECT_FALSE(m_service.openFile());
+    m_dialogs.willChoose(path("gone.txt"));
+    EXPECT_FALSE(m_service.openFile());
+    ASSERT_EQ(m_log.lines().size(), 2);
+    for (const QString &line : m_log.lines())
+        EXPECT_TRUE(line.startsWith(u"FileService.openFile 错误: "_qs)) << line.toStdString();
+}
+
+TEST_F(FileServiceFileTest, SaveOverwritesAnExistingPathWithoutDialogOrMark)
+{
+    const QString file = path("a.txt");
+    writeBytes(file, "\xEF\xBB\xBF" "old and longer");
+    EXPECT_EQ(m_service.save(u"\u1820b"_qs, file), (SaveResult{true, file}));
+    EXPECT_EQ(readBytes(file), "\xE1\xA0\xA0" "b");
+    EXPECT_TRUE(m_dialogs.saveRequests.empty());
+    EXPECT_EQ(m_log.lines(), (QStringList{u"NativeFileIO: 正在写入文件 "_qs + file,
+                                          u"NativeFileIO: 写入完成 "_qs + file}));
+}
+
+TEST_F(FileServiceFileTest, SaveFallsBackToTheDialogWhenThePathCannotBeWritten)
+{
+    writeBytes(path("plain"), "a file, not a folder");
+    const QString unwritable = path("plain/old.txt");
+    m_dialogs.willChoose(path("new.txt"));
+
+    EXPECT_EQ(m_service.save(u"text"_qs, unwritable), (SaveResult{true, path("new.txt")}));
+    ASSERT_EQ(m_dialogs.saveRequests.size(), 1);
+    EXPECT_EQ(m_dialogs.saveRequests[0].title, saveTitle);
+    EXPECT_EQ(m_dialogs.saveRequests[0].suggestedName, u"old.txt"_qs);
+    EXPECT_EQ(readBytes(path("new.txt")), "text");
+    ASSERT_EQ(m_log.lines().size(), 3);
+    EXPECT_EQ(m_log.lines()[0], u"NativeFileIO: 正在写入文件 "_qs + unwritable);
+    EXPECT_TRUE(m_log.lines()[1].startsWith(u"NativeFileIO.writeFile 错误 (Path: "_qs
+                                            + unwritable + u"): "_qs));
+    EXPECT_EQ(m_log.lines()[2], u"FileService.saveAs: Picker完成保存: "_qs + path("new.txt"));
+}
+
+TEST_F(FileServiceFileTest, SaveOfATemporaryPathGoesThroughTheDialog)
+{
+    const QString temporary = u"/var/tmp/x\\a.txt"_qs;
+    m_dialogs.willCancel();
+    EXPECT_EQ(m_service.save(u"text"_qs, temporary), SaveResult{});
+    ASSERT_EQ(m_dialogs.saveRequests.size(), 1);
+    EXPECT_EQ(m_dialogs.saveRequests[0].suggestedName, u"a.txt"_qs);
+    EXPECT_EQ(m_log.lines(),
+              (QStringList{u"FileService.save: 临时路径 "_qs + temporary
+                               + u"，转为另存为以确保持久化"_qs,
+                           u"FileService.saveAs: 用户取消了保存对话框"_qs}));
+}
+
+TEST_F(FileServiceFileTest, SaveWithoutPathProposesTheDefaultName)
+{
+    for (const std::optional<QString> &none : {std::optional<QString>(), std::optional(QString())}) {
+        m_dialogs.willCancel();
+        EXPECT_FALSE(m_service.save(u"text"_qs, none).success);
+    }
+    ASSERT_EQ(m_dialogs.saveRequests.size(), 2);
+    for (const auto &request : m_dialogs.saveRequests)
+        EXPECT_EQ(request.suggestedName, defaultName);
+    EXPECT_FALSE(m_log.lines().join(u'\n').contains(u"NativeFileIO"_qs)) << "nothing written";
+}
+
+TEST_F(FileServiceFileTest, SaveAsReportsAFailedWrite)
+{
+    writeBytes(path("plain"), "x");
+    m_dialogs.willChoose(path("plain/b.txt"));
+    EXPECT_EQ(m_service.saveAs(u"text"_qs, u"C:\\docs/a.txt"_qs), SaveResult{});
+    EXPECT_EQ(m_dialogs.saveRequests.at(0).suggestedName, u"a.txt"_qs);
+    ASSERT_EQ(m_log.lines().size(), 1);
+    EXPECT_TRUE(m_log.lines()[0].startsWith(u"FileService.saveAs 错误: "_qs));
+}
+
+TEST_F(FileServiceFileTest, AFailedWriteLeavesTheOldFileWhole)
+{
+    // A name so long that no temporary sibling can be named after it: the write must fail
+    // before the old content is touched.
+    const QString file = path(QString(250, u'a'));
+    writeBytes(file, "old content");
+    EXPECT_FALSE(NativeFileIO::writeFile(file, u"new"_qs));
+    EXPECT_EQ(readBytes(file), "old content");
+}
+
+} // namespace
+} // namespace quilvane

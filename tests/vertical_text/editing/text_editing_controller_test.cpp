@@ -1,0 +1,68 @@
+#include "vertical_text/editing/text_editing_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+namespace quilvane {
+namespace {
+
+TEST(TextSelectionTest, StartAndEndOrderTheOffsets)
+{
+    const TextSelection backwards{7, 3, TextAffinity::upstream};
+    EXPECT_EQ(backwards.start(), 3);
+    EXPECT_EQ(backwards.end(), 7);
+    EXPECT_EQ(backwards.range(), (TextRange{3, 7}));
+    EXPECT_EQ(backwards.base(), (TextPosition{7, TextAffinity::upstream}));
+    EXPECT_TRUE(backwards.isValid());
+    EXPECT_FALSE(backwards.isCollapsed());
+    EXPECT_FALSE((TextSelection{-1, 2}).isValid());
+    EXPECT_TRUE(TextSelection::collapsed(4).isCollapsed());
+    EXPECT_EQ(TextRange::empty(), (TextRange{-1, -1}));
+    EXPECT_EQ((TextRange{1, 3}).textInside(u"abcde"_qs), u"bc"_qs);
+}
+
+TEST(TextEditingControllerTest, NotifiesOncePerChangeAndNeverForAnEqualValue)
+{
+    TextEditingController controller;
+    QSignalSpy changed(&controller, &TextEditingController::changed);
+
+    controller.setValue({u"abc"_qs, TextSelection::collapsed(2), TextRange{0, 3}});
+    EXPECT_EQ(changed.count(), 1);
+    controller.setValue(controller.value());
+    controller.setSelection(TextSelection::collapsed(2));
+    EXPECT_EQ(changed.count(), 1);
+
+    controller.setSelection({0, 1});
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(controller.composing(), (TextRange{0, 3})) << "selection alone keeps composing";
+
+    controller.setText(u"xyz"_qs);
+    EXPECT_EQ(changed.count(), 3);
+    EXPECT_FALSE(controller.selection().isValid()) << "a replaced text has no caret";
+    EXPECT_EQ(controller.composing(), TextRange::empty());
+}
+
+TEST(TextEditingControllerTest, ClampsSelectionAndComposingToTheText)
+{
+    const struct {
+        const char *name;
+        TextEditingValue in;
+        TextSelection selection;
+        TextRange composing;
+    } cases[] = {
+        {"beyond the end", {u"abc"_qs, {1, 9}, {2, 9}}, {1, 3}, TextRange::empty()},
+        {"half invalid", {u"abc"_qs, {-1, 2}, {0, 1}}, TextSelection::invalid(), {0, 1}},
+        {"reversed composing", {u"abc"_qs, {0, 0}, {2, 1}}, {0, 0}, TextRange::empty()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TextEditingController controller;
+        controller.setValue(c.in);
+        EXPECT_EQ(controller.selection(), c.selection);
+        EXPECT_EQ(controller.composing(), c.composing);
+    }
+}
+
+} // namespace
+} // namespace quilvane
