@@ -1,5 +1,7 @@
 #include "providers/editor_provider.h"
 
+#include "code_conversion/menksoft/menksoft_to_unicode.h"
+#include "code_conversion/unicode/unicode_to_menksoft.h"
 #include "providers/highlight_text_editing_controller.h"
 #include "services/file_service.h"
 #include "services/native_file_io.h"
@@ -16,6 +18,11 @@ namespace quilvane {
 namespace {
 
 const QString shareFallbackName = QStringLiteral("ᠪᠢᠴᠢᠭ᠌.txt");
+
+std::u16string_view toU16View(const QString &text)
+{
+    return {reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size())};
+}
 
 } // namespace
 
@@ -226,12 +233,16 @@ void EditorProvider::setActiveFont(const QString &name)
 
 void EditorProvider::convertToMenksoft()
 {
-    // Wired to the Unicode-to-Menksoft converter once that library exposes its entry point.
+    const QString current = text();
+    if (!current.isEmpty())
+        setText(QString::fromStdU16String(convertUnicodeToMenksoft(toU16View(current))));
 }
 
 void EditorProvider::convertToUnicode()
 {
-    // Wired to the Menksoft-to-Unicode converter once that library exposes its entry point.
+    const QString current = text();
+    if (!current.isEmpty())
+        setText(QString::fromStdU16String(convertMenksoftToUnicode(toU16View(current))));
 }
 
 void EditorProvider::requestFocus()

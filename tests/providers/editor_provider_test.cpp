@@ -1,5 +1,7 @@
 #include "providers/editor_provider.h"
 
+#include "code_conversion/menksoft/menksoft_to_unicode.h"
+#include "code_conversion/unicode/unicode_to_menksoft.h"
 #include "providers/highlight_text_editing_controller.h"
 #include "services/file_service.h"
 #include "services/file_service_fakes.h"
@@ -373,6 +375,43 @@ TEST_F(EditorProviderTest, OnlyStandardFontsBecomeActiveButEveryChoiceNotifies)
         EXPECT_EQ(m_editor.activeFont(), c.active);
         EXPECT_EQ(m_changed.count(), 1);
     }
+}
+
+TEST_F(EditorProviderTest, ConversionsAreOneUndoStepThroughTheConverters)
+{
+    const QString unicode = u"\u182E\u1823\u1829\u182D\u1823\u182F \u1875\u1822\u1839"_qs;
+    const QString menksoft = QString::fromStdU16String(
+        convertUnicodeToMenksoft(unicode.toStdU16String()));
+    ASSERT_TRUE(EditorProvider::containsMenksoft(menksoft));
+    type(unicode);
+    m_changed.clear();
+
+    m_editor.convertToMenksoft();
+    EXPECT_EQ(m_changed.count(), 1);
+    EXPECT_EQ(m_editor.text(), menksoft);
+    EXPECT_TRUE(m_editor.isMenksoftEncoding());
+    EXPECT_EQ(m_editor.controller().selection(),
+              TextSelection::collapsed(std::min(unicode.size(), menksoft.size())));
+
+    m_editor.undo();
+    EXPECT_EQ(m_editor.text(), unicode);
+    EXPECT_FALSE(m_editor.isMenksoftEncoding());
+    m_editor.redo();
+    EXPECT_EQ(m_editor.text(), menksoft);
+
+    m_editor.convertToUnicode();
+    EXPECT_EQ(m_editor.text(),
+              QString::fromStdU16String(convertMenksoftToUnicode(menksoft.toStdU16String())));
+    EXPECT_FALSE(m_editor.isMenksoftEncoding());
+    m_editor.undo();
+    EXPECT_EQ(m_editor.text(), menksoft);
+
+    m_editor.newDocument();
+    m_changed.clear();
+    m_editor.convertToMenksoft();
+    m_editor.convertToUnicode();
+    EXPECT_EQ(m_changed.count(), 0) << "an empty text is left alone";
+    EXPECT_FALSE(m_editor.canUndo());
 }
 
 TEST_F(EditorProviderTest, RequestFocusAsksTheFocusNode)
