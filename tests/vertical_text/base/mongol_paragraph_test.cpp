@@ -1,11 +1,13 @@
 #include "vertical_text/base/mongol_paragraph.h"
 
+#include "paint_test_support.h"
 #include "paragraph_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
+#include <QtMath>
 
 namespace quilvane::testing {
 namespace {
@@ -330,6 +332,92 @@ TEST(MongolParagraphTest, RecordsHaveTheirTextForms)
     EXPECT_EQ(metrics.toString(),
               "LineMetrics(hardBreak: true, ascent: 1.0, descent: 2.5, unscaledAscent: 3.0, "
               "height: 4.0, width: 5.0, top: 6.0, baseline: 7.0, lineNumber: 8)");
+}
+
+QImage paintAll(const MongolParagraph &paragraph, QSize size, QPointF offset = {})
+{
+    QImage image = blankImage(size.width(), size.height());
+    QPainter painter(&image);
+    paragraph.draw(painter, offset);
+    return image;
+}
+
+TEST(MongolParagraphTest, PaintingAWindowDrawsWhatPaintingEverythingDrawsThere)
+{
+    // One word per column, many columns.
+    QString text;
+    for (int i = 0; i < 40; ++i)
+        text += u"ᠮᠣᠩᠭᠣᠯ "_qs;
+    auto paragraph = layoutParagraph(text, lengthOf(u"ᠮᠣᠩᠭᠣᠯ "_qs));
+    ASSERT_EQ(paragraph->lineCount(), 40);
+    const QSize size(qCeil(paragraph->width()), 100);
+    const QImage everything = paintAll(*paragraph, size);
+
+    const QRect window(333, 0, 150, 100);
+    QImage clipped = blankImage(size.width(), size.height());
+    {
+        QPainter painter(&clipped);
+        painter.setClipRect(window);
+        paragraph->draw(painter, {});
+    }
+    EXPECT_EQ(clipped.copy(window), everything.copy(window));
+    EXPECT_EQ(inkBounds(clipped) | window, window);
+
+    // A device smaller than the paragraph, with the paragraph scrolled left.
+    const QImage scrolled = paintAll(*paragraph, window.size(), QPointF(-window.left(), 0));
+    EXPECT_EQ(scrolled, everything.copy(window));
+}
+
+TEST(MongolParagraphTest, PaintingPlacesLinesByAlignment)
+{
+    const double height = 300;
+    const QSize size(200, 300);
+    const QRect top = inkBounds(paintAll(*layoutParagraph(threeWords, height), size));
+    ASSERT_FALSE(top.isNull());
+    const double room = height - lengthOf(threeWords);
+    const struct {
+        MongolTextAlign align;
+        double shift;
+    } cases[] = {
+        {MongolTextAlign::bottom, room},
+        {MongolTextAlign::center, room / 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(toString(c.align).toStdString());
+        const QRect ink =
+            inkBounds(paintAll(*layoutParagraph(threeWords, height, {.align = c.align}), size));
+        EXPECT_NEAR(ink.top() - top.top(), c.shift, 1.0);
+        EXPECT_EQ(ink.left(), top.left());
+    }
+
+    // Justified: a wrapped line spreads its runs over the height, the last line does not.
+    const QString twoLines = threeWords + u" ᠪᠠ"_qs;
+    const double wrapAt = lengthOf(threeWords + " ") + 1;
+    auto justified = layoutParagraph(twoLines, wrapAt, {.align = MongolTextAlign::justify});
+    auto plain = layoutParagraph(twoLines, wrapAt);
+    ASSERT_EQ(justified->lineCount(), 2);
+    const int column = qRound(thicknessOf("a"));
+    const QImage justifiedImage = paintAll(*justified, size);
+    const QImage plainImage = paintAll(*plain, size);
+    const QRect firstJustified = inkBounds(justifiedImage.copy(0, 0, column, 300));
+    const QRect firstPlain = inkBounds(plainImage.copy(0, 0, column, 300));
+    EXPECT_GT(firstJustified.bottom(), firstPlain.bottom());
+    EXPECT_EQ(firstJustified.top(), firstPlain.top());
+    EXPECT_EQ(justifiedImage.copy(column, 0, column, 300), plainImage.copy(column, 0, column, 300));
+}
+
+TEST(MongolParagraphTest, AnEllipsisReplacesTheLastRunThatDidNotFit)
+{
+    auto truncated = layoutParagraph("ab cd ef", lengthOf("ab cd "),
+                                     {.maxLines = 1, .ellipsis = u"…"_qs});
+    ASSERT_TRUE(truncated->didExceedMaxLines());
+    auto expected = layoutParagraph(u"ab …"_qs, unbounded);
+    const QSize size(100, 200);
+    EXPECT_EQ(paintAll(*truncated, size), paintAll(*expected, size));
+
+    // Without an ellipsis the first line is painted as it is.
+    auto cut = layoutParagraph("ab cd ef", lengthOf("ab cd "), {.maxLines = 1});
+    EXPECT_EQ(paintAll(*cut, size), paintAll(*layoutParagraph("ab cd ", unbounded), size));
 }
 
 } // namespace

@@ -1,0 +1,153 @@
+#include "vertical_text/base/shaped_run_cache.h"
+
+#include "paint_test_support.h"
+#include "paragraph_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+namespace quilvane::testing {
+namespace {
+
+// A few columns of distinct words with a hard break, upright characters and a suffix.
+QString sampleText()
+{
+    return u"ᠮᠣᠩᠭᠣᠯ ᠪᠢᠴᠢᠭ ᠤᠨ\nᠨᠣᠮ\u202Fᠤᠨ 中文 ᠬᠡᠯᠡ abc ᠰᠠᠢᠨ\n"_qs;
+}
+
+struct Snapshot {
+    double width;
+    double maxIntrinsicHeight;
+    std::vector<MongolLineMetrics> metrics;
+    std::vector<std::vector<QRectF>> boxes;
+    std::vector<TextPosition> positions;
+    QImage image;
+
+    friend bool operator==(const Snapshot &, const Snapshot &) = default;
+};
+
+Snapshot snapshot(MongolParagraph &paragraph)
+{
+    paragraph.layout({120});
+    Snapshot result{paragraph.width(), paragraph.maxIntrinsicHeight(),
+                    paragraph.computeLineMetrics(), {}, {}, blankImage(300, 150)};
+    for (int start = 0; start < paragraph.text().size(); start += 3)
+        result.boxes.push_back(paragraph.getBoxesForRange(start, start + 5));
+    for (int x = 0; x < 300; x += 17)
+        result.positions.push_back(paragraph.getPositionForOffset(QPointF(x, x % 130)));
+    QPainter painter(&result.image);
+    paragraph.draw(painter, {});
+    return result;
+}
+
+TEST(ShapedRunCacheTest, WarmEqualsCold)
+{
+    auto cache = std::make_shared<ShapedRunCache>();
+    const Snapshot cold = snapshot(*buildParagraph(sampleText(), {.cache = cache}));
+    const std::size_t shaped = cache->misses();
+    EXPECT_GT(shaped, 5u);
+    const Snapshot warm = snapshot(*buildParagraph(sampleText(), {.cache = cache}));
+    EXPECT_EQ(cache->misses(), shaped);
+    EXPECT_TRUE(warm == cold);
+}
+
+TEST(ShapedRunCacheTest, ARebuildAfterOneKeystrokeShapesOnlyTheChangedRun)
+{
+    QString text;
+    for (int i = 0; i < 60; ++i)
+        text += u"ᠮᠣᠩ"_qs + QString::number(i) + (i % 10 == 9 ? "\n" : " ");
+    auto cache = std::make_shared<ShapedRunCache>();
+    auto paragraph = buildParagraph(text, {.cache = cache});
+    const std::size_t shaped = cache->misses();
+    EXPECT_EQ(shaped, 60u);
+
+    text.insert(text.size() / 2, u"ᠠ"_qs);
+    auto rebuilt = buildParagraph(text, {.cache = cache});
+    EXPECT_EQ(cache->misses(), shaped + 1);
+    // Fresh shaping of the same text agrees with the mostly cached rebuild.
+    EXPECT_TRUE(snapshot(*rebuilt) == snapshot(*buildParagraph(text)));
+}
+
+TEST(ShapedRunCacheTest, ColourIsAppliedWhenPaintingNotKeptWithTheGlyphs)
+{
+    auto cache = std::make_shared<ShapedRunCache>();
+    TextStyle black = bundledStyle(40);
+    TextStyle red = black;
+    red.color = QColor(Qt::red);
+    (void)buildParagraph({{u"ᠮᠣᠩᠭᠣᠯ"_qs, black}}, {.cache = cache});
+    auto redParagraph = buildParagraph({{u"ᠮᠣᠩᠭᠣᠯ"_qs, red}}, {.cache = cache});
+    EXPECT_EQ(cache->misses(), 1u);
+    EXPECT_EQ(cache->hits(), 1u);
+
+    redParagraph->layout({unbounded});
+    QImage image = blankImage(80, 200);
+    QPainter painter(&image);
+    redParagraph->draw(painter, {});
+    painter.end();
+    int redPixels = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            ASSERT_GE(pixel.red(), pixel.green()) << x << "," << y; // nothing dark or black
+            redPixels += pixel == QColor(Qt::red);
+        }
+    }
+    EXPECT_GT(redPixels, 50);
+}
+
+TEST(ShapedRunCacheTest, StylesThatChangeGlyphsAreShapedAgain)
+{
+    const TextStyle base = bundledStyle();
+    TextStyle larger = base;
+    larger.fontSize = 30;
+    TextStyle bold = base;
+    bold.fontWeight = 700;
+    TextStyle taller = base;
+    taller.height = 2.0;
+    TextStyle otherFamily = base;
+    otherFamily.fontFamily = "DejaVu Sans";
+    TextStyle background = base;
+    background.backgroundColor = QColor(Qt::yellow);
+    const struct {
+        const char *name;
+        TextStyle style;
+        std::size_t misses;
+    } cases[] = {
+        {"same style", base, 1},     {"font size", larger, 2},     {"weight", bold, 2},
+        {"line height", taller, 2},  {"family", otherFamily, 2},   {"background", background, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto cache = std::make_shared<ShapedRunCache>();
+        (void)buildParagraph({{"abc", base}}, {.cache = cache});
+        (void)buildParagraph({{"abc", c.style}}, {.cache = cache});
+        EXPECT_EQ(cache->misses(), c.misses);
+    }
+}
+
+TEST(ShapedRunCacheTest, CapacityBoundsTheCacheDroppingTheLeastRecentlyUsed)
+{
+    const TextStyle style = bundledStyle();
+    const auto shapeWord = [&](ShapedRunCache &cache, const QString &word) {
+        (void)buildParagraph({{word, style}}, {.cache = std::shared_ptr<ShapedRunCache>(
+                                                   &cache, [](ShapedRunCache *) {})});
+    };
+    ShapedRunCache cache(2);
+    shapeWord(cache, "a");
+    shapeWord(cache, "b");
+    shapeWord(cache, "a"); // "b" is now the least recently used
+    shapeWord(cache, "c");
+    EXPECT_EQ(cache.size(), 2u);
+    EXPECT_EQ(cache.misses(), 3u);
+    shapeWord(cache, "a");
+    EXPECT_EQ(cache.misses(), 3u);
+    shapeWord(cache, "b");
+    EXPECT_EQ(cache.misses(), 4u);
+
+    cache.clear();
+    EXPECT_EQ(cache.size(), 0u);
+}
+
+} // namespace
+} // namespace quilvane::testing
