@@ -93,8 +93,12 @@ void MongolWord::appendMenksoftCode(std::u16string &out)
 {
     if (m_firstIndex < 0 || m_lastIndex < 0)
         return;
+    // Each character gives at most one code. The walk runs backwards, so the codes are written
+    // backwards from the end of a region as long as the word, and end up in text order.
     m_out = &out;
     m_start = out.size();
+    out.resize(m_start + m_inputWord.size());
+    m_next = out.size();
     m_glyphShapeBelow = Shape::stem;
     m_gender = Gender::neuter;
     m_fvs = 0;
@@ -115,7 +119,7 @@ void MongolWord::appendMenksoftCode(std::u16string &out)
         m_fvs = 0;
         below = c;
     }
-    std::reverse(out.begin() + static_cast<std::ptrdiff_t>(m_start), out.end());
+    out.erase(m_start, m_next - m_start);
     m_out = nullptr;
 }
 
@@ -129,12 +133,12 @@ char16_t MongolWord::charAbove() const
 
 void MongolWord::push(char16_t code)
 {
-    m_out->push_back(code);
+    (*m_out)[--m_next] = code;
 }
 
 void MongolWord::push(char16_t code, Shape shape)
 {
-    m_out->push_back(code);
+    (*m_out)[--m_next] = code;
     m_glyphShapeBelow = shape;
 }
 
@@ -153,7 +157,7 @@ Gender MongolWord::genderAtIndex()
 
 char16_t MongolWord::lastCollected() const
 {
-    return m_out->size() > m_start ? m_out->back() : char16_t(0);
+    return m_next < m_out->size() ? (*m_out)[m_next] : char16_t(0);
 }
 
 void MongolWord::convertCharacter(char16_t c)
@@ -714,9 +718,9 @@ void MongolWord::handleGA()
 // A GA that leaves a round top makes the MA or LA below it take the glyph that joins it.
 void MongolWord::adjustMaLaAfterRoundedGa()
 {
-    if (m_glyphShapeBelow != Shape::round || m_out->size() < m_start + 2)
+    if (m_glyphShapeBelow != Shape::round || m_next + 2 > m_out->size())
         return;
-    char16_t &below = (*m_out)[m_out->size() - 2];
+    char16_t &below = (*m_out)[m_next + 1];
     if (below == 0xE2F4 || below == 0xE2F5)
         below = 0xE2F6;
     else if (below == 0xE2FA || below == 0xE2FB)

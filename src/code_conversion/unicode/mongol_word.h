@@ -82,9 +82,11 @@ private:
     char16_t m_below = 0; // the next character after it that is not an FVS; 0 at the end
     Shape m_glyphShapeBelow = Shape::stem;
     Gender m_gender = Gender::neuter;
-    // The codes collected so far stand in (*m_out)[m_start...], in reverse text order.
+    // The codes collected so far stand in (*m_out)[m_next...], in text order; the walk writes
+    // the next one before them. The region begins at m_start.
     std::u16string *m_out = nullptr;
     std::size_t m_start = 0;
+    std::size_t m_next = 0;
     // Last harmony scan: from m_harmonyScanFrom (-1 before the first) it found the vowel at
     // m_harmonyVowel (-1 when none).
     std::ptrdiff_t m_harmonyScanFrom = -1;
