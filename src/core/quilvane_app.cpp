@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QStyleHints>
+#include <QWindow>
 
 namespace quilvane {
 
@@ -56,7 +57,7 @@ QuilvaneApp::QuilvaneApp(QuilvaneAppOptions options)
 
     m_homeScreen = std::make_unique<HomeScreen>(state());
     m_homeScreen->resize(initialWidth, initialHeight);
-    m_homeScreen->installEventFilter(this);
+    QCoreApplication::instance()->installEventFilter(this);
     if (m_ownedFileDialogs)
         m_ownedFileDialogs->setParent(m_homeScreen.get());
 
@@ -73,6 +74,7 @@ QuilvaneApp::QuilvaneApp(QuilvaneAppOptions options)
 
 QuilvaneApp::~QuilvaneApp()
 {
+    QCoreApplication::instance()->removeEventFilter(this);
     // The screen reads the holders; it goes first, then the holders in reverse order.
     m_homeScreen.reset();
     m_search.reset();
@@ -130,18 +132,26 @@ Brightness QuilvaneApp::platformBrightness()
 
 bool QuilvaneApp::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() != QEvent::ThemeChange || !m_homeScreen)
+        return QObject::eventFilter(watched, event);
+    // A change of the platform's theme reaches every window as this event; it is taken once,
+    // from the screen's platform window when it has one.
+    const QWindow *window = m_homeScreen->windowHandle();
+    const bool ourWindow = window ? watched == window : watched == m_homeScreen.get();
+    if (ourWindow) {
 #if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
-    // Without a colour-scheme signal, a theme change of the platform is seen as this event.
-    // The platform palette lies under the root's own; a palette without set roles resolves to
-    // it for the moment of reading.
-    if (event->type() == QEvent::ThemeChange && !m_options.systemBrightness) {
-        QPalette platformDefault;
-        platformDefault.setResolveMask(0);
-        QGuiApplication::setPalette(platformDefault);
-        m_systemBrightness = platformBrightness();
+        // Without a colour scheme to ask, the platform palette tells the brightness. It lies
+        // under the root's own palette; a palette without set roles resolves to it for the
+        // moment of reading.
+        if (!m_options.systemBrightness) {
+            QPalette platformDefault;
+            platformDefault.setResolveMask(0);
+            QGuiApplication::setPalette(platformDefault);
+        }
+#endif
+        m_systemBrightness = systemBrightness();
         refreshShell();
     }
-#endif
     return QObject::eventFilter(watched, event);
 }
 

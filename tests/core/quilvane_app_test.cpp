@@ -1,0 +1,134 @@
+#include "core/quilvane_app.h"
+
+#include "providers/editor_provider.h"
+#include "providers/search_provider.h"
+#include "providers/settings_provider.h"
+#include "screens/home_screen.h"
+#include "providers/highlight_text_editing_controller.h"
+#include "views/app_test_fakes.h"
+
+#include <QApplication>
+#include <QSettings>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace quilvane {
+namespace {
+
+QRgb windowColour()
+{
+    return QApplication::palette().color(QPalette::Window).rgba();
+}
+
+TEST(QuilvaneAppTest, HandsItsHoldersToTheScreenAndStartsWithDefaults)
+{
+    AppFixture fixture;
+    QuilvaneApp &app = fixture.start();
+    const AppState state = app.state();
+    EXPECT_EQ(state.settings, &app.settings());
+    EXPECT_EQ(state.editor, &app.editor());
+    EXPECT_EQ(state.search, &app.search());
+    EXPECT_EQ(state.unsavedPrompt, &fixture.prompt);
+    EXPECT_EQ(app.settings().fontSize(), 22);
+    EXPECT_TRUE(app.editor().text().isEmpty());
+    EXPECT_FALSE(app.search().isVisible());
+}
+
+TEST(QuilvaneAppTest, WindowTitleNamesTheDocumentAndFollowsItsState)
+{
+    AppFixture fixture;
+    QuilvaneApp &app = fixture.start();
+    const QWidget &window = app.homeScreen();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("未命名文档 - Quilvane"));
+
+    app.editor().controller().setText(QStringLiteral("ᠮᠣᠩᠭᠣᠯ"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("未命名文档 * - Quilvane"));
+
+    const QString path = fixture.writeFile(QStringLiteral("a.txt"), "abc");
+    ASSERT_TRUE(app.editor().openFilePath(path));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("a.txt - Quilvane"));
+    app.editor().controller().setText(QStringLiteral("abcd"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("a.txt * - Quilvane"));
+    ASSERT_TRUE(app.editor().save());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("a.txt - Quilvane"));
+}
+
+TEST(QuilvaneAppTest, ThemeFollowsTheModeAndInSystemModeTheSystemsBrightness)
+{
+    const struct {
+        const char *name;
+        ThemeMode mode;
+        Brightness system;
+        Brightness expected;
+    } cases[] = {
+        {"system, light system", ThemeMode::system, Brightness::light, Brightness::light},
+        {"system, dark system", ThemeMode::system, Brightness::dark, Brightness::dark},
+        {"light on a dark system", ThemeMode::light, Brightness::dark, Brightness::light},
+        {"dark on a light system", ThemeMode::dark, Brightness::light, Brightness::dark},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppFixture fixture;
+        QuilvaneApp &app = fixture.start(c.system);
+        app.settings().setThemeMode(c.mode);
+        const ThemeData &expected = AppTheme::forBrightness(c.expected);
+        EXPECT_EQ(&app.theme(), &expected);
+        EXPECT_EQ(app.homeScreen().theme().brightness, c.expected);
+        EXPECT_EQ(windowColour(), expected.windowBackground.rgba());
+    }
+}
+
+TEST(QuilvaneAppTest, SwitchingTheModeRepaintsEveryPlaceWithTheNewColours)
+{
+    AppFixture fixture;
+    QuilvaneApp &app = fixture.start(Brightness::light);
+    HomeScreen &screen = app.homeScreen();
+    const auto placeColour = [](QWidget *place) {
+        return place->palette().color(QPalette::Window).rgba();
+    };
+    for (const ThemeMode mode : {ThemeMode::dark, ThemeMode::light}) {
+        app.settings().setThemeMode(mode);
+        const ThemeData &theme = app.theme();
+        SCOPED_TRACE(mode == ThemeMode::dark ? "dark" : "light");
+        EXPECT_EQ(windowColour(), theme.windowBackground.rgba());
+        EXPECT_EQ(placeColour(screen.verticalEditor()), AppTheme::editorBackground(theme).rgba());
+        EXPECT_EQ(placeColour(screen.statusBar()), AppTheme::statusBarColor(theme).rgba());
+        EXPECT_EQ(placeColour(screen.desktopMenuBar()), theme.barBackground.rgba());
+    }
+}
+
+TEST(QuilvaneAppTest, StartsInTheStoredThemeMode)
+{
+    AppFixture fixture;
+    {
+        QSettings stored(fixture.settingsPath(), QSettings::IniFormat);
+        stored.setValue(QStringLiteral("theme_mode"), 2);
+    }
+    QuilvaneApp &app = fixture.start(Brightness::light);
+    EXPECT_EQ(app.settings().themeMode(), ThemeMode::dark);
+    EXPECT_EQ(windowColour(), AppTheme::dark().windowBackground.rgba());
+}
+
+TEST(QuilvaneAppTest, SystemModeFollowsABrightnessChangeOfTheRunningSystem)
+{
+    AppFixture fixture;
+    QuilvaneApp &app = fixture.start(Brightness::light);
+    app.homeScreen().show();
+    ASSERT_NE(app.homeScreen().windowHandle(), nullptr);
+    ASSERT_EQ(windowColour(), AppTheme::light().windowBackground.rgba());
+
+    fixture.brightness = Brightness::dark;
+    QEvent themeChange(QEvent::ThemeChange);
+    QCoreApplication::sendEvent(app.homeScreen().windowHandle(), &themeChange);
+    EXPECT_EQ(windowColour(), AppTheme::dark().windowBackground.rgba());
+    EXPECT_EQ(app.homeScreen().theme().brightness, Brightness::dark);
+
+    // An explicit mode no longer follows the system.
+    app.settings().setThemeMode(ThemeMode::light);
+    QCoreApplication::sendEvent(app.homeScreen().windowHandle(), &themeChange);
+    EXPECT_EQ(windowColour(), AppTheme::light().windowBackground.rgba());
+}
+
+} // namespace
+} // namespace quilvane

@@ -1,0 +1,257 @@
+#include "screens/home_screen.h"
+
+#include "providers/editor_provider.h"
+#include "providers/highlight_text_editing_controller.h"
+#include "providers/search_provider.h"
+#include "providers/settings_provider.h"
+#include "views/app_test_fakes.h"
+#include "views/zoom_buttons.h"
+
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace quilvane {
+namespace {
+
+constexpr Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+constexpr Qt::KeyboardModifiers meta = Qt::MetaModifier;
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+// A root whose document was opened from a.txt ("abc") and then edited to "abcd".
+struct EditedDocument : AppFixture {
+    EditedDocument()
+    {
+        start();
+        path = writeFile(QStringLiteral("a.txt"), "abc");
+        other = writeFile(QStringLiteral("b.txt"), "second");
+        EXPECT_TRUE(editor().openFilePath(path));
+        editor().controller().setText(QStringLiteral("abcd"));
+    }
+
+    EditorProvider &editor() const { return app->editor(); }
+    SettingsProvider &settings() const { return app->settings(); }
+    SearchProvider &search() const { return app->search(); }
+    HomeScreen &screen() const { return app->homeScreen(); }
+
+    // Presses keys the way a user does while the editor has the focus: the editor leaves
+    // them to the screen.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers) const
+    {
+        QTest::keyClick(screen().verticalEditor(), key, modifiers);
+    }
+
+    QString path;
+    QString other;
+};
+
+TEST(HomeScreenTest, EveryShortcutRunsItsAction)
+{
+    using Check = std::function<void(const EditedDocument &)>;
+    const Check untouched = [](const EditedDocument &f) {
+        EXPECT_EQ(f.editor().text(), QStringLiteral("abcd"));
+        EXPECT_TRUE(f.editor().document().isModified);
+        EXPECT_EQ(f.dialogs.saveCalls + f.dialogs.openCalls + f.prompt.calls, 0);
+        EXPECT_EQ(fileBytes(f.path), "abc");
+        EXPECT_FALSE(f.search().isVisible());
+        EXPECT_EQ(f.settings().fontSize(), 22);
+    };
+    const Check newDocument = [](const EditedDocument &f) {
+        EXPECT_EQ(f.prompt.calls, 1);
+        EXPECT_TRUE(f.editor().text().isEmpty());
+        EXPECT_FALSE(f.editor().document().filePath.has_value());
+    };
+    const Check open = [](const EditedDocument &f) {
+        EXPECT_EQ(f.prompt.calls, 1);
+        EXPECT_EQ(f.editor().text(), QStringLiteral("second"));
+        EXPECT_EQ(f.editor().document().filePath, f.other);
+        EXPECT_EQ(f.settings().recentFiles(), QStringList{f.other});
+    };
+    const Check save = [](const EditedDocument &f) {
+        EXPECT_EQ(f.dialogs.saveCalls, 0);
+        EXPECT_EQ(fileBytes(f.path), "abcd");
+        EXPECT_FALSE(f.editor().document().isModified);
+    };
+    const Check saveAs = [](const EditedDocument &f) {
+        EXPECT_EQ(f.dialogs.saveCalls, 1); // cancelled
+        EXPECT_EQ(fileBytes(f.path), "abc");
+        EXPECT_TRUE(f.editor().document().isModified);
+    };
+    const Check find = [](const EditedDocument &f) {
+        EXPECT_TRUE(f.search().isVisible());
+        EXPECT_FALSE(f.search().showReplace());
+        EXPECT_FALSE(f.screen().searchPanel()->isHidden());
+    };
+    const Check replace = [](const EditedDocument &f) {
+        EXPECT_TRUE(f.search().isVisible());
+        EXPECT_TRUE(f.search().showReplace());
+    };
+    const Check zoomIn = [](const EditedDocument &f) { EXPECT_EQ(f.settings().fontSize(), 24); };
+    const Check zoomOut = [](const EditedDocument &f) { EXPECT_EQ(f.settings().fontSize(), 20); };
+
+    const struct {
+        const char *keys;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const Check &check;
+    } cases[] = {
+        {"Ctrl+N", Qt::Key_N, ctrl, newDocument},
+        {"Meta+N", Qt::Key_N, meta, newDocument},
+        {"Ctrl+O", Qt::Key_O, ctrl, open},
+        {"Meta+O", Qt::Key_O, meta, open},
+        {"Ctrl+S", Qt::Key_S, ctrl, save},
+        {"Meta+S", Qt::Key_S, meta, save},
+        {"Ctrl+Shift+S", Qt::Key_S, ctrl | Qt::ShiftModifier, saveAs},
+        {"Meta+Shift+S", Qt::Key_S, meta | Qt::ShiftModifier, saveAs},
+        {"Ctrl+F", Qt::Key_F, ctrl, find},
+        {"Meta+F", Qt::Key_F, meta, find},
+        {"Ctrl+H", Qt::Key_H, ctrl, replace},
+        {"Meta+H", Qt::Key_H, meta, replace},
+        {"Ctrl+=", Qt::Key_Equal, ctrl, zoomIn},
+        {"Meta+=", Qt::Key_Equal, meta, zoomIn},
+        {"Ctrl+-", Qt::Key_Minus, ctrl, zoomOut},
+        {"Meta+-", Qt::Key_Minus, meta, zoomOut},
+        {"Ctrl+Alt+S", Qt::Key_S, ctrl | Qt::AltModifier, untouched},
+        {"Ctrl+Shift+F", Qt::Key_F, ctrl | Qt::ShiftModifier, untouched},
+        {"S", Qt::Key_S, Qt::NoModifier, untouched},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.keys);
+        EditedDocument f;
+        f.prompt.answer = false; // discard
+        f.dialogs.openAnswers = {f.other};
+        f.press(c.key, c.modifiers);
+        c.check(f);
+    }
+}
+
+TEST(HomeScreenTest, NewOnAModifiedDocumentGoesAsTheUnsavedPromptAnswers)
+{
+    const struct {
+        const char *name;
+        std::optional<bool> answer;
+        std::optional<QString> savePath; // the save dialog's answer for an untitled document
+        bool replaced;
+        bool written;
+    } cases[] = {
+        {"cancel", std::nullopt, std::nullopt, false, false},
+        {"discard", false, std::nullopt, true, false},
+        {"save, save dialog cancelled", true, std::nullopt, false, false},
+        {"save to a chosen path", true, QStringLiteral("saved.txt"), true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppFixture f;
+        QuilvaneApp &app = f.start();
+        app.editor().controller().setText(QStringLiteral("unsaved"));
+        f.prompt.answer = c.answer;
+        const QString target = f.dir.filePath(c.savePath.value_or(QString()));
+        if (c.savePath)
+            f.dialogs.saveAnswers = {target};
+        else
+            f.dialogs.saveAnswers = {std::nullopt};
+
+        QTest::keyClick(app.homeScreen().verticalEditor(), Qt::Key_N, ctrl);
+
+        EXPECT_EQ(f.prompt.calls, 1);
+        EXPECT_EQ(f.dialogs.saveCalls, c.answer.value_or(false) ? 1 : 0);
+        EXPECT_EQ(app.editor().text(), c.replaced ? QString() : QStringLiteral("unsaved"));
+        EXPECT_EQ(app.editor().document().isModified, !c.replaced);
+        EXPECT_FALSE(app.editor().document().filePath.has_value());
+        EXPECT_EQ(c.written ? fileBytes(target) : QByteArray(), c.written ? "unsaved" : "");
+    }
+}
+
+TEST(HomeScreenTest, OpenStopsWithoutChangeWhenThePromptOrTheFileDialogIsCancelled)
+{
+    const struct {
+        const char *name;
+        std::optional<bool> promptAnswer;
+        int fileDialogCalls;
+    } cases[] = {
+        {"prompt cancelled", std::nullopt, 0},
+        {"file dialog cancelled", false, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EditedDocument f;
+        f.settings().addRecentFile(f.path);
+        f.prompt.answer = c.promptAnswer;
+        f.dialogs.openAnswers = {std::nullopt};
+        f.press(Qt::Key_O, ctrl);
+        EXPECT_EQ(f.dialogs.openCalls, c.fileDialogCalls);
+        EXPECT_EQ(f.editor().text(), QStringLiteral("abcd"));
+        EXPECT_EQ(f.editor().document().filePath, f.path);
+        EXPECT_TRUE(f.editor().document().isModified);
+        EXPECT_EQ(f.settings().recentFiles(), QStringList{f.path});
+    }
+}
+
+TEST(HomeScreenTest, CommandAreaAndZoomButtonsSwitchAcross600Pixels)
+{
+    AppFixture f;
+    HomeScreen &screen = f.start().homeScreen();
+    screen.show();
+    const struct {
+        int width;
+        bool compact;
+    } cases[] = {{601, false}, {600, true}, {320, true}, {1400, false}, {600, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        screen.resize(c.width, 500);
+        EXPECT_EQ(screen.isCompact(), c.compact);
+        EXPECT_EQ(screen.desktopMenuBar()->isVisible(), !c.compact);
+        EXPECT_EQ(screen.mobileToolbar()->isVisible(), c.compact);
+        EXPECT_EQ(screen.zoomButtons()->isVisible(), c.compact);
+        EXPECT_TRUE(screen.verticalEditor()->isVisible());
+        EXPECT_TRUE(screen.statusBar()->isVisible());
+    }
+}
+
+TEST(HomeScreenTest, ReadModeHidesTheZoomButtonsOfTheCompactLayout)
+{
+    AppFixture f;
+    QuilvaneApp &app = f.start();
+    HomeScreen &screen = app.homeScreen();
+    screen.show();
+    screen.resize(600, 500);
+    app.settings().toggleReadMode();
+    EXPECT_FALSE(screen.zoomButtons()->isVisible());
+    EXPECT_TRUE(screen.mobileToolbar()->isVisible());
+    app.settings().toggleReadMode();
+    EXPECT_TRUE(screen.zoomButtons()->isVisible());
+}
+
+TEST(HomeScreenTest, ZoomButtonsZoomAndFloatAboveTheStatusBar)
+{
+    AppFixture f;
+    QuilvaneApp &app = f.start();
+    HomeScreen &screen = app.homeScreen();
+    screen.show();
+    screen.resize(400, 500);
+    ZoomButtons &buttons = *screen.zoomButtons();
+
+    QTest::mouseClick(buttons.zoomInButton(), Qt::LeftButton);
+    EXPECT_EQ(app.settings().fontSize(), 24);
+    QTest::mouseClick(buttons.zoomOutButton(), Qt::LeftButton);
+    QTest::mouseClick(buttons.zoomOutButton(), Qt::LeftButton);
+    EXPECT_EQ(app.settings().fontSize(), 20);
+
+    const QRect plus = buttons.zoomInButton()->geometry();
+    const QRect minus = buttons.zoomOutButton()->geometry();
+    EXPECT_EQ(minus.top() - plus.bottom() - 1, 8);
+    EXPECT_TRUE(screen.rect().contains(buttons.geometry()));
+    EXPECT_LT(buttons.geometry().bottom(), screen.statusBar()->geometry().top());
+}
+
+} // namespace
+} // namespace quilvane

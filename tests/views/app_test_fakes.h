@@ -1,0 +1,109 @@
+#pragma once
+
+#include "core/quilvane_app.h"
+#include "services/file_dialogs.h"
+#include "services/share_facility.h"
+#include "views/unsaved_dialog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <memory>
+#include <optional>
+
+namespace quilvane {
+
+// Answers the file dialogs like a user: each call takes the next queued answer (a path, or
+// none for cancel); with nothing queued it cancels.
+class FakeFileDialogs : public FileDialogs {
+public:
+    std::optional<QString> pickFileToOpen(const QStringList &) override
+    {
+        ++openCalls;
+        return next(openAnswers);
+    }
+    std::optional<QString> pickFileToSave(const QString &, const QString &) override
+    {
+        ++saveCalls;
+        return next(saveAnswers);
+    }
+
+    std::deque<std::optional<QString>> openAnswers;
+    std::deque<std::optional<QString>> saveAnswers;
+    int openCalls = 0;
+    int saveCalls = 0;
+
+private:
+    static std::optional<QString> next(std::deque<std::optional<QString>> &answers)
+    {
+        if (answers.empty())
+            return std::nullopt;
+        std::optional<QString> answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+class FakeShareFacility : public ShareFacility {
+public:
+    bool shareFile(const QString &, const QString &, QString *) override { return true; }
+};
+
+// Answers the unsaved-changes prompt with a fixed choice and counts how often it was asked.
+class FakeUnsavedPrompt : public UnsavedPrompt {
+public:
+    std::optional<bool> show(QWidget *) override
+    {
+        ++calls;
+        return answer;
+    }
+
+    std::optional<bool> answer; // true = save, false = discard, none = cancel
+    int calls = 0;
+};
+
+// A root wired to fakes, with its settings and files in a fresh folder. The folder is not
+// under /tmp/, which the file service treats as a temporary place that needs a save dialog.
+struct AppFixture {
+    AppFixture()
+        : dir(QDir::current().filePath(QStringLiteral("app_test_XXXXXX")))
+    {
+    }
+
+    // Creates the root; files the test wants it to find on start are written before.
+    QuilvaneApp &start(Brightness systemBrightness = Brightness::light)
+    {
+        QuilvaneAppOptions options;
+        options.settingsPath = settingsPath();
+        options.fileDialogs = &dialogs;
+        options.shareFacility = &share;
+        options.unsavedPrompt = &prompt;
+        options.systemBrightness = [this] { return brightness; };
+        brightness = systemBrightness;
+        app = std::make_unique<QuilvaneApp>(options);
+        return *app;
+    }
+
+    QString settingsPath() const { return dir.filePath(QStringLiteral("settings.ini")); }
+
+    QString writeFile(const QString &name, const QByteArray &bytes) const
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return path;
+    }
+
+    QTemporaryDir dir;
+    FakeFileDialogs dialogs;
+    FakeShareFacility share;
+    FakeUnsavedPrompt prompt;
+    Brightness brightness = Brightness::light; // what the fake operating system reports
+    std::unique_ptr<QuilvaneApp> app;
+};
+
+} // namespace quilvane
