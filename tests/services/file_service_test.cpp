@@ -1,7 +1,6 @@
 #include "services/file_service.h"
 
 #include "services/file_service_fakes.h"
-#include "services/native_file_io.h"
 
 #include <gtest/gtest.h>
 
@@ -214,14 +213,19 @@ TEST_F(FileServiceFileTest, SaveAsReportsAFailedWrite)
     EXPECT_TRUE(m_log.lines()[0].startsWith(u"FileService.saveAs 错误: "_qs));
 }
 
-TEST_F(FileServiceFileTest, AFailedWriteLeavesTheOldFileWhole)
+TEST_F(FileServiceFileTest, AFailedSaveLeavesTheOldFileWhole)
 {
-    // A name so long that no temporary sibling can be named after it: the write must fail
-    // before the old content is touched.
+    // A name so long that no temporary sibling can be named after it: the write fails before
+    // the old content could be touched.
     const QString file = path(QString(250, u'a'));
     writeBytes(file, "old content");
-    EXPECT_FALSE(NativeFileIO::writeFile(file, u"new"_qs));
+    m_dialogs.willCancel();
+
+    EXPECT_EQ(m_service.save(u"new"_qs, file), SaveResult{});
     EXPECT_EQ(readBytes(file), "old content");
+    ASSERT_EQ(m_log.lines().size(), 3);
+    EXPECT_TRUE(m_log.lines()[1].startsWith(u"NativeFileIO.writeFile 错误 (Path: "_qs + file));
+    EXPECT_EQ(m_log.lines()[2], u"FileService.saveAs: 用户取消了保存对话框"_qs);
 }
 
 } // namespace
