@@ -1,5 +1,10 @@
 #include "providers/highlight_text_editing_controller.h"
 
+#include "vertical_text/base/text_span.h"
+#include "vertical_text/base/text_style.h"
+
+#include <QColor>
+
 namespace quilvane {
 
 HighlightTextEditingController::HighlightTextEditingController(const QString &text,
@@ -54,6 +59,52 @@ std::vector<HighlightSegment> HighlightTextEditingController::highlightSegments(
     }
     add(pos, length, Kind::plain);
     return segments;
+}
+
+TextSpan HighlightTextEditingController::buildTextSpan(const TextStyle &style,
+                                                      bool withComposing) const
+{
+    const QString &fullText = text();
+    if (m_matches.isEmpty()) {
+        const TextRange range = composing();
+        const bool showComposing = withComposing && range.isValid() && range.isNormalized()
+            && range.end <= fullText.size();
+        if (!showComposing)
+            return TextSpan{fullText, style, {}};
+        TextStyle underlined = style;
+        underlined.underline = true;
+        return TextSpan{std::nullopt,
+                        style,
+                        {TextSpan{range.textBefore(fullText), std::nullopt, {}},
+                         TextSpan{range.textInside(fullText), underlined, {}},
+                         TextSpan{range.textAfter(fullText), std::nullopt, {}}}};
+    }
+
+    TextStyle matchStyle = style;
+    matchStyle.backgroundColor = QColor::fromRgba(m_highlightColor);
+    if (m_textColor)
+        matchStyle.color = QColor::fromRgba(*m_textColor);
+    TextStyle currentStyle = style;
+    currentStyle.backgroundColor = QColor::fromRgba(m_currentMatchColor);
+    currentStyle.color = QColor(Qt::white);
+    currentStyle.fontWeight = 700;
+
+    TextSpan root{std::nullopt, style, {}};
+    for (const HighlightSegment &segment : highlightSegments()) {
+        const QString piece = fullText.mid(segment.start, segment.end - segment.start);
+        switch (segment.kind) {
+        case HighlightSegment::Kind::plain:
+            root.children.push_back({piece, style, {}});
+            break;
+        case HighlightSegment::Kind::match:
+            root.children.push_back({piece, matchStyle, {}});
+            break;
+        case HighlightSegment::Kind::currentMatch:
+            root.children.push_back({piece, currentStyle, {}});
+            break;
+        }
+    }
+    return root;
 }
 
 } // namespace quilvane

@@ -10,6 +10,9 @@
 
 namespace quilvane {
 
+struct TextSpan;
+struct TextStyle;
+
 // A piece of the text as the highlighting controller shows it.
 struct HighlightSegment {
     enum class Kind { plain, match, currentMatch };
@@ -52,6 +55,11 @@ public:
     // Matches that lie beyond the text or start inside an earlier match are skipped, so stale or
     // overlapping matches never repeat text.
     std::vector<HighlightSegment> highlightSegments() const;
+
+    // The styled text the fields show, in `style`. Without matches the composing range is
+    // underlined when `withComposing` is set; with matches, the segments above are styled (the
+    // current match bold and white on its colour) and no composing mark is shown.
+    TextSpan buildTextSpan(const TextStyle &style, bool withComposing) const;
 
 private:
     QList<SearchMatch> m_matches;

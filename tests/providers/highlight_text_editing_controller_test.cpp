@@ -1,5 +1,7 @@
 #include "providers/highlight_text_editing_controller.h"
 
+#include "vertical_text/base/text_span.h"
+
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -73,6 +75,37 @@ TEST(HighlightTextEditingControllerTest, MatchUpdatesNotifyColourChangesDoNot)
     EXPECT_TRUE(controller.matches().isEmpty());
     EXPECT_EQ(controller.currentMatchIndex(), -1);
     EXPECT_EQ(controller.text(), u"abcabc"_qs);
+}
+
+TEST(HighlightTextEditingControllerTest, BuildsStyledSpansForMatchesOrTheComposingRange)
+{
+    TextStyle style;
+    style.color = QColor(0xFF101010);
+    style.fontWeight = 400;
+    HighlightTextEditingController controller;
+    controller.setValue({u"abcdef"_qs, TextSelection::collapsed(3), TextRange{1, 3}});
+
+    EXPECT_EQ(controller.buildTextSpan(style, false), (TextSpan{u"abcdef"_qs, style, {}}));
+    const TextSpan composing = controller.buildTextSpan(style, true);
+    ASSERT_EQ(composing.children.size(), 3u);
+    EXPECT_EQ(composing.toPlainText(), u"abcdef"_qs);
+    EXPECT_EQ(composing.children[1].text, u"bc"_qs);
+    EXPECT_EQ(composing.children[1].style->underline, true);
+
+    controller.setHighlightColors(0x66123456, std::nullopt);
+    controller.updateMatches({{0, 2}, {1, 3}, {4, 6}}, 2);
+    const TextSpan highlighted = controller.buildTextSpan(style, true);
+    EXPECT_EQ(highlighted.toPlainText(), u"abcdef"_qs) << "overlaps never repeat text";
+    ASSERT_EQ(highlighted.children.size(), 3u);
+    const TextStyle &other = *highlighted.children[0].style;
+    EXPECT_EQ(other.backgroundColor, QColor::fromRgba(0x66123456));
+    EXPECT_EQ(other.color, style.color);
+    EXPECT_EQ(other.fontWeight, 400);
+    EXPECT_EQ(highlighted.children[1].style, style);
+    const TextStyle &current = *highlighted.children[2].style;
+    EXPECT_EQ(current.backgroundColor, QColor::fromRgba(0xAAFF9800));
+    EXPECT_EQ(current.color, QColor(Qt::white));
+    EXPECT_EQ(current.fontWeight, 700);
 }
 
 } // namespace
