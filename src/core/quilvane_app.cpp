@@ -47,7 +47,6 @@ QuilvaneApp::QuilvaneApp(QuilvaneAppOptions options)
     const QString settingsPath = m_options.settingsPath.isEmpty()
                                      ? SettingsProvider::defaultSettingsPath()
                                      : m_options.settingsPath;
-    // Read before the root's own palette is applied, which would hide the platform's.
     m_systemBrightness = systemBrightness();
 
     m_fileService = std::make_unique<FileService>(*m_options.fileDialogs);
@@ -127,6 +126,13 @@ Brightness QuilvaneApp::platformBrightness()
         break;
     }
 #endif
+    // The platform palette lies under the root's own one; a palette without set roles
+    // resolves to it until the root applies its palette again.
+    if (QCoreApplication::testAttribute(Qt::AA_SetPalette)) {
+        QPalette platformDefault;
+        platformDefault.setResolveMask(0);
+        QGuiApplication::setPalette(platformDefault);
+    }
     return paletteBrightness(QGuiApplication::palette());
 }
 
@@ -139,16 +145,6 @@ bool QuilvaneApp::eventFilter(QObject *watched, QEvent *event)
     const QWindow *window = m_homeScreen->windowHandle();
     const bool ourWindow = window ? watched == window : watched == m_homeScreen.get();
     if (ourWindow) {
-#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
-        // Without a colour scheme to ask, the platform palette tells the brightness. It lies
-        // under the root's own palette; a palette without set roles resolves to it for the
-        // moment of reading.
-        if (!m_options.systemBrightness) {
-            QPalette platformDefault;
-            platformDefault.setResolveMask(0);
-            QGuiApplication::setPalette(platformDefault);
-        }
-#endif
         m_systemBrightness = systemBrightness();
         refreshShell();
     }

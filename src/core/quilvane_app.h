@@ -65,7 +65,8 @@ public:
     static QString windowTitle(const QString &displayTitle);
     static Brightness themeBrightness(ThemeMode mode, Brightness systemBrightness);
     // The operating system's brightness: its colour scheme where Qt reports one, otherwise
-    // the lightness of the platform palette's window colour.
+    // the lightness of the platform palette's window colour. Without a colour scheme it
+    // takes back an application palette, which the caller applies again.
     static Brightness platformBrightness();
 
     bool eventFilter(QObject *watched, QEvent *event) override;

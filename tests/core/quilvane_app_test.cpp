@@ -130,5 +130,12 @@ TEST(QuilvaneAppTest, SystemModeFollowsABrightnessChangeOfTheRunningSystem)
     EXPECT_EQ(windowColour(), AppTheme::light().windowBackground.rgba());
 }
 
+TEST(QuilvaneAppTest, PlatformBrightnessIsNotHiddenByTheAppliedPalette)
+{
+    // The offscreen platform's own palette is light.
+    QApplication::setPalette(AppTheme::palette(AppTheme::dark()));
+    EXPECT_EQ(QuilvaneApp::platformBrightness(), Brightness::light);
+}
+
 } // namespace
 } // namespace quilvane
