@@ -253,5 +253,25 @@ TEST(HomeScreenTest, ZoomButtonsZoomAndFloatAboveTheStatusBar)
     EXPECT_LT(buttons.geometry().bottom(), screen.statusBar()->geometry().top());
 }
 
+// An element that takes every key itself, as a text field does with the keys it binds.
+class KeyEatingField : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override { event->accept(); }
+};
+
+TEST(HomeScreenTest, KeysTheFocusedElementHandlesStayWithIt)
+{
+    AppFixture f;
+    QuilvaneApp &app = f.start();
+    auto *field = new KeyEatingField(app.homeScreen().verticalEditor());
+    QTest::keyClick(field, Qt::Key_H, ctrl);
+    EXPECT_FALSE(app.search().isVisible());
+    QTest::keyClick(app.homeScreen().verticalEditor(), Qt::Key_H, ctrl);
+    EXPECT_TRUE(app.search().isVisible());
+}
+
 } // namespace
 } // namespace quilvane
