@@ -5,7 +5,6 @@
 #include "services/native_file_io.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QStringDecoder>
 
 namespace quilvane {
@@ -85,18 +84,13 @@ std::optional<FileOpenResult> FileService::openFile()
     if (!path || path->isEmpty())
         return std::nullopt;
     const QString logPrefix = QStringLiteral("FileService.openFile 错误: ");
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        logWarning(logPrefix + file.errorString());
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        logWarning(logPrefix + file.errorString());
-        return std::nullopt;
-    }
     QString error;
-    const std::optional<DecodedContent> decoded = decodeBytes(bytes, &error);
+    const std::optional<QByteArray> bytes = NativeFileIO::readBytes(*path, &error);
+    if (!bytes) {
+        logWarning(logPrefix + error);
+        return std::nullopt;
+    }
+    const std::optional<DecodedContent> decoded = decodeBytes(*bytes, &error);
     if (!decoded) {
         logWarning(logPrefix + error);
         return std::nullopt;

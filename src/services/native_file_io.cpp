@@ -11,18 +11,28 @@ std::optional<QByteArray> NativeFileIO::readFileBytes(const QString &path)
 {
     if (!QFileInfo::exists(path))
         return std::nullopt;
+    QString error;
+    std::optional<QByteArray> bytes = readBytes(path, &error);
+    if (!bytes)
+        qWarning().noquote() << QStringLiteral("NativeFileIO.readFileBytes 错误: ") + error;
+    return bytes;
+}
+
+std::optional<QByteArray> NativeFileIO::readBytes(const QString &path, QString *error)
+{
+    auto fail = [error](const QString &message) -> std::optional<QByteArray> {
+        if (error)
+            *error = message;
+        return std::nullopt;
+    };
+    if (!QFileInfo(path).isFile())
+        return fail(QStringLiteral("not a regular file: ") + path);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning().noquote() << QStringLiteral("NativeFileIO.readFileBytes 错误: ")
-                                    + file.errorString();
-        return std::nullopt;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
     QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        qWarning().noquote() << QStringLiteral("NativeFileIO.readFileBytes 错误: ")
-                                    + file.errorString();
-        return std::nullopt;
-    }
+    if (file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
     return bytes;
 }
 

@@ -17,6 +17,9 @@ public:
     // Writes `text` as UTF-8 without a byte-order mark, replacing the file's whole content.
     static bool writeFile(const QString &path, const QString &text);
 
+    // The read of readFileBytes without its log lines; `error` is filled on failure. Only a
+    // regular file is read, so a pipe or device cannot block the caller.
+    static std::optional<QByteArray> readBytes(const QString &path, QString *error);
     // The write of writeFile without its log lines; `error` is filled on failure.
     static bool writeUtf8(const QString &path, const QString &text, QString *error);
 };

@@ -7,6 +7,10 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace quilvane {
 namespace {
 
@@ -122,6 +126,15 @@ TEST_F(FileServiceFileTest, ReadFileFailuresGiveNoneWithTheirLogLine)
     EXPECT_FALSE(m_service.readFile(path("broken.txt")));
     ASSERT_EQ(m_log.lines().size(), 1);
     EXPECT_TRUE(m_log.lines()[0].startsWith(u"FileService.readFile 错误: "_qs));
+
+#ifdef Q_OS_UNIX
+    // A pipe without a writer would block a plain read forever.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.txt")).constData(), 0600), 0);
+    m_log.lines().clear();
+    EXPECT_FALSE(m_service.readFile(path("pipe.txt")));
+    ASSERT_EQ(m_log.lines().size(), 1);
+    EXPECT_TRUE(m_log.lines()[0].startsWith(u"NativeFileIO.readFileBytes 错误: "_qs));
+#endif
 }
 
 TEST_F(FileServiceFileTest, OpenFileAsksForATextFileAndReadsIt)
