@@ -1,0 +1,223 @@
+// Layout and painting of a large vertical paragraph: cold build, rebuild after one keystroke,
+// layout at a new height, and painting one window. Percentages compare with the cold build.
+#include "vertical_text/base/mongol_paragraph.h"
+#include "vertical_text/base/mongol_paragraph_builder.h"
+#include "vertical_text/base/shaped_run_cache.h"
+#include "vertical_text/base/text_style.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+namespace quilvane {
+namespace {
+
+constexpr double layoutHeight = 800.0;
+constexpr double fontSize = 22.0;
+constexpr int megabyte = 1 << 20;
+
+// A small deterministic generator, so the text is the same with every standard library.
+class Random {
+public:
+    explicit Random(std::uint64_t seed) : m_state(seed) {}
+    std::uint32_t next()
+    {
+        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<std::uint32_t>(m_state >> 33);
+    }
+    int between(int low, int high) { return low + static_cast<int>(next() % (high - low + 1)); }
+    bool chance(int percent) { return between(1, 100) <= percent; }
+
+private:
+    std::uint64_t m_state;
+};
+
+// Synthetic Mongolian running text of at least `bytes` UTF-8 bytes: words of 2 to 10 letters,
+// suffixes after U+202F, punctuation, a line feed every few dozen words, and now and then a Latin
+// word or a CJK character.
+QString syntheticText(int bytes, std::uint64_t seed = 20261215)
+{
+    static const char16_t *const suffixes[] = {u"ᠤᠨ", u"ᠢᠨ", u"ᠳᠤ", u"ᠶᠢ", u"ᠲᠠᠢ", u"ᠡᠴᠡ", u"ᠪᠠᠷ"};
+    static const char *const latin[] = {"Unicode", "Qt", "PDF", "UTF-8", "Windows", "2026"};
+    static const char16_t cjk[] = u"中文字国人大学生日本";
+    Random random(seed);
+    QString text;
+    int utf8Size = 0;
+    int wordsUntilLineFeed = random.between(20, 60);
+    while (utf8Size < bytes) {
+        QString word;
+        if (random.chance(1)) {
+            word = QString::fromLatin1(latin[random.between(0, 5)]);
+        } else if (random.chance(1)) {
+            word = QChar(cjk[random.between(0, 9)]);
+        } else {
+            const int letters = random.between(2, 10);
+            for (int i = 0; i < letters; ++i)
+                word += QChar(char16_t(0x1820 + random.between(0, 0x22))); // ᠠ..ᠢ basic letters
+            if (random.chance(20))
+                word += QChar(0x202F) + QString::fromUtf16(suffixes[random.between(0, 6)]);
+            if (random.chance(8))
+                word += QChar(random.chance(50) ? 0x1802 : 0x1803); // ᠂ ᠃
+        }
+        const bool lineFeed = --wordsUntilLineFeed == 0;
+        if (lineFeed)
+            wordsUntilLineFeed = random.between(20, 60);
+        word += lineFeed ? u'\n' : u' ';
+        utf8Size += word.toUtf8().size();
+        text += word;
+    }
+    return text;
+}
+
+const QString &megabyteText()
+{
+    static const QString text = syntheticText(megabyte);
+    return text;
+}
+
+TextStyle editorStyle()
+{
+    TextStyle style;
+    style.fontFamily = "OyunHaraTig";
+    style.fontFamilyFallback = QStringList{"PingFang SC", "Microsoft YaHei", "SimSun", "sans-serif"};
+    style.fontSize = fontSize;
+    style.color = QColor(Qt::black);
+    return style;
+}
+
+std::unique_ptr<MongolParagraph> buildAndLayout(const QString &text,
+                                                const std::shared_ptr<ShapedRunCache> &cache,
+                                                double height = layoutHeight)
+{
+    MongolParagraphBuilder builder(editorStyle());
+    builder.setShapedRunCache(cache);
+    builder.pushStyle(editorStyle());
+    builder.addText(text);
+    builder.pop();
+    auto paragraph = builder.build();
+    paragraph->layout({height});
+    return paragraph;
+}
+
+double peakResidentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0.0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0.0;
+}
+
+using Clock = std::chrono::steady_clock;
+double coldSeconds = 0.0; // mean time of one cold build and layout, once measured
+
+double secondsPerIteration(Clock::time_point start, const benchmark::State &state)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count()
+           / static_cast<double>(state.iterations());
+}
+
+void reportShare(benchmark::State &state, double seconds)
+{
+    if (coldSeconds > 0.0)
+        state.counters["pct_of_cold"] = 100.0 * seconds / coldSeconds;
+}
+
+void BM_ColdBuildAndLayout(benchmark::State &state)
+{
+    const QString &text = megabyteText();
+    (void)buildAndLayout(syntheticText(4096, 1), std::make_shared<ShapedRunCache>()); // load fonts
+    std::size_t shaped = 0;
+    int lines = 0;
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        auto cache = std::make_shared<ShapedRunCache>();
+        auto paragraph = buildAndLayout(text, cache);
+        shaped = cache->misses();
+        lines = paragraph->lineCount();
+        benchmark::DoNotOptimize(paragraph->width());
+    }
+    coldSeconds = secondsPerIteration(start, state);
+    state.SetBytesProcessed(state.iterations() * text.toUtf8().size());
+    state.counters["runs_shaped"] = static_cast<double>(shaped);
+    state.counters["columns"] = lines;
+    state.counters["peak_rss_MiB"] = peakResidentMiB();
+}
+
+void BM_RebuildAfterOneKeystroke(benchmark::State &state)
+{
+    QString text = megabyteText();
+    auto cache = std::make_shared<ShapedRunCache>();
+    (void)buildAndLayout(text, cache);
+    const std::size_t before = cache->misses();
+    const qsizetype middle = text.size() / 2;
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        text.insert(middle, QChar(0x1820));
+        auto paragraph = buildAndLayout(text, cache);
+        benchmark::DoNotOptimize(paragraph->width());
+    }
+    reportShare(state, secondsPerIteration(start, state));
+    state.counters["runs_shaped_per_rebuild"] =
+        static_cast<double>(cache->misses() - before) / static_cast<double>(state.iterations());
+}
+
+void BM_LayoutAtNewHeight(benchmark::State &state)
+{
+    auto paragraph = buildAndLayout(megabyteText(), ShapedRunCache::shared());
+    double height = layoutHeight;
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        height = height == layoutHeight ? layoutHeight + 37 : layoutHeight;
+        paragraph->layout({height});
+        benchmark::DoNotOptimize(paragraph->width());
+    }
+    reportShare(state, secondsPerIteration(start, state));
+}
+
+// Paints the 1200 × 800 window over the middle columns of a paragraph of `bytes` of text.
+void paintWindow(benchmark::State &state, int bytes)
+{
+    auto paragraph = buildAndLayout(syntheticText(bytes), ShapedRunCache::shared());
+    QImage image(1200, 800, QImage::Format_ARGB32_Premultiplied);
+    const QPointF offset(-(paragraph->width() / 2 - 600), 0);
+    {
+        QPainter painter(&image); // warm the glyph caches outside the timed loop
+        paragraph->draw(painter, offset);
+    }
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paragraph->draw(painter, offset);
+    }
+    state.counters["columns"] = paragraph->lineCount();
+}
+
+void BM_PaintWindowOf10KB(benchmark::State &state)
+{
+    paintWindow(state, 10 * 1024);
+}
+
+void BM_PaintWindowOf1MB(benchmark::State &state)
+{
+    paintWindow(state, megabyte);
+}
+
+BENCHMARK(BM_ColdBuildAndLayout)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RebuildAfterOneKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutAtNewHeight)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintWindowOf10KB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintWindowOf1MB)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace quilvane

@@ -1,0 +1,21 @@
+// Entry point of the vertical-text benchmarks: shaping and painting need a GUI application, so
+// one is created (offscreen unless a platform was asked for) before the benchmarks run.
+#include "vertical_text/base/bundled_font.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    quilvane::registerBundledFonts();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
