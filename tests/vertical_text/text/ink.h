@@ -19,7 +19,7 @@ inline bool isInk(const QImage &image, int x, int y, int minimumAlpha = 64)
 }
 
 // The bounding box of the ink inside `area` (the whole image by default); null without ink.
-inline QRect inkBounds(const QImage &image, QRect area = {})
+inline QRect inkRect(const QImage &image, QRect area = {})
 {
     if (area.isNull())
         area = image.rect();

@@ -14,7 +14,7 @@ namespace quilvane {
 namespace {
 
 using testing::bundledStyle;
-using testing::inkBounds;
+using testing::inkRect;
 using testing::lengthOf;
 using testing::thicknessOf;
 using testing::transparentCanvas;
@@ -101,9 +101,9 @@ TEST(MongolRenderParagraphTest, OverflowModesClipOrLetTheTextOut)
             EXPECT_EQ(paragraph.needsClipping(), m.clips);
             EXPECT_EQ(paragraph.overflowShader().has_value(), m.fades);
             const QImage image = paintAt(paragraph, {10, 10});
-            EXPECT_FALSE(inkBounds(image, QRect(QPoint(10, 10), paragraph.size().toSize())).isNull());
+            EXPECT_FALSE(inkRect(image, QRect(QPoint(10, 10), paragraph.size().toSize())).isNull());
             // Only visible overflow paints outside the box.
-            EXPECT_EQ(!inkBounds(image, f.beyond).isNull(), !m.clips);
+            EXPECT_EQ(!inkRect(image, f.beyond).isNull(), !m.clips);
 
             // Text that fits needs no clipping in any mode.
             paragraph.layout({0, 400, 0, 2 * column});
@@ -194,9 +194,9 @@ TEST(MongolRenderParagraphTest, AlignmentChangeShowsAtTheNextPaint)
 {
     MongolRenderParagraph paragraph(span(word));
     paragraph.layout({0, 400, 200, 200});
-    const QRect topInk = inkBounds(paintAt(paragraph, {0, 0}));
+    const QRect topInk = inkRect(paintAt(paragraph, {0, 0}));
     paragraph.setTextAlign(MongolTextAlign::bottom);
-    const QRect bottomInk = inkBounds(paintAt(paragraph, {0, 0}));
+    const QRect bottomInk = inkRect(paintAt(paragraph, {0, 0}));
     EXPECT_NEAR(bottomInk.top() - topInk.top(), 200 - lengthOf(word), 1.0);
 }
 

@@ -16,7 +16,7 @@ namespace quilvane {
 namespace {
 
 using testing::bundledStyle;
-using testing::inkBounds;
+using testing::inkRect;
 using testing::isInk;
 using testing::transparentCanvas;
 
@@ -45,7 +45,7 @@ QImage paintHorizontal(const QString &text)
 
 QImage inkOnly(const QImage &image)
 {
-    return image.copy(inkBounds(image));
+    return image.copy(inkRect(image));
 }
 
 // Mean alpha difference per pixel of two images of the same size; 255 when sizes differ.
@@ -115,21 +115,21 @@ TEST(VerticalRenderingTest, MongolianLiesOnItsSideWithTopsFacingRight)
 TEST(VerticalRenderingTest, MongolianLettersJoinAlongTheColumn)
 {
     const QImage word = paintVertical(mongol);
-    EXPECT_EQ(blankRows(word, inkBounds(word)), 0);
+    EXPECT_EQ(blankRows(word, inkRect(word)), 0);
 
     // The same letters apart leave gaps, so the check sees a break where there is one.
     QString apart;
     for (QChar letter : mongol)
         apart += QString(letter) + " ";
     const QImage letters = paintVertical(apart.trimmed());
-    EXPECT_GT(blankRows(letters, inkBounds(letters)), 5);
+    EXPECT_GT(blankRows(letters, inkRect(letters)), 5);
 }
 
 TEST(VerticalRenderingTest, IdeographStandsUprightAmongMongolian)
 {
     // U+4E00 is one horizontal stroke: upright it is wide and flat, on its side tall and thin.
     const QString ideograph = QString::fromUtf8("一");
-    const QRect alone = inkBounds(paintVertical(ideograph));
+    const QRect alone = inkRect(paintVertical(ideograph));
     ASSERT_FALSE(alone.isNull());
     EXPECT_GT(alone.width(), 3 * alone.height());
 
@@ -144,7 +144,7 @@ TEST(VerticalRenderingTest, IdeographStandsUprightAmongMongolian)
     QPainter canvas(&image);
     painter.paint(canvas, {10, 10});
     canvas.end();
-    const QRect stroke = inkBounds(image, ideographBoxes[0].translated(10, 10).toAlignedRect());
+    const QRect stroke = inkRect(image, ideographBoxes[0].translated(10, 10).toAlignedRect());
     ASSERT_FALSE(stroke.isNull());
     EXPECT_GT(stroke.width(), 3 * stroke.height());
     EXPECT_NEAR(stroke.width(), alone.width(), 1);
@@ -157,8 +157,8 @@ TEST(VerticalRenderingTest, SecondColumnStartsRightOfTheFirst)
     ASSERT_EQ(columns.size(), 2u);
     EXPECT_GT(columns[1].first, columns[0].second);
     // Both columns start at the top and look alike.
-    const QRect first = inkBounds(image, QRect(columns[0].first, 0, columns[0].second - columns[0].first + 1, 400));
-    const QRect second = inkBounds(image, QRect(columns[1].first, 0, columns[1].second - columns[1].first + 1, 400));
+    const QRect first = inkRect(image, QRect(columns[0].first, 0, columns[0].second - columns[0].first + 1, 400));
+    const QRect second = inkRect(image, QRect(columns[1].first, 0, columns[1].second - columns[1].first + 1, 400));
     EXPECT_EQ(first.top(), second.top());
     EXPECT_EQ(first.size(), second.size());
 
