@@ -56,26 +56,41 @@ void MongolRichText::setTextScaleFactor(double factor)
 
 int MongolRichText::widthForHeight(int height) const
 {
-    // Layout is the painter's cache: measuring does not change what the widget shows, which is
-    // laid out again from the widget's size when it paints.
-    auto &paragraph = *m_renderParagraph;
-    return ceilToInt(paragraph.computeMaxIntrinsicWidth(std::max(height, 0)));
+    // Measured with the height range the widget paints with, so that painting at this height
+    // finds the painter's layout still fitting instead of breaking the lines again. The columns
+    // depend on the maximum height only.
+    MongolTextPainter &painter = m_renderParagraph->textPainter();
+    try {
+        painter.layout(0.0, std::max(height, 0));
+        return ceilToInt(painter.width());
+    } catch (const std::exception &error) {
+        qWarning("MongolRichText.widthForHeight: %s", error.what());
+        return 0;
+    }
+}
+
+const MongolRichText::IntrinsicHeights &MongolRichText::intrinsicHeights() const
+{
+    if (!m_intrinsicHeights) {
+        auto &paragraph = *m_renderParagraph;
+        m_intrinsicHeights = IntrinsicHeights{
+            ceilToInt(paragraph.computeMinIntrinsicHeight(unbounded)),
+            ceilToInt(paragraph.computeMaxIntrinsicHeight(unbounded))};
+    }
+    return *m_intrinsicHeights;
 }
 
 QSize MongolRichText::sizeHint() const
 {
-    auto &paragraph = *m_renderParagraph;
-    const int preferredHeight = ceilToInt(paragraph.computeMaxIntrinsicHeight(unbounded));
+    const int preferredHeight = intrinsicHeights().maximum;
     const int height = (m_hintWidth >= 0 && this->height() > 0) ? this->height() : preferredHeight;
     return {widthForHeight(height), preferredHeight};
 }
 
 QSize MongolRichText::minimumSizeHint() const
 {
-    auto &paragraph = *m_renderParagraph;
-    const int minimumHeight = ceilToInt(paragraph.computeMinIntrinsicHeight(unbounded));
-    const int height = std::max(this->height(), minimumHeight);
-    return {widthForHeight(height), minimumHeight};
+    const int minimumHeight = intrinsicHeights().minimum;
+    return {widthForHeight(std::max(height(), minimumHeight)), minimumHeight};
 }
 
 void MongolRichText::layoutToWidget()
@@ -86,6 +101,7 @@ void MongolRichText::layoutToWidget()
 void MongolRichText::textGeometryChanged()
 {
     m_hintWidth = -1;
+    m_intrinsicHeights.reset();
     updateGeometry();
     update();
 }

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace quilvane {
 
@@ -42,12 +43,21 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    struct IntrinsicHeights {
+        int minimum = 0;
+        int maximum = 0;
+    };
+
     void layoutToWidget();
     void textGeometryChanged();
+    const IntrinsicHeights &intrinsicHeights() const;
 
     std::unique_ptr<MongolRenderParagraph> m_renderParagraph;
     // Width for the current height, as last reported to the layout; -1 before the first report.
     int m_hintWidth = -1;
+    // The text's shortest and longest column heights; measured once per text, as each
+    // measurement breaks the lines at unbounded height.
+    mutable std::optional<IntrinsicHeights> m_intrinsicHeights;
 };
 
 } // namespace quilvane
