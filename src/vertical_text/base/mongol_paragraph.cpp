@@ -28,10 +28,11 @@ double finiteOr(double value, double fallback)
 
 MongolParagraph::~MongolParagraph() = default;
 
-const std::vector<PaintPiece> &MongolParagraph::paintFor(const TextRun &run, int runIndex) const
+const std::vector<PaintPiece> &MongolParagraph::paintFor(int runIndex) const
 {
-    if (run.paintStyle >= 0)
-        return m_paintStyles[run.paintStyle];
+    const int style = runIndex < 0 ? m_ellipsisPaint : m_runPaint[runIndex];
+    if (style >= 0)
+        return m_paintStyles[style];
     return m_mixedPaint.at(runIndex);
 }
 
@@ -225,14 +226,14 @@ void MongolParagraph::drawLine(QPainter &painter, int lineIndex, bool shouldDraw
         const TextRun &run = m_runs[i];
         if (shouldDrawEllipsis && i + 1 == line.endRun) {
             if (m_maxIntrinsicHeight + m_ellipsis->shaped->thickness() < m_height) {
-                drawRun(painter, run, paintFor(run, i), position, line.thickness);
+                drawRun(painter, run, paintFor(i), position, line.thickness);
                 position += run.shaped->length();
             }
             m_ellipsis->shaped->draw(painter, QPointF(position, 0.0),
-                                     paintFor(*m_ellipsis, -1));
+                                     paintFor(-1));
             break;
         }
-        drawRun(painter, run, paintFor(run, i), position, line.thickness);
+        drawRun(painter, run, paintFor(i), position, line.thickness);
         position += run.shaped->length() + justifyGap;
     }
 }
@@ -477,6 +478,7 @@ TextRange MongolParagraph::getLineBoundary(TextPosition position) const
 void MongolParagraph::dispose()
 {
     m_runs.clear();
+    m_runPaint.clear();
     m_mixedPaint.clear();
     m_ellipsis.reset();
     m_lines.clear();

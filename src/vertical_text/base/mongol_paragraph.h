@@ -4,6 +4,7 @@
 #include "vertical_text/base/mongol_paragraph_constraints.h"
 #include "vertical_text/base/mongol_text_align.h"
 #include "vertical_text/base/shaped_run.h"
+#include "vertical_text/base/shaped_run_cache.h"
 #include "vertical_text/editing/text_editing_value.h"
 
 #include <QPointF>
@@ -80,13 +81,7 @@ public:
 private:
     friend class MongolParagraphBuilder;
 
-    struct TextRun {
-        int start = 0;
-        int end = 0;    // includes a trailing line feed, which is not shaped
-        bool upright = false;
-        int paintStyle = 0; // index into m_paintStyles, or -1: see m_mixedPaint
-        std::shared_ptr<const ShapedRun> shaped;
-    };
+    using TextRun = BuiltRun;
     struct LineInfo {
         int firstRun = -1; // -1 for the empty line after a trailing line feed
         int endRun = -1;
@@ -97,7 +92,8 @@ private:
 
     MongolParagraph() = default;
 
-    const std::vector<PaintPiece> &paintFor(const TextRun &run, int runIndex) const;
+    // How the run at runIndex (-1: the ellipsis) is painted.
+    const std::vector<PaintPiece> &paintFor(int runIndex) const;
     bool runEndsWithNewLine(int runIndex) const;
     void calculateLineBreaks(double height);
     void addLine(int start, int end, double height, double thickness);
@@ -112,9 +108,11 @@ private:
 
     QString m_text;
     std::vector<TextRun> m_runs; // in text order; runs never overlap and leave no gaps
+    std::vector<int> m_runPaint; // per run: index into m_paintStyles, or -1: see m_mixedPaint
     std::vector<std::vector<PaintPiece>> m_paintStyles;
     std::unordered_map<int, std::vector<PaintPiece>> m_mixedPaint; // run index → pieces
     std::optional<TextRun> m_ellipsis;
+    int m_ellipsisPaint = 0;
     std::optional<int> m_maxLines;
     MongolTextAlign m_textAlign = MongolTextAlign::top;
 

@@ -1,6 +1,7 @@
 #include "vertical_text/base/mongol_paragraph_builder.h"
 
 #include <QStringList>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <climits>
@@ -21,10 +22,10 @@ struct ResolvedStyle {
     PaintPiece paint; // start and length filled in per run
 };
 
-ResolvedStyle resolve(const TextStyle &style, double textScaleFactor, const QColor &defaultColor)
+ResolvedStyle resolve(const TextStyle &style, const QColor &defaultColor)
 {
     ResolvedStyle resolved;
-    QFont font = style.toFont(textScaleFactor);
+    QFont font = style.toFont();
     const double fontPixels = font.pixelSize();
     resolved.shaping.lineHeight = style.height ? std::max(0.0, *style.height * fontPixels) : 0.0;
     resolved.shaping.signature = font.families().join(u',') + u'|'
@@ -38,27 +39,12 @@ ResolvedStyle resolve(const TextStyle &style, double textScaleFactor, const QCol
     return resolved;
 }
 
-bool endsWithBreak(const QString &text)
+// How many code units at the end of [start, end) are a line break that is never shaped.
+int lineBreakLength(const QString &text, int start, int end)
 {
-    return text.endsWith(u' ') || text.endsWith(u'\n');
-}
-
-bool startsWithBreak(const QString &text)
-{
-    return text.startsWith(u' ') || text.startsWith(u'\n') || text.startsWith(u"\r\n");
-}
-
-// The text a segment adds to its run's shaped text: a line feed (or CR LF) that ends it is never
-// shaped.
-QStringView shapedPart(const QString &segment)
-{
-    QStringView view(segment);
-    if (view.endsWith(u'\n')) {
-        view.chop(1);
-        if (view.endsWith(u'\r'))
-            view.chop(1);
-    }
-    return view;
+    if (end <= start || text.at(end - 1) != u'\n')
+        return 0;
+    return end - 2 >= start && text.at(end - 2) == u'\r' ? 2 : 1;
 }
 
 bool samePaint(const PaintPiece &a, const PaintPiece &b)
@@ -67,7 +53,39 @@ bool samePaint(const PaintPiece &a, const PaintPiece &b)
            && a.underline == b.underline;
 }
 
+// One segment of the text, as LineBreaker cut it.
+struct Segment {
+    int start = 0;
+    int end = 0;
+    int style = -1;
+    bool upright = false;
+};
+
 } // namespace
+
+// Every style of the builder resolved once, plus the style of unstyled text.
+struct MongolParagraphBuilder::Resolved {
+    std::vector<ResolvedStyle> styles;
+    ResolvedStyle unstyled;
+    const ResolvedStyle &at(int index) const { return index < 0 ? unstyled : styles[index]; }
+};
+
+// The segment that follows a range being segmented, when runs taken over follow it.
+struct MongolParagraphBuilder::NextSegment {
+    bool upright = false;
+    bool startsWithBreak = false;
+};
+
+// Which runs of a remembered build are taken over: runs [0, prefixRuns) as they are, runs from
+// suffixFrom on shifted by the change in length; [middleStart, middleEnd) of the new text is
+// segmented and shaped afresh.
+struct MongolParagraphBuilder::ReusePlan {
+    const BuildRecord *record = nullptr;
+    int prefixRuns = 0;
+    int suffixFrom = 0;
+    int middleStart = 0;
+    int middleEnd = 0;
+};
 
 MongolParagraphBuilder::MongolParagraphBuilder(const TextStyle &paragraphStyle,
                                                MongolTextAlign textAlign, double textScaleFactor,
@@ -111,12 +129,266 @@ void MongolParagraphBuilder::pop()
 
 void MongolParagraphBuilder::addText(const QString &text)
 {
-    m_plainText += text;
+    if (text.isEmpty())
+        return;
+    // Segmenting waits for build(): parts that an earlier build already segmented are skipped.
     const int style = m_styleStack.empty() ? -1 : m_styleStack.back();
-    LineBreaker breaker(text);
-    while (breaker.moveNext())
-        m_rawRuns.push_back({style, breaker.current()});
+    m_pieces.push_back({static_cast<int>(m_plainText.size()), static_cast<int>(text.size()), style});
+    m_plainText += text;
 }
+
+// ---- Taking over runs of an earlier build
+
+bool MongolParagraphBuilder::sameStyle(const std::optional<TextStyle> &recorded, int style) const
+{
+    if (style < 0)
+        return !recorded.has_value();
+    return recorded.has_value() && *recorded == m_styles[style];
+}
+
+// The offset up to which the added texts and their styles are the same in both builds.
+int MongolParagraphBuilder::piecePrefixLimit(const BuildRecord &record) const
+{
+    const std::size_t count = std::min(record.pieces.size(), m_pieces.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const BuildRecord::Piece &old = record.pieces[i];
+        const AddedText &now = m_pieces[i];
+        if (old.start != now.start || !sameStyle(old.style, now.style))
+            return std::min(old.start, now.start);
+        if (old.length != now.length)
+            return std::min(old.start + old.length, now.start + now.length);
+    }
+    return INT_MAX;
+}
+
+// The distance from the text end up to which the added texts and their styles are the same.
+int MongolParagraphBuilder::pieceSuffixLimit(const BuildRecord &record) const
+{
+    const int oldLength = static_cast<int>(record.text.size());
+    const int newLength = static_cast<int>(m_plainText.size());
+    const std::size_t count = std::min(record.pieces.size(), m_pieces.size());
+    for (std::size_t i = 1; i <= count; ++i) {
+        const BuildRecord::Piece &old = record.pieces[record.pieces.size() - i];
+        const AddedText &now = m_pieces[m_pieces.size() - i];
+        const int oldEnd = oldLength - (old.start + old.length);
+        const int newEnd = newLength - now.end();
+        if (oldEnd != newEnd || !sameStyle(old.style, now.style))
+            return std::min(oldEnd, newEnd);
+        if (oldLength - old.start != newLength - now.start)
+            return std::min(oldLength - old.start, newLength - now.start);
+    }
+    return INT_MAX;
+}
+
+MongolParagraphBuilder::ReusePlan MongolParagraphBuilder::planReuse() const
+{
+    ReusePlan best;
+    int bestReused = 0;
+    const int newLength = static_cast<int>(m_plainText.size());
+    for (const auto &record : m_cache->recentBuilds()) {
+        if (record->textScaleFactor != m_textScaleFactor
+            || !(record->paragraphStyle == m_paragraphStyle) || record->runs.empty())
+            continue;
+        const QString &oldText = record->text;
+        const int oldLength = static_cast<int>(oldText.size());
+        const int common = std::min(oldLength, newLength);
+        const char16_t *oldData = reinterpret_cast<const char16_t *>(oldText.constData());
+        const char16_t *newData = reinterpret_cast<const char16_t *>(m_plainText.constData());
+        const int prefix =
+            static_cast<int>(std::mismatch(oldData, oldData + common, newData).first - oldData);
+        int suffix = 0;
+        while (suffix < common - prefix
+               && oldData[oldLength - 1 - suffix] == newData[newLength - 1 - suffix])
+            ++suffix;
+        const int prefixLimit = std::min(prefix, piecePrefixLimit(*record));
+        const int suffixLimit = std::min(suffix, pieceSuffixLimit(*record));
+
+        // A run is taken over only when the run after it (before it, at the end) lies in the
+        // unchanged part too: that run's first cluster decides where this one ends.
+        const std::vector<BuiltRun> &runs = record->runs;
+        const int runCount = static_cast<int>(runs.size());
+        const auto endsBefore = std::lower_bound(
+            runs.begin(), runs.end(), prefixLimit,
+            [](const BuiltRun &run, int limit) { return run.end < limit; });
+        const int prefixRuns = std::max(0, static_cast<int>(endsBefore - runs.begin()) - 1);
+        const auto startsAfter = std::upper_bound(
+            runs.begin(), runs.end(), oldLength - suffixLimit,
+            [](int limit, const BuiltRun &run) { return limit < run.start; });
+        const int suffixFrom =
+            std::min(runCount, static_cast<int>(startsAfter - runs.begin()) + 1);
+        if (suffixFrom < prefixRuns)
+            continue;
+        ReusePlan plan{record.get(), prefixRuns, suffixFrom,
+                       prefixRuns > 0 ? runs[prefixRuns - 1].end : 0,
+                       (suffixFrom < runCount ? runs[suffixFrom].start : oldLength)
+                           + (newLength - oldLength)};
+        const int reused = prefixRuns + (runCount - suffixFrom);
+        if (plan.middleEnd >= plan.middleStart && reused > bestReused) {
+            best = plan;
+            bestReused = reused;
+        }
+    }
+    return best;
+}
+
+// ---- Segmenting and shaping
+
+// Segments [from, to) of the plain text and appends its shaped runs. When `next` describes a
+// segment that follows (a run taken over), the range must end where a run ends; if it does not,
+// nothing is appended and the answer is false.
+bool MongolParagraphBuilder::shapeRange(int from, int to, const std::optional<NextSegment> &next,
+                                        const Resolved &resolved,
+                                        std::vector<BuiltRun> &runs) const
+{
+    if (next && to < m_plainText.size()) {
+        // The range must end on a cluster boundary of the whole text.
+        const int windowEnd = std::min(static_cast<int>(m_plainText.size()), to + 32);
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme,
+                                   QStringView(m_plainText).sliced(from, windowEnd - from));
+        finder.setPosition(to - from);
+        if (!finder.isAtBoundary())
+            return false;
+    }
+
+    std::vector<Segment> segments;
+    auto piece = std::upper_bound(m_pieces.begin(), m_pieces.end(), from,
+                                  [](int offset, const AddedText &p) { return offset < p.end(); });
+    for (; piece != m_pieces.end() && piece->start < to; ++piece) {
+        const int start = std::max(from, piece->start);
+        const int end = std::min(to, piece->end());
+        LineBreaker breaker(m_plainText.mid(start, end - start));
+        int position = start;
+        while (breaker.moveNext()) {
+            const RotatableString &segment = breaker.current();
+            const int length = static_cast<int>(segment.text.size());
+            segments.push_back({position, position + length, piece->style, segment.upright});
+            position += length;
+        }
+    }
+
+    const auto endsWithBreak = [this](const Segment &s) {
+        const QChar last = m_plainText.at(s.end - 1);
+        return last == u' ' || last == u'\n';
+    };
+    const auto startsWithBreak = [this](const Segment &s) {
+        const QChar first = m_plainText.at(s.start);
+        return first == u' ' || first == u'\n'
+               || (first == u'\r' && s.start + 1 < s.end && m_plainText.at(s.start + 1) == u'\n');
+    };
+
+    const std::size_t firstNew = runs.size();
+    std::vector<ShapingPiece> pieces;
+    int runStart = from;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const Segment &segment = segments[i];
+        const ShapingStyle *shaping = &resolved.at(segment.style).shaping;
+        const int length = segment.end - segment.start;
+        // Pieces of one word that differ only in colour shape as one piece.
+        if (!pieces.empty() && pieces.back().style->signature == shaping->signature)
+            pieces.back().length += length;
+        else
+            pieces.push_back({length, shaping});
+
+        bool nonBreaking = !segment.upright && !endsWithBreak(segment);
+        if (i + 1 < segments.size()) {
+            nonBreaking = nonBreaking && !segments[i + 1].upright
+                          && !startsWithBreak(segments[i + 1]);
+        } else if (next) {
+            if (nonBreaking && !next->upright && !next->startsWithBreak) {
+                runs.resize(firstNew);
+                return false;
+            }
+            nonBreaking = false;
+        } else {
+            nonBreaking = false;
+        }
+        if (nonBreaking)
+            continue;
+
+        // A line feed that ends the run is never shaped.
+        const int unshaped = lineBreakLength(m_plainText, runStart, segment.end);
+        pieces.back().length -= unshaped;
+        const QString text = m_plainText.mid(runStart, segment.end - runStart - unshaped);
+        runs.push_back({runStart, segment.end, segment.upright, m_cache->shape(text, pieces)});
+        runStart = segment.end;
+        pieces.clear();
+    }
+    return true;
+}
+
+// ---- Paint
+
+void MongolParagraphBuilder::assignPaint(MongolParagraph &paragraph,
+                                         const Resolved &resolved) const
+{
+    // One paint list per style (the last for unstyled text); single-style runs share them.
+    for (const ResolvedStyle &style : resolved.styles) {
+        PaintPiece whole = style.paint;
+        whole.start = 0;
+        whole.length = INT_MAX;
+        paragraph.m_paintStyles.push_back({whole});
+    }
+    PaintPiece unstyled = resolved.unstyled.paint;
+    unstyled.start = 0;
+    unstyled.length = INT_MAX;
+    paragraph.m_paintStyles.push_back({unstyled});
+    const int unstyledPaint = static_cast<int>(paragraph.m_paintStyles.size()) - 1;
+    const auto paintIndex = [&](int style) { return style < 0 ? unstyledPaint : style; };
+
+    const std::vector<BuiltRun> &runs = paragraph.m_runs;
+    paragraph.m_runPaint.resize(runs.size());
+    auto piece = m_pieces.begin();
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const BuiltRun &run = runs[r];
+        while (piece != m_pieces.end() && piece->end() <= run.start)
+            ++piece;
+        if (piece == m_pieces.end())
+            break;
+        if (piece->end() >= run.end) {
+            paragraph.m_runPaint[r] = paintIndex(piece->style);
+            continue;
+        }
+        const int shapedEnd = run.end - lineBreakLength(m_plainText, run.start, run.end);
+        std::vector<PaintPiece> paint;
+        for (auto p = piece; p != m_pieces.end() && p->start < shapedEnd; ++p) {
+            PaintPiece part = resolved.at(p->style).paint;
+            part.start = std::max(p->start, run.start) - run.start;
+            part.length = std::min(p->end(), shapedEnd) - run.start - part.start;
+            if (part.length <= 0)
+                continue;
+            if (!paint.empty() && samePaint(paint.back(), part))
+                paint.back().length += part.length;
+            else
+                paint.push_back(part);
+        }
+        if (paint.size() <= 1) {
+            paragraph.m_runPaint[r] = paintIndex(piece->style);
+        } else {
+            paragraph.m_runPaint[r] = -1;
+            paragraph.m_mixedPaint.emplace(static_cast<int>(r), std::move(paint));
+        }
+    }
+    if (paragraph.m_ellipsis)
+        paragraph.m_ellipsisPaint = paintIndex(m_pieces.empty() ? -1 : m_pieces.back().style);
+}
+
+void MongolParagraphBuilder::rememberBuild(const MongolParagraph &paragraph) const
+{
+    auto record = std::make_shared<BuildRecord>();
+    record->paragraphStyle = m_paragraphStyle;
+    record->textScaleFactor = m_textScaleFactor;
+    record->text = m_plainText;
+    record->pieces.reserve(m_pieces.size());
+    for (const AddedText &piece : m_pieces) {
+        record->pieces.push_back({piece.start, piece.length,
+                                  piece.style < 0 ? std::nullopt
+                                                  : std::optional<TextStyle>(m_styles[piece.style])});
+    }
+    record->runs = paragraph.m_runs;
+    m_cache->rememberBuild(std::move(record));
+}
+
+// ---- Building
 
 std::unique_ptr<MongolParagraph> MongolParagraphBuilder::build()
 {
@@ -124,120 +396,56 @@ std::unique_ptr<MongolParagraph> MongolParagraphBuilder::build()
 
     // Each distinct style is resolved once: the paragraph style fills what it leaves unset, and
     // its font size is scaled (the paragraph style's own size is already scaled).
-    std::vector<ResolvedStyle> resolved;
-    resolved.reserve(m_styles.size());
+    Resolved resolved;
+    resolved.styles.reserve(m_styles.size());
     for (const TextStyle &style : m_styles) {
         TextStyle scaled = style;
         if (scaled.fontSize)
             *scaled.fontSize *= m_textScaleFactor;
-        resolved.push_back(resolve(m_paragraphStyle.merge(scaled), 1.0, unsetTextColor));
+        resolved.styles.push_back(resolve(m_paragraphStyle.merge(scaled), unsetTextColor));
     }
-    const ResolvedStyle unstyled = resolve(m_paragraphStyle, 1.0, defaultTextColor);
-    const auto styleAt = [&](int index) -> const ResolvedStyle & {
-        return index < 0 ? unstyled : resolved[index];
-    };
+    resolved.unstyled = resolve(m_paragraphStyle, defaultTextColor);
 
-    // Paint styles of single-style runs are shared by index; the paragraph keeps one list per
-    // resolved style (the last one for unstyled text).
-    for (const ResolvedStyle &style : resolved)
-        paragraph->m_paintStyles.push_back({PaintPiece{0, INT_MAX, style.paint.color,
-                                                       style.paint.backgroundColor,
-                                                       style.paint.underline}});
-    paragraph->m_paintStyles.push_back({PaintPiece{0, INT_MAX, unstyled.paint.color,
-                                                   unstyled.paint.backgroundColor,
-                                                   unstyled.paint.underline}});
-    const int unstyledPaint = static_cast<int>(paragraph->m_paintStyles.size()) - 1;
-
-    QString runText;
-    std::vector<ShapingPiece> pieces;
-    std::vector<int> pieceStyles;
-    int start = 0;
-    int end = 0;
-    const int rawCount = static_cast<int>(m_rawRuns.size());
-    paragraph->m_runs.reserve(rawCount);
-    for (int i = 0; i < rawCount; ++i) {
-        const RawStyledTextRun &raw = m_rawRuns[i];
-        const QStringView shaped = shapedPart(raw.segment.text);
-        const ShapingStyle *shaping = &styleAt(raw.style).shaping;
-        if (!pieces.empty() && pieceStyles.back() == raw.style) {
-            pieces.back().length += static_cast<int>(shaped.size());
-        } else {
-            pieces.push_back({static_cast<int>(shaped.size()), shaping});
-            pieceStyles.push_back(raw.style);
+    std::vector<BuiltRun> &runs = paragraph->m_runs;
+    const int length = static_cast<int>(m_plainText.size());
+    bool built = false;
+    if (const ReusePlan plan = planReuse(); plan.record) {
+        const std::vector<BuiltRun> &oldRuns = plan.record->runs;
+        runs.reserve(oldRuns.size() + 16);
+        runs.assign(oldRuns.begin(), oldRuns.begin() + plan.prefixRuns);
+        std::optional<NextSegment> next;
+        if (plan.suffixFrom < static_cast<int>(oldRuns.size())) {
+            const QChar first = m_plainText.at(plan.middleEnd);
+            next = NextSegment{oldRuns[plan.suffixFrom].upright,
+                               first == u' ' || first == u'\n'
+                                   || m_plainText.mid(plan.middleEnd, 2) == u"\r\n"};
         }
-        runText += shaped;
-        end += static_cast<int>(raw.segment.text.size());
-
-        const bool last = i + 1 == rawCount;
-        const bool nonBreaking = !raw.segment.upright && !endsWithBreak(raw.segment.text) && !last
-                                 && !m_rawRuns[i + 1].segment.upright
-                                 && !startsWithBreak(m_rawRuns[i + 1].segment.text);
-        if (nonBreaking)
-            continue;
-
-        // Pieces of one word styled alike but for colour shape as one piece.
-        std::vector<ShapingPiece> shapingPieces;
-        for (const ShapingPiece &piece : pieces) {
-            if (!shapingPieces.empty()
-                && shapingPieces.back().style->signature == piece.style->signature)
-                shapingPieces.back().length += piece.length;
-            else
-                shapingPieces.push_back(piece);
-        }
-
-        MongolParagraph::TextRun run;
-        run.start = start;
-        run.end = end;
-        run.upright = raw.segment.upright;
-        run.shaped = m_cache->shape(runText, shapingPieces);
-        if (pieceStyles.size() == 1) {
-            run.paintStyle = pieceStyles.front() < 0 ? unstyledPaint : pieceStyles.front();
-        } else {
-            run.paintStyle = -1;
-            std::vector<PaintPiece> paint;
-            int pieceStart = 0;
-            for (std::size_t p = 0; p < pieces.size(); ++p) {
-                PaintPiece piece = styleAt(pieceStyles[p]).paint;
-                piece.start = pieceStart;
-                piece.length = pieces[p].length;
-                pieceStart += piece.length;
-                if (!paint.empty() && samePaint(paint.back(), piece))
-                    paint.back().length += piece.length;
-                else
-                    paint.push_back(piece);
+        if (shapeRange(plan.middleStart, plan.middleEnd, next, resolved, runs)) {
+            const int shift = length - static_cast<int>(plan.record->text.size());
+            for (auto run = oldRuns.begin() + plan.suffixFrom; run != oldRuns.end(); ++run) {
+                runs.push_back(*run);
+                runs.back().start += shift;
+                runs.back().end += shift;
             }
-            if (paint.size() == 1) {
-                run.paintStyle = pieceStyles.front() < 0 ? unstyledPaint : pieceStyles.front();
-            } else {
-                paragraph->m_mixedPaint.emplace(static_cast<int>(paragraph->m_runs.size()),
-                                                std::move(paint));
-            }
+            built = true;
+        } else {
+            runs.clear();
         }
-        paragraph->m_runs.push_back(std::move(run));
-
-        start = end;
-        runText.clear();
-        pieces.clear();
-        pieceStyles.clear();
     }
+    if (!built)
+        shapeRange(0, length, std::nullopt, resolved, runs);
 
     if (m_ellipsis) {
-        const int lastStyle = m_rawRuns.empty() ? -1 : m_rawRuns.back().style;
-        const ResolvedStyle &style = styleAt(lastStyle);
-        MongolParagraph::TextRun ellipsis;
-        ellipsis.start = -1;
-        ellipsis.end = -1;
-        ellipsis.upright = false;
-        ellipsis.paintStyle = lastStyle < 0 ? unstyledPaint : lastStyle;
-        ellipsis.shaped = m_cache->shape(*m_ellipsis, {ShapingPiece{
-                                                          static_cast<int>(m_ellipsis->size()),
-                                                          &style.shaping}});
-        paragraph->m_ellipsis = std::move(ellipsis);
+        const ResolvedStyle &style = resolved.at(m_pieces.empty() ? -1 : m_pieces.back().style);
+        const ShapingPiece piece{static_cast<int>(m_ellipsis->size()), &style.shaping};
+        paragraph->m_ellipsis = BuiltRun{-1, -1, false, m_cache->shape(*m_ellipsis, {piece})};
     }
+    assignPaint(*paragraph, resolved);
 
     paragraph->m_text = m_plainText;
     paragraph->m_maxLines = m_maxLines;
     paragraph->m_textAlign = m_textAlign;
+    rememberBuild(*paragraph);
     return paragraph;
 }
 

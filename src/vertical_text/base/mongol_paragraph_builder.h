@@ -18,7 +18,9 @@ namespace quilvane {
 // texts, then build(). `paragraphStyle` supplies what the pushed styles leave unset (font size,
 // families); its font size is taken as already scaled. Text without any pushed style is painted
 // opaque white. Runs are shaped through a ShapedRunCache (the shared one unless set), so a
-// rebuild of mostly unchanged text shapes only the changed runs.
+// rebuild of mostly unchanged text shapes only the changed runs; when the cache remembers a
+// build whose text and styles share a start and an end with this one, the runs there are taken
+// over without segmenting them again.
 class MongolParagraphBuilder {
 public:
     explicit MongolParagraphBuilder(const TextStyle &paragraphStyle,
@@ -43,12 +45,26 @@ public:
     double textScaleFactor() const { return m_textScaleFactor; }
 
 private:
-    struct RawStyledTextRun {
+    // One addText call: its range in the plain text and the style in force.
+    struct AddedText {
+        int start = 0;
+        int length = 0;
         int style = -1; // index into m_styles; -1: no style pushed
-        RotatableString segment;
+        int end() const { return start + length; }
     };
+    struct ReusePlan;
+    struct NextSegment;
+    struct Resolved;
 
     int internStyle(const TextStyle &style);
+    bool sameStyle(const std::optional<TextStyle> &recorded, int style) const;
+    int piecePrefixLimit(const BuildRecord &record) const;
+    int pieceSuffixLimit(const BuildRecord &record) const;
+    ReusePlan planReuse() const;
+    bool shapeRange(int from, int to, const std::optional<NextSegment> &next,
+                    const Resolved &resolved, std::vector<BuiltRun> &runs) const;
+    void assignPaint(MongolParagraph &paragraph, const Resolved &resolved) const;
+    void rememberBuild(const MongolParagraph &paragraph) const;
 
     TextStyle m_paragraphStyle;
     MongolTextAlign m_textAlign;
@@ -58,9 +74,9 @@ private:
     std::shared_ptr<ShapedRunCache> m_cache;
 
     QString m_plainText;
-    std::vector<TextStyle> m_styles;  // distinct styles in force when text was added
-    std::vector<int> m_styleStack;    // indices into m_styles
-    std::vector<RawStyledTextRun> m_rawRuns;
+    std::vector<TextStyle> m_styles; // distinct styles in force when text was added
+    std::vector<int> m_styleStack;   // indices into m_styles
+    std::vector<AddedText> m_pieces; // in text order, none empty
 };
 
 } // namespace quilvane

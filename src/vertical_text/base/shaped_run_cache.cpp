@@ -36,8 +36,18 @@ std::shared_ptr<const ShapedRun> ShapedRunCache::shape(const QString &text,
     return run;
 }
 
+void ShapedRunCache::rememberBuild(std::shared_ptr<const BuildRecord> record)
+{
+    // A few builds cover the usual case of one text shown by several paragraphs in turn.
+    constexpr std::size_t recentBuildCount = 4;
+    m_builds.push_front(std::move(record));
+    if (m_builds.size() > recentBuildCount)
+        m_builds.pop_back();
+}
+
 void ShapedRunCache::clear()
 {
+    m_builds.clear();
     m_index.clear();
     m_entries.clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vertical_text/base/shaped_run.h"
+#include "vertical_text/base/text_style.h"
 
 #include <QHash>
 
@@ -10,10 +11,36 @@
 #include <cstddef>
 #include <list>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 namespace quilvane {
+
+// One run of a built paragraph: its text range (a trailing line feed included, though it is not
+// shaped), whether it stands upright, and its glyphs.
+struct BuiltRun {
+    int start = 0;
+    int end = 0;
+    bool upright = false;
+    std::shared_ptr<const ShapedRun> shaped;
+};
+
+// What a paragraph was built from and the runs it got, so that the next build of a mostly equal
+// text can take over the runs of the unchanged start and end without segmenting them again.
+struct BuildRecord {
+    struct Piece {
+        int start = 0;
+        int length = 0;
+        std::optional<TextStyle> style; // as in force when the text was added
+    };
+
+    TextStyle paragraphStyle;
+    double textScaleFactor = 1.0;
+    QString text;
+    std::vector<Piece> pieces; // the added texts, in order
+    std::vector<BuiltRun> runs;
+};
 
 // Shaped runs reused across paragraph rebuilds. The key holds everything that changes glyphs
 // (text and shaping styles); colours are applied when painting. Shared by the paragraphs built
@@ -35,6 +62,11 @@ public:
     std::shared_ptr<const ShapedRun> shape(const QString &text,
                                            const std::vector<ShapingPiece> &pieces);
 
+    // The last few builds made through this cache, most recent first.
+    const std::list<std::shared_ptr<const BuildRecord>> &recentBuilds() const { return m_builds; }
+    void rememberBuild(std::shared_ptr<const BuildRecord> record);
+
+    // Forgets every shaped run and every build.
     void clear();
     std::size_t size() const { return m_index.size(); }
     std::size_t capacity() const { return m_capacity; }
@@ -63,6 +95,7 @@ private:
     std::size_t m_capacity;
     std::list<Entry> m_entries; // most recently used first
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> m_index;
+    std::list<std::shared_ptr<const BuildRecord>> m_builds;
     std::size_t m_hits = 0;
     std::size_t m_misses = 0;
 };

@@ -163,12 +163,12 @@ TEST(MongolParagraphTest, MaxLinesCountsTheTrailingEmptyLine)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE((c.text + " max " + QString::number(c.maxLines)).toStdString());
-        auto paragraph = layoutParagraph(c.text, c.height, {.maxLines = c.maxLines});
+        auto paragraph = layoutParagraph(c.text, c.height, ParagraphOptions().withMaxLines(c.maxLines));
         EXPECT_EQ(paragraph->didExceedMaxLines(), c.exceeded);
         EXPECT_EQ(paragraph->lineCount(), c.lines);
     }
     // A later layout with more room clears the flag.
-    auto paragraph = layoutParagraph("a b c", 1, {.maxLines = 1});
+    auto paragraph = layoutParagraph("a b c", 1, ParagraphOptions().withMaxLines(1));
     EXPECT_TRUE(paragraph->didExceedMaxLines());
     paragraph->layout({unbounded});
     EXPECT_FALSE(paragraph->didExceedMaxLines());
@@ -211,7 +211,7 @@ TEST(MongolParagraphTest, AlignmentMovesLinesButNotTheirBoxesOrPositions)
     auto reference = layoutParagraph(threeWords, height);
     for (const auto &c : cases) {
         SCOPED_TRACE(toString(c.align).toStdString());
-        auto paragraph = layoutParagraph(threeWords, height, {.align = c.align});
+        auto paragraph = layoutParagraph(threeWords, height, ParagraphOptions().withAlign(c.align));
         const auto metrics = paragraph->computeLineMetrics();
         ASSERT_EQ(metrics.size(), 1u);
         EXPECT_DOUBLE_EQ(metrics[0].top, c.top);
@@ -361,7 +361,7 @@ TEST(MongolParagraphTest, PaintingAWindowDrawsWhatPaintingEverythingDrawsThere)
         paragraph->draw(painter, {});
     }
     EXPECT_EQ(clipped.copy(window), everything.copy(window));
-    EXPECT_EQ(inkBounds(clipped) | window, window);
+    EXPECT_EQ(inkRect(clipped) | window, window);
 
     // A device smaller than the paragraph, with the paragraph scrolled left.
     const QImage scrolled = paintAll(*paragraph, window.size(), QPointF(-window.left(), 0));
@@ -372,7 +372,7 @@ TEST(MongolParagraphTest, PaintingPlacesLinesByAlignment)
 {
     const double height = 300;
     const QSize size(200, 300);
-    const QRect top = inkBounds(paintAll(*layoutParagraph(threeWords, height), size));
+    const QRect top = inkRect(paintAll(*layoutParagraph(threeWords, height), size));
     ASSERT_FALSE(top.isNull());
     const double room = height - lengthOf(threeWords);
     const struct {
@@ -385,7 +385,7 @@ TEST(MongolParagraphTest, PaintingPlacesLinesByAlignment)
     for (const auto &c : cases) {
         SCOPED_TRACE(toString(c.align).toStdString());
         const QRect ink =
-            inkBounds(paintAll(*layoutParagraph(threeWords, height, {.align = c.align}), size));
+            inkRect(paintAll(*layoutParagraph(threeWords, height, ParagraphOptions().withAlign(c.align)), size));
         EXPECT_NEAR(ink.top() - top.top(), c.shift, 1.0);
         EXPECT_EQ(ink.left(), top.left());
     }
@@ -393,14 +393,14 @@ TEST(MongolParagraphTest, PaintingPlacesLinesByAlignment)
     // Justified: a wrapped line spreads its runs over the height, the last line does not.
     const QString twoLines = threeWords + u" ᠪᠠ"_qs;
     const double wrapAt = lengthOf(threeWords + " ") + 1;
-    auto justified = layoutParagraph(twoLines, wrapAt, {.align = MongolTextAlign::justify});
+    auto justified = layoutParagraph(twoLines, wrapAt, ParagraphOptions().withAlign(MongolTextAlign::justify));
     auto plain = layoutParagraph(twoLines, wrapAt);
     ASSERT_EQ(justified->lineCount(), 2);
     const int column = qRound(thicknessOf("a"));
     const QImage justifiedImage = paintAll(*justified, size);
     const QImage plainImage = paintAll(*plain, size);
-    const QRect firstJustified = inkBounds(justifiedImage.copy(0, 0, column, 300));
-    const QRect firstPlain = inkBounds(plainImage.copy(0, 0, column, 300));
+    const QRect firstJustified = inkRect(justifiedImage.copy(0, 0, column, 300));
+    const QRect firstPlain = inkRect(plainImage.copy(0, 0, column, 300));
     EXPECT_GT(firstJustified.bottom(), firstPlain.bottom());
     EXPECT_EQ(firstJustified.top(), firstPlain.top());
     EXPECT_EQ(justifiedImage.copy(column, 0, column, 300), plainImage.copy(column, 0, column, 300));
@@ -409,14 +409,14 @@ TEST(MongolParagraphTest, PaintingPlacesLinesByAlignment)
 TEST(MongolParagraphTest, AnEllipsisReplacesTheLastRunThatDidNotFit)
 {
     auto truncated = layoutParagraph("ab cd ef", lengthOf("ab cd "),
-                                     {.maxLines = 1, .ellipsis = u"…"_qs});
+                                     ParagraphOptions().withMaxLines(1).withEllipsis(u"\u2026"_qs));
     ASSERT_TRUE(truncated->didExceedMaxLines());
-    auto expected = layoutParagraph(u"ab …"_qs, unbounded);
+    auto expected = layoutParagraph(u"ab \u2026"_qs, unbounded);
     const QSize size(100, 200);
     EXPECT_EQ(paintAll(*truncated, size), paintAll(*expected, size));
 
     // Without an ellipsis the first line is painted as it is.
-    auto cut = layoutParagraph("ab cd ef", lengthOf("ab cd "), {.maxLines = 1});
+    auto cut = layoutParagraph("ab cd ef", lengthOf("ab cd "), ParagraphOptions().withMaxLines(1));
     EXPECT_EQ(paintAll(*cut, size), paintAll(*layoutParagraph("ab cd ", unbounded), size));
 }
 

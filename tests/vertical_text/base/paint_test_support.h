@@ -13,7 +13,7 @@ inline QImage blankImage(int width, int height)
 }
 
 // The bounding box of every pixel that is not white; null when there is none.
-inline QRect inkBounds(const QImage &image)
+inline QRect inkRect(const QImage &image)
 {
     QRect bounds;
     for (int y = 0; y < image.height(); ++y) {

@@ -32,6 +32,15 @@ struct ParagraphOptions {
     std::optional<int> maxLines;
     std::optional<QString> ellipsis;
     std::shared_ptr<ShapedRunCache> cache; // null: a fresh one, so counts start at zero
+
+    ParagraphOptions &withAlign(MongolTextAlign value) { align = value; return *this; }
+    ParagraphOptions &withMaxLines(int value) { maxLines = value; return *this; }
+    ParagraphOptions &withEllipsis(const QString &value) { ellipsis = value; return *this; }
+    ParagraphOptions &withCache(std::shared_ptr<ShapedRunCache> value)
+    {
+        cache = std::move(value);
+        return *this;
+    }
 };
 
 // Builds a paragraph of texts, each added with its own style (all in the bundled font).

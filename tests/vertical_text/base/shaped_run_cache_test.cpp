@@ -1,11 +1,9 @@
 #include "vertical_text/base/shaped_run_cache.h"
 
-#include "paint_test_support.h"
-#include "paragraph_test_support.h"
+#include "paragraph_snapshot.h"
 
 #include <gtest/gtest.h>
 
-#include <QPainter>
 
 namespace quilvane::testing {
 namespace {
@@ -16,38 +14,13 @@ QString sampleText()
     return u"ᠮᠣᠩᠭᠣᠯ ᠪᠢᠴᠢᠭ ᠤᠨ\nᠨᠣᠮ\u202Fᠤᠨ 中文 ᠬᠡᠯᠡ abc ᠰᠠᠢᠨ\n"_qs;
 }
 
-struct Snapshot {
-    double width;
-    double maxIntrinsicHeight;
-    std::vector<MongolLineMetrics> metrics;
-    std::vector<std::vector<QRectF>> boxes;
-    std::vector<TextPosition> positions;
-    QImage image;
-
-    friend bool operator==(const Snapshot &, const Snapshot &) = default;
-};
-
-Snapshot snapshot(MongolParagraph &paragraph)
-{
-    paragraph.layout({120});
-    Snapshot result{paragraph.width(), paragraph.maxIntrinsicHeight(),
-                    paragraph.computeLineMetrics(), {}, {}, blankImage(300, 150)};
-    for (int start = 0; start < paragraph.text().size(); start += 3)
-        result.boxes.push_back(paragraph.getBoxesForRange(start, start + 5));
-    for (int x = 0; x < 300; x += 17)
-        result.positions.push_back(paragraph.getPositionForOffset(QPointF(x, x % 130)));
-    QPainter painter(&result.image);
-    paragraph.draw(painter, {});
-    return result;
-}
-
 TEST(ShapedRunCacheTest, WarmEqualsCold)
 {
     auto cache = std::make_shared<ShapedRunCache>();
-    const Snapshot cold = snapshot(*buildParagraph(sampleText(), {.cache = cache}));
+    const Snapshot cold = snapshot(*buildParagraph(sampleText(), ParagraphOptions().withCache(cache)));
     const std::size_t shaped = cache->misses();
     EXPECT_GT(shaped, 5u);
-    const Snapshot warm = snapshot(*buildParagraph(sampleText(), {.cache = cache}));
+    const Snapshot warm = snapshot(*buildParagraph(sampleText(), ParagraphOptions().withCache(cache)));
     EXPECT_EQ(cache->misses(), shaped);
     EXPECT_TRUE(warm == cold);
 }
@@ -58,12 +31,12 @@ TEST(ShapedRunCacheTest, ARebuildAfterOneKeystrokeShapesOnlyTheChangedRun)
     for (int i = 0; i < 60; ++i)
         text += u"ᠮᠣᠩ"_qs + QString::number(i) + (i % 10 == 9 ? "\n" : " ");
     auto cache = std::make_shared<ShapedRunCache>();
-    auto paragraph = buildParagraph(text, {.cache = cache});
+    auto paragraph = buildParagraph(text, ParagraphOptions().withCache(cache));
     const std::size_t shaped = cache->misses();
     EXPECT_EQ(shaped, 60u);
 
     text.insert(text.size() / 2, u"ᠠ"_qs);
-    auto rebuilt = buildParagraph(text, {.cache = cache});
+    auto rebuilt = buildParagraph(text, ParagraphOptions().withCache(cache));
     EXPECT_EQ(cache->misses(), shaped + 1);
     // Fresh shaping of the same text agrees with the mostly cached rebuild.
     EXPECT_TRUE(snapshot(*rebuilt) == snapshot(*buildParagraph(text)));
@@ -75,8 +48,8 @@ TEST(ShapedRunCacheTest, ColourIsAppliedWhenPaintingNotKeptWithTheGlyphs)
     TextStyle black = bundledStyle(40);
     TextStyle red = black;
     red.color = QColor(Qt::red);
-    (void)buildParagraph({{u"ᠮᠣᠩᠭᠣᠯ"_qs, black}}, {.cache = cache});
-    auto redParagraph = buildParagraph({{u"ᠮᠣᠩᠭᠣᠯ"_qs, red}}, {.cache = cache});
+    (void)buildParagraph({{u"ᠮᠣᠩᠭᠣᠯ"_qs, black}}, ParagraphOptions().withCache(cache));
+    auto redParagraph = buildParagraph({{u"ᠮᠣᠩᠭᠣᠯ"_qs, red}}, ParagraphOptions().withCache(cache));
     EXPECT_EQ(cache->misses(), 1u);
     EXPECT_EQ(cache->hits(), 1u);
 
@@ -120,8 +93,8 @@ TEST(ShapedRunCacheTest, StylesThatChangeGlyphsAreShapedAgain)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         auto cache = std::make_shared<ShapedRunCache>();
-        (void)buildParagraph({{"abc", base}}, {.cache = cache});
-        (void)buildParagraph({{"abc", c.style}}, {.cache = cache});
+        (void)buildParagraph({{"abc", base}}, ParagraphOptions().withCache(cache));
+        (void)buildParagraph({{"abc", c.style}}, ParagraphOptions().withCache(cache));
         EXPECT_EQ(cache->misses(), c.misses);
     }
 }
@@ -130,8 +103,8 @@ TEST(ShapedRunCacheTest, CapacityBoundsTheCacheDroppingTheLeastRecentlyUsed)
 {
     const TextStyle style = bundledStyle();
     const auto shapeWord = [&](ShapedRunCache &cache, const QString &word) {
-        (void)buildParagraph({{word, style}}, {.cache = std::shared_ptr<ShapedRunCache>(
-                                                   &cache, [](ShapedRunCache *) {})});
+        (void)buildParagraph({{word, style}}, ParagraphOptions().withCache(std::shared_ptr<ShapedRunCache>(
+                                                   &cache, [](ShapedRunCache *) {})));
     };
     ShapedRunCache cache(2);
     shapeWord(cache, "a");
