@@ -112,6 +112,15 @@ constexpr const char *punctuationCells =
     "E259: U+300A; E25A: U+300B; E25B: U+FE43; E25C: U+FE44; E25D: U+FE10; E25E: U+00D7; "
     "E25F: U+203B; E260: U+FE32; E261: U+FE31";
 
+// The glyphs whose decoding in the middle of a word, or at its end, depends on the neighbouring
+// glyphs or on the word; MenksoftWord decides them.
+constexpr char16_t medialGlyphsDecidedInContext[] = {
+    0xE27E, 0xE27F, 0xE29C, 0xE29D, 0xE2A9, 0xE2AA, 0xE2B7, 0xE2B8, 0xE2B9, 0xE2BA, 0xE2BF,
+    0xE2C0, 0xE2D8, 0xE2DA, 0xE2DC, 0xE2DD, 0xE2DF, 0xE2EB, 0xE2ED, 0xE2EF, 0xE2F0, 0xE310,
+    0xE313, 0xE314, 0xE321,
+};
+constexpr char16_t finalGlyphsDecidedInContext[] = {0xE285, 0xE28D, 0xE296, 0xE2A3, 0xE2E7, 0xE2E8};
+
 constexpr std::array<char16_t, 67> wordEndGlyphs = {
     0xE264, 0xE265, 0xE268, 0xE269, 0xE26A, 0xE26B, 0xE270, 0xE273, 0xE274, 0xE275,
     0xE279, 0xE27B, 0xE27C, 0xE282, 0xE283, 0xE285, 0xE286, 0xE28B, 0xE28D, 0xE28E,
@@ -125,24 +134,6 @@ constexpr std::array<char16_t, 67> wordEndGlyphs = {
 };
 
 static_assert(std::is_sorted(wordEndGlyphs.begin(), wordEndGlyphs.end()));
-
-constexpr std::size_t codeCount = Menksoft::lastCode - Menksoft::firstCode + 1;
-constexpr std::size_t maxDecodingLength = 4;
-
-struct Decoding {
-    std::array<char16_t, maxDecodingLength> units{};
-    std::size_t size = 0;
-
-    void assign(std::u16string_view text)
-    {
-        if (text.size() > maxDecodingLength)
-            throw std::logic_error("glyph decoding too long");
-        std::copy(text.begin(), text.end(), units.begin());
-        size = text.size();
-    }
-};
-
-using DecodingTable = std::array<std::array<Decoding, 4>, codeCount>;
 
 // Calls `assign(code, result)` for every "codes: result" entry of `cells`.
 template <typename Assign>
@@ -163,56 +154,66 @@ void forEachEntry(std::string_view cells, Assign assign)
     }
 }
 
-Decoding &entryOf(DecodingTable &table, char16_t code, int location)
+} // namespace
+
+Decoding::Decoding(std::u16string_view text)
 {
-    if (!Menksoft::isCode(code))
-        throw std::logic_error("glyph table entry outside the Menksoft codes");
-    return table[code - Menksoft::firstCode][static_cast<std::size_t>(location)];
+    if (text.size() > units.size())
+        throw std::logic_error("glyph decoding too long");
+    std::copy(text.begin(), text.end(), units.begin());
+    size = static_cast<std::uint8_t>(text.size());
+    harmony = genderOf(text);
 }
 
-DecodingTable buildTable()
+GlyphTable::GlyphTable()
 {
-    DecodingTable table;
+    const auto entry = [this](char16_t code, int location) -> Decoding & {
+        if (!Menksoft::isCode(code))
+            throw std::logic_error("glyph table entry outside the Menksoft codes");
+        return m_rules[code - Menksoft::firstCode].byLocation[static_cast<std::size_t>(location)];
+    };
     for (const LetterRange &range : letterRanges) {
         const std::u16string letter = notation::unicodeFromNames(range.letter);
         for (char16_t code = range.first; code <= range.last; ++code) {
             for (int location = 0; location < 4; ++location)
-                entryOf(table, code, location).assign(letter);
+                entry(code, location) = Decoding(letter);
         }
     }
     for (const LetterCells &letter : letterCells) {
         for (int location = 0; location < 4; ++location) {
             forEachEntry(letter.cells[location], [&](char16_t code, std::u16string_view result) {
-                entryOf(table, code, location).assign(result);
+                entry(code, location) = Decoding(result);
             });
         }
     }
     const auto assignPunctuation = [&](char16_t code, std::u16string_view result) {
         for (int location = 0; location < 4; ++location)
-            entryOf(table, code, location).assign(result);
+            entry(code, location) = Decoding(result);
     };
     for (char16_t i = 0; i < 9; ++i) // ellipsis to Manchu full stop
-        assignPunctuation(static_cast<char16_t>(0xE235 + i), std::u16string(1, static_cast<char16_t>(Mongol::firstPunctuation + i)));
+        assignPunctuation(static_cast<char16_t>(0xE235 + i),
+                          std::u16string(1, static_cast<char16_t>(Mongol::firstPunctuation + i)));
     for (char16_t i = 0; i < 10; ++i) // digits
-        assignPunctuation(static_cast<char16_t>(0xE244 + i), std::u16string(1, static_cast<char16_t>(Mongol::firstDigit + i)));
+        assignPunctuation(static_cast<char16_t>(0xE244 + i),
+                          std::u16string(1, static_cast<char16_t>(Mongol::firstDigit + i)));
     forEachEntry(punctuationCells, assignPunctuation);
+
+    for (const char16_t code : medialGlyphsDecidedInContext)
+        entry(code, static_cast<int>(Location::medi)).decidedInContext = true;
+    for (const char16_t code : finalGlyphsDecidedInContext)
+        entry(code, static_cast<int>(Location::fina)).decidedInContext = true;
+
+    for (char16_t code = Menksoft::firstCode; code <= Menksoft::lastCode; ++code) {
+        GlyphRules &rules = m_rules[code - Menksoft::firstCode];
+        rules.endsWord = std::binary_search(wordEndGlyphs.begin(), wordEndGlyphs.end(), code);
+        rules.startsWord = Menksoft::isInitialIsolateGlyph(code);
+    }
+}
+
+const GlyphTable &glyphTable()
+{
+    static const GlyphTable table;
     return table;
-}
-
-} // namespace
-
-std::u16string_view decoding(char16_t code, Location location)
-{
-    static const DecodingTable table = buildTable();
-    if (!Menksoft::isCode(code))
-        return {};
-    const Decoding &entry = table[code - Menksoft::firstCode][static_cast<std::size_t>(location)];
-    return {entry.units.data(), entry.size};
-}
-
-bool isWordEndGlyph(char16_t code)
-{
-    return std::binary_search(wordEndGlyphs.begin(), wordEndGlyphs.end(), code);
 }
 
 } // namespace quilvane::MenksoftGlyphs

@@ -25,31 +25,25 @@ std::u16string convertMenksoftToUnicode(std::u16string_view text)
 {
     std::u16string out;
     out.reserve(text.size() + text.size() / 4);
-    constexpr std::size_t noWord = std::u16string_view::npos;
-    std::size_t wordStart = noWord; // the current word is text[wordStart, i)
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    std::size_t i = 0;
+    while (i < text.size()) {
         const char16_t c = text[i];
-        if (isWordCode(c)) {
-            if (wordStart == noWord)
-                wordStart = i;
-            continue;
-        }
-        if (wordStart != noWord) {
-            appendMenksoftWord(out, text.substr(wordStart, i - wordStart));
-            wordStart = noWord;
-        }
-        if (c == Menksoft::narrowSeparator) {
-            wordStart = i; // a suffix word begins with its separator
+        if (isWordCode(c) || c == Menksoft::narrowSeparator) {
+            // A word; one that begins with E263 is a suffix and keeps its separator.
+            const std::size_t start = i++;
+            while (i < text.size() && isWordCode(text[i]))
+                ++i;
+            appendMenksoftWord(out, text.substr(start, i - start));
         } else if (c == Menksoft::wordSpace) {
             // The word space only ends the word before it. Were it to start the next word, that
             // word would miss the fixed tables and decode differently than after a plain space.
             out += u' ';
+            ++i;
         } else {
             out += c;
+            ++i;
         }
     }
-    if (wordStart != noWord)
-        appendMenksoftWord(out, text.substr(wordStart));
     return out;
 }
 

@@ -10,33 +10,22 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <initializer_list>
+#include <cstdint>
 #include <optional>
 
 namespace quilvane {
 
 namespace {
 
+using MenksoftGlyphs::Decoding;
+
 constexpr char16_t space = u' ';
 
-// The few characters one glyph becomes.
-class Decoded {
-public:
-    Decoded() = default;
-    Decoded(std::u16string_view text) { append(text); }
-    Decoded(std::initializer_list<char16_t> units) { append({units.begin(), units.size()}); }
-
-    void append(std::u16string_view text)
-    {
-        for (const char16_t c : text)
-            m_units[m_size++] = c;
-    }
-    std::u16string_view text() const { return {m_units.data(), m_size}; }
-
-private:
-    std::array<char16_t, 6> m_units{};
-    std::size_t m_size = 0;
-};
+// The letter alone, or followed by a variation selector when `withFvs` holds.
+constexpr Decoding letterWithFvsIf(bool withFvs, char16_t letter, char16_t fvs)
+{
+    return {letter, withFvs ? fvs : char16_t(0)};
+}
 
 constexpr bool isAGlyph(char16_t c) { return c >= 0xE264 && c <= 0xE26F; }
 constexpr bool isMaGlyph(char16_t c) { return c >= 0xE2F1 && c <= 0xE2F6; }
@@ -50,174 +39,209 @@ constexpr bool isNotFeminineOrI(char16_t c)
            && !(c >= 0xE279 && c <= 0xE282);
 }
 
-// One pass over a word that is in none of the fixed tables.
+// One pass over a word that is in none of the fixed tables, writing its decoding into the
+// output. The output is grown once for the longest possible decoding (four characters and a
+// space per glyph) and cut to what was written when the decoder goes away.
 class WordDecoder {
+    static constexpr std::size_t maxUnitsPerGlyph = 5;
+
 public:
     WordDecoder(std::u16string_view word, std::u16string &out)
-        : m_word(word), m_out(out), m_wordStart(out.size()),
-          m_hasMasculineVowel(std::any_of(word.begin(), word.end(), Menksoft::isMasculineVowelGlyph))
+        : m_table(MenksoftGlyphs::glyphTable()), m_word(word), m_out(out), m_wordStart(out.size())
     {
+        m_out.resize(m_wordStart + maxUnitsPerGlyph * m_word.size());
+        m_cursor = m_out.data() + m_wordStart;
     }
+    WordDecoder(const WordDecoder &) = delete;
+    WordDecoder &operator=(const WordDecoder &) = delete;
+    ~WordDecoder() { m_out.resize(static_cast<std::size_t>(m_cursor - m_out.data())); }
 
     void run()
     {
+        // After a leading E263 the MVS it becomes already separates the first letter, so the
+        // NIRUGU of the word-start shape would only add a stray stem.
+        const bool suffix = m_word.size() > 1 && m_word[0] == Menksoft::narrowSeparator
+                            && Menksoft::isLetterGlyph(m_word[1]);
         char16_t prev = 0;
-        for (std::size_t i = 0; i < m_word.size(); ++i) {
-            const char16_t glyph = m_word[i];
-            const char16_t next = i + 1 < m_word.size() ? m_word[i + 1] : 0;
-            const Location location = locationOfGlyph(prev, next);
-            Decoded decoded = decode(glyph, location, prev, next);
-            std::u16string_view text = decoded.text();
-            // After a leading E263 the MVS it becomes already separates the first letter, so
-            // the NIRUGU of the word-start shape would only add a stray stem.
-            if (i == 1 && m_word[0] == Menksoft::narrowSeparator && Menksoft::isLetterGlyph(glyph)
-                && !text.empty() && text.front() == Mongol::nirugu)
-                text.remove_prefix(1);
-            emit(text);
-            // Two words written without a space: the next glyph starts a word of its own.
-            if (MenksoftGlyphs::isWordEndGlyph(glyph) && Menksoft::isInitialIsolateGlyph(next)) {
-                emit(std::u16string_view(&space, 1));
-                prev = 0;
-            } else {
-                prev = glyph;
-            }
-        }
+        const std::size_t last = m_word.size() - 1;
+        for (std::size_t i = 0; i < last; ++i)
+            prev = decodeGlyph(m_word[i], prev, m_word[i + 1], suffix && i == 1);
+        decodeGlyph(m_word[last], prev, 0, suffix && last == 1);
     }
 
 private:
-    Decoded decode(char16_t glyph, Location location, char16_t prev, char16_t next) const
+    // Decodes one glyph between its neighbours and returns what the next glyph sees as prev.
+    char16_t decodeGlyph(char16_t glyph, char16_t prev, char16_t next, bool dropLeadingNirugu)
     {
-        if (glyph == space || glyph == Menksoft::wordSpace || glyph == Menksoft::narrowSeparator) {
-            const bool separatesSuffix =
-                glyph == Menksoft::narrowSeparator && Menksoft::isLetterGlyph(next);
-            return {separatesSuffix ? Mongol::mvs : space};
+        if (!Menksoft::isPunctuation(glyph) && !Menksoft::isLetterGlyph(glyph)) {
+            emit(separatorOrUnknown(glyph, next));
+            return glyph;
         }
-        if (!Menksoft::isCode(glyph))
-            return {glyph};
-        if (location == Location::medi) {
-            if (const auto decoded = decodeMedialInContext(glyph, prev, next))
-                return *decoded;
-        } else if (location == Location::fina) {
-            if (const auto decoded = decodeFinalInContext(glyph))
-                return *decoded;
+        const MenksoftGlyphs::GlyphRules &rules = m_table[glyph];
+        const Location location = locationOfGlyph(prev, next);
+        const Decoding *decoded = &rules.byLocation[static_cast<std::size_t>(location)];
+        Decoding adjusted;
+        if (decoded->decidedInContext) {
+            adjusted = decodeInContext(glyph, location, prev, next);
+            decoded = &adjusted;
         }
-        return MenksoftGlyphs::decoding(glyph, location);
+        if (dropLeadingNirugu && decoded->size > 0 && decoded->units[0] == Mongol::nirugu) {
+            adjusted = Decoding(decoded->text().substr(1));
+            decoded = &adjusted;
+        }
+        emit(*decoded);
+        // Two words written without a space: the next glyph starts a word of its own.
+        if (rules.endsWord && Menksoft::isCode(next) && m_table[next].startsWord) {
+            emit(space);
+            return 0;
+        }
+        return glyph;
+    }
+
+    // A space, E262 or E263 gives a space, except an E263 before a letter glyph, which separates
+    // a suffix; any other code unit is copied.
+    static char16_t separatorOrUnknown(char16_t c, char16_t next)
+    {
+        if (c == Menksoft::narrowSeparator)
+            return Menksoft::isLetterGlyph(next) ? Mongol::mvs : space;
+        if (c == Menksoft::wordSpace)
+            return space;
+        return c;
+    }
+
+    Decoding decodeInContext(char16_t glyph, Location location, char16_t prev, char16_t next)
+    {
+        return location == Location::medi ? decodeMedialInContext(glyph, prev, next)
+                                          : decodeFinalInContext(glyph);
     }
 
     // The medial glyphs whose letter or FVS depends on the neighbouring glyphs or the word.
-    std::optional<Decoded> decodeMedialInContext(char16_t glyph, char16_t prev, char16_t next) const
+    Decoding decodeMedialInContext(char16_t glyph, char16_t prev, char16_t next)
     {
         using namespace Mongol;
-        const bool betweenVowelAndTooth = Menksoft::isVowelGlyph(prev) && isToothGlyph(next);
         switch (glyph) {
         case 0xE27E:
         case 0xE27F: // I
-            if (betweenVowelAndTooth)
-                return Decoded();
-            if (isAGlyph(prev) && isMaGlyph(next))
-                return Decoded{i, fvs3};
-            return Decoded{i};
+            if (Menksoft::isVowelGlyph(prev) && isToothGlyph(next))
+                return {};
+            return letterWithFvsIf(isAGlyph(prev) && isMaGlyph(next), i, fvs3);
         case 0xE321: // YA
-            if (betweenVowelAndTooth)
-                return Decoded();
-            return Decoded{ya, fvs1};
+            if (Menksoft::isVowelGlyph(prev) && isToothGlyph(next))
+                return {};
+            return Decoding(ya, fvs1);
         case 0xE29C:
-        case 0xE29D: // OE
-            return withFvs1UnlessLongTooth(oe);
+        case 0xE29D:
+            return letterWithFvsIf(!longToothAtOutputEnd(oe), oe, fvs1);
         case 0xE2A9:
-        case 0xE2AA: // UE
-            return withFvs1UnlessLongTooth(ue);
+        case 0xE2AA:
+            return letterWithFvsIf(!longToothAtOutputEnd(ue), ue, fvs1);
         case 0xE2B7:
         case 0xE2B9:
         case 0xE2BF: // NA
-            return Menksoft::isConsonantGlyph(next) ? Decoded{na, fvs1} : Decoded{na};
+            return letterWithFvsIf(Menksoft::isConsonantGlyph(next), na, fvs1);
         case 0xE2B8:
         case 0xE2BA:
         case 0xE2C0: // NA
-            return Menksoft::isVowelGlyph(prev) && Menksoft::isVowelGlyph(next)
-                       ? Decoded{na, fvs2}
-                       : Decoded{na};
+            return letterWithFvsIf(Menksoft::isVowelGlyph(prev) && Menksoft::isVowelGlyph(next),
+                                   na, fvs2);
         case 0xE314: // DA
-            return Menksoft::isVowelGlyph(next) ? Decoded{da, fvs1} : Decoded{da};
+            return letterWithFvsIf(Menksoft::isVowelGlyph(next), da, fvs1);
         case 0xE310:
         case 0xE313: // DA
-            return Menksoft::isConsonantGlyph(next) ? Decoded{da, fvs1} : Decoded{da};
+            return letterWithFvsIf(Menksoft::isConsonantGlyph(next), da, fvs1);
         case 0xE2D8:
         case 0xE2DC: // QA
-            return Menksoft::isConsonantGlyph(next) ? Decoded{ga} : Decoded{qa};
+            return Decoding(Menksoft::isConsonantGlyph(next) ? ga : qa, 0);
         case 0xE2DA:
         case 0xE2DD:
         case 0xE2DF: // QA
-            return m_hasMasculineVowel && Menksoft::isConsonantGlyph(next) ? Decoded{ga, fvs2}
-                                                                            : Decoded{qa};
+            if (Menksoft::isConsonantGlyph(next) && hasMasculineVowel())
+                return Decoding(ga, fvs2);
+            return Decoding(qa, 0);
         case 0xE2EB:
         case 0xE2ED:
         case 0xE2EF:
         case 0xE2F0: // GA
-            if (isNotFeminineOrI(next) && m_hasMasculineVowel
-                && (Menksoft::isVowelGlyph(prev) || Menksoft::isVowelGlyph(next)))
-                return Decoded{ga, fvs2};
-            return Decoded{ga};
+            return letterWithFvsIf(isNotFeminineOrI(next)
+                                       && (Menksoft::isVowelGlyph(prev)
+                                           || Menksoft::isVowelGlyph(next))
+                                       && hasMasculineVowel(),
+                                   ga, fvs2);
         default:
-            return std::nullopt;
+            return m_table[glyph].byLocation[static_cast<std::size_t>(Location::medi)];
         }
     }
 
     // The final glyphs whose FVS depends on the word.
-    std::optional<Decoded> decodeFinalInContext(char16_t glyph) const
+    Decoding decodeFinalInContext(char16_t glyph) const
     {
         using namespace Mongol;
         const bool twoGlyphWord = m_word.size() == 2;
+        // GA adds no vowel, so the gender of the output with the GA is that of the output so far.
+        const bool masculine = m_gender == Gender::masculine;
         switch (glyph) {
         case 0xE285:
-            return twoGlyphWord ? Decoded{o, fvs2} : Decoded{o};
+            return letterWithFvsIf(twoGlyphWord, o, fvs2);
         case 0xE28D:
-            return twoGlyphWord ? Decoded{u, fvs2} : Decoded{u};
+            return letterWithFvsIf(twoGlyphWord, u, fvs2);
         case 0xE296:
-            return twoGlyphWord ? Decoded{oe, fvs3} : Decoded{oe};
+            return letterWithFvsIf(twoGlyphWord, oe, fvs3);
         case 0xE2A3:
-            return twoGlyphWord ? Decoded{ue, fvs3} : Decoded{ue};
-        // GA adds no vowel, so the gender of the output with the GA is that of the output so far.
+            return letterWithFvsIf(twoGlyphWord, ue, fvs3);
         case 0xE2E7:
-            return m_gender == Gender::masculine ? Decoded{ga} : Decoded{ga, fvs1};
+            return letterWithFvsIf(!masculine, ga, fvs1);
         case 0xE2E8:
-            return m_gender == Gender::masculine ? Decoded{ga, fvs2} : Decoded{ga};
+            return letterWithFvsIf(masculine, ga, fvs2);
         default:
-            return std::nullopt;
+            return m_table[glyph].byLocation[static_cast<std::size_t>(Location::fina)];
         }
     }
 
-    // An OE or UE with the FVS1 of its short-tooth shape, which the first syllable does not need.
-    Decoded withFvs1UnlessLongTooth(char16_t vowel) const
+    // Whether an OE or UE appended now would stand in the first syllable of the word's output,
+    // where its long-tooth shape is the default.
+    bool longToothAtOutputEnd(char16_t vowel) const
     {
         // Only the first three characters of a word can call for the long tooth.
-        const std::size_t index = m_out.size() - m_wordStart;
-        bool longTooth = false;
-        if (index <= 2) {
-            std::u16string produced = m_out.substr(m_wordStart);
-            produced += vowel;
-            longTooth = Mongol::needsLongToothU(produced, static_cast<std::ptrdiff_t>(index));
-        }
-        return longTooth ? Decoded{vowel} : Decoded{vowel, Mongol::fvs1};
+        const std::size_t index = producedSize();
+        if (index > 2)
+            return false;
+        std::u16string produced(m_out.data() + m_wordStart, index);
+        produced += vowel;
+        return Mongol::needsLongToothU(produced, static_cast<std::ptrdiff_t>(index));
     }
 
-    // Appends to the output and keeps the gender of its nearest vowel up to date, which is what
-    // genderOf of the whole output would find, without scanning it again.
-    void emit(std::u16string_view text)
+    // Whether the input word holds a glyph of A, O or U; found once, when first asked.
+    bool hasMasculineVowel()
     {
-        m_out.append(text);
-        for (const char16_t c : text) {
-            if (Mongol::isMasculineVowel(c))
-                m_gender = Gender::masculine;
-            else if (Mongol::isFeminineVowel(c))
-                m_gender = Gender::feminine;
-        }
+        if (!m_hasMasculineVowel)
+            m_hasMasculineVowel =
+                std::any_of(m_word.begin(), m_word.end(), Menksoft::isMasculineVowelGlyph);
+        return *m_hasMasculineVowel;
     }
 
+    std::size_t producedSize() const
+    {
+        return static_cast<std::size_t>(m_cursor - (m_out.data() + m_wordStart));
+    }
+
+    // Keeps the gender of the output's nearest vowel up to date, which is what genderOf of the
+    // whole output would find, without scanning it again.
+    void emit(const Decoding &decoded)
+    {
+        std::copy(decoded.units.begin(), decoded.units.end(), m_cursor); // room for four
+        m_cursor += decoded.size;
+        if (decoded.harmony != Gender::neuter)
+            m_gender = decoded.harmony;
+    }
+
+    void emit(char16_t c) { *m_cursor++ = c; }
+
+    const MenksoftGlyphs::GlyphTable &m_table;
     std::u16string_view m_word;
     std::u16string &m_out;
     const std::size_t m_wordStart;
-    const bool m_hasMasculineVowel;
+    char16_t *m_cursor;
+    std::optional<bool> m_hasMasculineVowel;
     Gender m_gender = Gender::neuter;
 };
 

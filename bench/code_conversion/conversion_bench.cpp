@@ -1,0 +1,162 @@
+// Throughput of the two conversions against a plain pass that copies every code unit, on a
+// large synthetic Mongolian text. Each conversion should take at most ten times the plain pass.
+
+#include "code_conversion/menksoft/menksoft_to_unicode.h"
+#include "code_conversion/unicode/unicode_to_menksoft.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using namespace std::literals;
+
+// A small, fully specified generator, so the text is the same with every standard library.
+class Random {
+public:
+    explicit Random(std::uint64_t seed) : m_state(seed) {}
+    std::uint32_t below(std::uint32_t bound)
+    {
+        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<std::uint32_t>((m_state >> 33) % bound);
+    }
+    bool chance(std::uint32_t percent) { return below(100) < percent; }
+
+private:
+    std::uint64_t m_state;
+};
+
+// Real words, and suffixes that follow NNBSP.
+constexpr std::u16string_view realWords[] = {
+    u"ᠬᠦᠮᠦᠨ"sv, u"ᠪᠦᠷ"sv,     u"ᠲᠥᠷᠥᠵᠦ"sv, u"ᠮᠡᠨᠳᠡᠯᠡᠬᠦ"sv, u"ᠡᠷᠬᠡ"sv,     u"ᠴᠢᠯᠥᠭᠡ"sv,
+    u"ᠠᠳᠠᠯᠢᠬᠠᠨ"sv, u"ᠨᠡᠷ᠎ᠡ"sv,  u"ᠢᠵᠢᠯ"sv,   u"ᠪᠠᠢᠠᠭ"sv,    u"ᠣᠶᠤᠨ"sv,     u"ᠤᠬᠠᠭᠠᠨ"sv,
+    u"ᠨᠠᠨᠳᠢᠨ"sv, u"ᠴᠢᠨᠠᠷ"sv,   u"ᠵᠠᠶᠠᠭᠠᠰᠠᠨ"sv, u"ᠬᠡᠭᠴᠢ"sv,  u"ᠥᠭᠡᠷ᠎ᠡ"sv,  u"ᠠᠬᠠᠨ"sv,
+    u"ᠳᠡᠭᠦᠦ"sv,  u"ᠦᠵᠢᠯ"sv,    u"ᠮᠣᠩᠭᠣᠯ"sv,  u"ᠪᠢᠴᠢᠭ"sv,     u"ᠨᠠ"sv,       u"ᠮᠠ"sv,
+};
+constexpr std::u16string_view suffixes[] = {
+    u"ᠤᠨ"sv, u"ᠢᠨ"sv, u"ᠲᠡᠢ"sv, u"ᠲᠠᠢ"sv, u"ᠳᠤ"sv, u"ᠳᠦ"sv, u"ᠶᠢ"sv, u"ᠢ"sv, u"ᠪᠠᠷ"sv, u"ᠢᠶᠠᠷ"sv,
+};
+constexpr std::u16string_view consonants = u"ᠨᠪᠬᠭᠮᠯᠰᠱᠲᠳᠴᠵᠶᠷᠸ"sv;
+constexpr std::u16string_view masculineVowels = u"ᠠᠣᠤᠢ"sv;
+constexpr std::u16string_view feminineVowels = u"ᠡᠥᠦᠢ"sv;
+constexpr std::u16string_view punctuation = u"᠂᠃"sv;
+
+template <typename Sequence>
+auto pick(Random &random, const Sequence &items)
+{
+    return items[random.below(static_cast<std::uint32_t>(std::size(items)))];
+}
+
+// A word of one to five syllables in one vowel harmony.
+void appendMadeUpWord(Random &random, std::u16string &text)
+{
+    const std::u16string_view vowels = random.chance(50) ? masculineVowels : feminineVowels;
+    const std::uint32_t syllables = 1 + random.below(5);
+    for (std::uint32_t s = 0; s < syllables; ++s) {
+        if (s > 0 || random.chance(70))
+            text += pick(random, consonants);
+        text += pick(random, vowels);
+    }
+    if (random.chance(50))
+        text += pick(random, consonants);
+}
+
+// At least `minimumUnits` code units: words of mixed lengths, suffixes after NNBSP, punctuation
+// and line feeds.
+std::u16string syntheticMongolianText(std::size_t minimumUnits)
+{
+    Random random(20240517);
+    std::u16string text;
+    std::uint32_t wordsInLine = 0;
+    while (text.size() < minimumUnits) {
+        if (random.chance(40))
+            text += pick(random, realWords);
+        else
+            appendMadeUpWord(random, text);
+        if (random.chance(30)) {
+            text += u'\u202F';
+            text += pick(random, suffixes);
+        }
+        if (random.chance(10))
+            text += pick(random, punctuation);
+        if (++wordsInLine >= 8 + random.below(10)) {
+            text += u'\n';
+            wordsInLine = 0;
+        } else {
+            text += u' ';
+        }
+    }
+    return text;
+}
+
+const std::u16string &unicodeText()
+{
+    static const std::u16string text = syntheticMongolianText(600'000); // 1.2 MB as UTF-16
+    return text;
+}
+
+const std::u16string &menksoftText()
+{
+    static const std::u16string text = quilvane::convertUnicodeToMenksoft(unicodeText());
+    return text;
+}
+
+void reportSize(benchmark::State &state, const std::u16string &input)
+{
+    const auto bytes = static_cast<std::int64_t>(input.size() * sizeof(char16_t));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * bytes);
+    state.counters["input_bytes"] = static_cast<double>(bytes);
+}
+
+void plainPass(benchmark::State &state, const std::u16string &input)
+{
+    for (auto _ : state) {
+        std::u16string out;
+        out.reserve(input.size());
+        for (const char16_t c : input)
+            out += c;
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    reportSize(state, input);
+}
+
+void BM_PlainPassUnicode(benchmark::State &state)
+{
+    plainPass(state, unicodeText());
+}
+
+void BM_PlainPassMenksoft(benchmark::State &state)
+{
+    plainPass(state, menksoftText());
+}
+
+void BM_ConvertUnicodeToMenksoft(benchmark::State &state)
+{
+    const std::u16string &input = unicodeText();
+    for (auto _ : state) {
+        std::u16string out = quilvane::convertUnicodeToMenksoft(input);
+        benchmark::DoNotOptimize(out.data());
+    }
+    reportSize(state, input);
+}
+
+void BM_ConvertMenksoftToUnicode(benchmark::State &state)
+{
+    const std::u16string &input = menksoftText();
+    for (auto _ : state) {
+        std::u16string out = quilvane::convertMenksoftToUnicode(input);
+        benchmark::DoNotOptimize(out.data());
+    }
+    reportSize(state, input);
+}
+
+BENCHMARK(BM_PlainPassUnicode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertUnicodeToMenksoft)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainPassMenksoft)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertMenksoftToUnicode)->Unit(benchmark::kMillisecond);
+
+} // namespace
