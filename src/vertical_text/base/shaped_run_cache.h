@@ -48,7 +48,8 @@ struct BuildRecord {
 // fonts are added or removed.
 class ShapedRunCache {
 public:
-    static constexpr std::size_t defaultCapacity = 200000;
+    // About twice the runs of a 1 MB text; one run with its glyphs takes about 1.5 KiB.
+    static constexpr std::size_t defaultCapacity = 100000;
 
     explicit ShapedRunCache(std::size_t capacity = defaultCapacity);
     ShapedRunCache(const ShapedRunCache &) = delete;

@@ -406,6 +406,33 @@ TEST(MongolParagraphTest, PaintingPlacesLinesByAlignment)
     EXPECT_EQ(justifiedImage.copy(column, 0, column, 300), plainImage.copy(column, 0, column, 300));
 }
 
+TEST(MongolParagraphTest, PiecesOfOneRunKeepTheirOwnColoursAndBackgrounds)
+{
+    TextStyle blue = bundledStyle(40);
+    blue.color = QColor(Qt::blue);
+    TextStyle red = blue;
+    red.color = QColor(Qt::red);
+    red.backgroundColor = QColor(Qt::green);
+    auto paragraph = buildParagraph({{u"ᠮᠣᠩ"_qs, blue}, {u"ᠭᠣᠯ"_qs, red}});
+    paragraph->layout({unbounded});
+    const QRectF redBox = paragraph->getBoxesForRange(3, 6).front();
+    const QImage image = paintAll(*paragraph, QSize(100, 300));
+    const auto count = [&](QRect area, QColor colour) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += image.pixelColor(x, y) == colour;
+        return n;
+    };
+    const QRect blueArea(0, 0, qFloor(redBox.right()), qFloor(redBox.top()));
+    const QRect redArea = redBox.toAlignedRect().adjusted(0, 1, 0, -1);
+    EXPECT_GT(count(blueArea, Qt::blue), 20);
+    EXPECT_EQ(count(blueArea, Qt::red) + count(blueArea, Qt::green), 0);
+    EXPECT_GT(count(redArea, Qt::red), 20);
+    EXPECT_GT(count(redArea, Qt::green), 100);
+    EXPECT_EQ(count(redArea, Qt::blue), 0);
+}
+
 TEST(MongolParagraphTest, AnEllipsisReplacesTheLastRunThatDidNotFit)
 {
     auto truncated = layoutParagraph("ab cd ef", lengthOf("ab cd "),
