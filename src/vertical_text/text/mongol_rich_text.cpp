@@ -118,9 +118,12 @@ void MongolRichText::resizeEvent(QResizeEvent *event)
     }
 }
 
-void MongolRichText::paintEvent(QPaintEvent *)
+void MongolRichText::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
+    // The paragraph draws only the columns within the painter's clip; a widget's own clip is not
+    // visible to it, and a long text in a scroll area is far wider than what is exposed.
+    painter.setClipRect(event->rect());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     try {
