@@ -134,24 +134,24 @@ void BM_PlainPassMenksoft(benchmark::State &state)
     plainPass(state, menksoftText());
 }
 
-void BM_ConvertUnicodeToMenksoft(benchmark::State &state)
+void convert(benchmark::State &state, const std::u16string &input,
+             std::u16string (*conversion)(std::u16string_view))
 {
-    const std::u16string &input = unicodeText();
     for (auto _ : state) {
-        std::u16string out = quilvane::convertUnicodeToMenksoft(input);
+        std::u16string out = conversion(input);
         benchmark::DoNotOptimize(out.data());
     }
     reportSize(state, input);
 }
 
+void BM_ConvertUnicodeToMenksoft(benchmark::State &state)
+{
+    convert(state, unicodeText(), quilvane::convertUnicodeToMenksoft);
+}
+
 void BM_ConvertMenksoftToUnicode(benchmark::State &state)
 {
-    const std::u16string &input = menksoftText();
-    for (auto _ : state) {
-        std::u16string out = quilvane::convertMenksoftToUnicode(input);
-        benchmark::DoNotOptimize(out.data());
-    }
-    reportSize(state, input);
+    convert(state, menksoftText(), quilvane::convertMenksoftToUnicode);
 }
 
 BENCHMARK(BM_PlainPassUnicode)->Unit(benchmark::kMillisecond);

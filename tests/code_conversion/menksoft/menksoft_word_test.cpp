@@ -53,6 +53,7 @@ TEST(MenksoftWordTest, GlyphsDecodeByTheirLocation)
         {"E244", "U+1810", "digit zero"},
         {"E24D E23D E235", "U+1819 U+1809 U+1801", "ends of the punctuation runs"},
         {"E25E E261", "U+00D7 U+FE31", "punctuation table"},
+        {"E2B3 0041 E268", "NA U+0041 N A", "a code unit no rule knows is copied"},
     };
     expectDecodes(cases);
 }
