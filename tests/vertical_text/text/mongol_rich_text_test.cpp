@@ -80,6 +80,34 @@ TEST(MongolRichTextTest, GrowsToTheRightInsideAHorizontalScrollArea)
     EXPECT_EQ(area.horizontalScrollBar()->maximum(), 0);
 }
 
+TEST(MongolRichTextTest, ScrolledFarRightStillPaintsTheColumnsInView)
+{
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    auto *text = new MongolRichText(span(words(200)));
+    area.setWidget(text);
+    area.resize(300, 200);
+    area.show();
+    settle();
+    ASSERT_GT(area.horizontalScrollBar()->maximum(), 1000);
+    for (int position : {0, area.horizontalScrollBar()->maximum() / 2,
+                         area.horizontalScrollBar()->maximum()}) {
+        SCOPED_TRACE(position);
+        area.horizontalScrollBar()->setValue(position);
+        settle();
+        const QImage view = area.viewport()->grab().toImage();
+        const QRgb background = view.pixel(view.width() - 1, view.height() - 1);
+        int inkColumns = 0;
+        for (int x = 0; x < view.width(); ++x) {
+            bool ink = false;
+            for (int y = 0; y < view.height() && !ink; ++y)
+                ink = view.pixel(x, y) != background;
+            inkColumns += ink ? 1 : 0;
+        }
+        EXPECT_GT(inkColumns, view.width() / 3);
+    }
+}
+
 TEST(MongolRichTextTest, TellsItsLayoutTheWidthForItsHeight)
 {
     QWidget window;
