@@ -1,6 +1,6 @@
 #include "vertical_text/base/mongol_paragraph.h"
 
-#include "paint_test_support.h"
+#include "vertical_text/text/ink.h"
 #include "paragraph_test_support.h"
 
 #include <gtest/gtest.h>
@@ -163,7 +163,8 @@ TEST(MongolParagraphTest, MaxLinesCountsTheTrailingEmptyLine)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE((c.text + " max " + QString::number(c.maxLines)).toStdString());
-        auto paragraph = layoutParagraph(c.text, c.height, ParagraphOptions().withMaxLines(c.maxLines));
+        auto paragraph =
+            layoutParagraph(c.text, c.height, ParagraphOptions().withMaxLines(c.maxLines));
         EXPECT_EQ(paragraph->didExceedMaxLines(), c.exceeded);
         EXPECT_EQ(paragraph->lineCount(), c.lines);
     }
@@ -336,7 +337,7 @@ TEST(MongolParagraphTest, RecordsHaveTheirTextForms)
 
 QImage paintAll(const MongolParagraph &paragraph, QSize size, QPointF offset = {})
 {
-    QImage image = blankImage(size.width(), size.height());
+    QImage image = transparentCanvas(size.width(), size.height());
     QPainter painter(&image);
     paragraph.draw(painter, offset);
     return image;
@@ -354,7 +355,7 @@ TEST(MongolParagraphTest, PaintingAWindowDrawsWhatPaintingEverythingDrawsThere)
     const QImage everything = paintAll(*paragraph, size);
 
     const QRect window(333, 0, 150, 100);
-    QImage clipped = blankImage(size.width(), size.height());
+    QImage clipped = transparentCanvas(size.width(), size.height());
     {
         QPainter painter(&clipped);
         painter.setClipRect(window);
@@ -384,8 +385,9 @@ TEST(MongolParagraphTest, PaintingPlacesLinesByAlignment)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(toString(c.align).toStdString());
-        const QRect ink =
-            inkRect(paintAll(*layoutParagraph(threeWords, height, ParagraphOptions().withAlign(c.align)), size));
+        const auto aligned =
+            layoutParagraph(threeWords, height, ParagraphOptions().withAlign(c.align));
+        const QRect ink = inkRect(paintAll(*aligned, size));
         EXPECT_NEAR(ink.top() - top.top(), c.shift, 1.0);
         EXPECT_EQ(ink.left(), top.left());
     }

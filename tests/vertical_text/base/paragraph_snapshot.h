@@ -1,6 +1,6 @@
 #pragma once
 
-#include "paint_test_support.h"
+#include "vertical_text/text/ink.h"
 #include "paragraph_test_support.h"
 
 #include <QPainter>
@@ -29,7 +29,7 @@ inline Snapshot snapshot(MongolParagraph &paragraph, double height = 120)
     paragraph.layout({height});
     Snapshot result{paragraph.width(), paragraph.minIntrinsicHeight(),
                     paragraph.maxIntrinsicHeight(), paragraph.computeLineMetrics(),
-                    {}, {}, {}, {}, blankImage(300, 150)};
+                    {}, {}, {}, {}, transparentCanvas(300, 150)};
     const int length = static_cast<int>(paragraph.text().size());
     for (int offset = 0; offset <= length; ++offset) {
         result.words.push_back(paragraph.getWordBoundary({offset}));

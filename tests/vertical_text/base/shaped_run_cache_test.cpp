@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
 
 namespace quilvane::testing {
 namespace {
@@ -54,7 +57,8 @@ TEST(ShapedRunCacheTest, ColourIsAppliedWhenPaintingNotKeptWithTheGlyphs)
     EXPECT_EQ(cache->hits(), 1u);
 
     redParagraph->layout({unbounded});
-    QImage image = blankImage(80, 200);
+    QImage image(80, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
     QPainter painter(&image);
     redParagraph->draw(painter, {});
     painter.end();
