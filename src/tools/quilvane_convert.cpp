@@ -20,6 +20,11 @@
 #include <system_error>
 #include <variant>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -346,6 +351,11 @@ int run(const Options &options)
 
 int main(int argc, char **argv)
 {
+#ifdef _WIN32
+    // Text mode would turn LF into CR LF and stop reading at a Ctrl+Z byte.
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     const ParseResult parsed = parseArguments(argc, argv);
     if (std::holds_alternative<ShowHelp>(parsed)) {
         std::fputs(usageLine.data(), stdout);
