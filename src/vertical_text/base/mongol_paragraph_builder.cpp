@@ -372,7 +372,8 @@ void MongolParagraphBuilder::assignPaint(MongolParagraph &paragraph,
         paragraph.m_ellipsisPaint = paintIndex(m_pieces.empty() ? -1 : m_pieces.back().style);
 }
 
-void MongolParagraphBuilder::rememberBuild(const MongolParagraph &paragraph) const
+void MongolParagraphBuilder::rememberBuild(const MongolParagraph &paragraph,
+                                           const BuildRecord *derivedFrom) const
 {
     auto record = std::make_shared<BuildRecord>();
     record->paragraphStyle = m_paragraphStyle;
@@ -385,7 +386,7 @@ void MongolParagraphBuilder::rememberBuild(const MongolParagraph &paragraph) con
                                                   : std::optional<TextStyle>(m_styles[piece.style])});
     }
     record->runs = paragraph.m_runs;
-    m_cache->rememberBuild(std::move(record));
+    m_cache->rememberBuild(std::move(record), derivedFrom);
 }
 
 // ---- Building
@@ -409,7 +410,8 @@ std::unique_ptr<MongolParagraph> MongolParagraphBuilder::build()
     std::vector<BuiltRun> &runs = paragraph->m_runs;
     const int length = static_cast<int>(m_plainText.size());
     bool built = false;
-    if (const ReusePlan plan = planReuse(); plan.record) {
+    const ReusePlan plan = planReuse();
+    if (plan.record) {
         const std::vector<BuiltRun> &oldRuns = plan.record->runs;
         runs.reserve(oldRuns.size() + 16);
         runs.assign(oldRuns.begin(), oldRuns.begin() + plan.prefixRuns);
@@ -445,7 +447,7 @@ std::unique_ptr<MongolParagraph> MongolParagraphBuilder::build()
     paragraph->m_text = m_plainText;
     paragraph->m_maxLines = m_maxLines;
     paragraph->m_textAlign = m_textAlign;
-    rememberBuild(*paragraph);
+    rememberBuild(*paragraph, built ? plan.record : nullptr);
     return paragraph;
 }
 

@@ -64,7 +64,7 @@ private:
     bool shapeRange(int from, int to, const std::optional<NextSegment> &next,
                     const Resolved &resolved, std::vector<BuiltRun> &runs) const;
     void assignPaint(MongolParagraph &paragraph, const Resolved &resolved) const;
-    void rememberBuild(const MongolParagraph &paragraph) const;
+    void rememberBuild(const MongolParagraph &paragraph, const BuildRecord *derivedFrom) const;
 
     TextStyle m_paragraphStyle;
     MongolTextAlign m_textAlign;

@@ -63,9 +63,13 @@ public:
     std::shared_ptr<const ShapedRun> shape(const QString &text,
                                            const std::vector<ShapingPiece> &pieces);
 
-    // The last few builds made through this cache, most recent first.
+    // A few recent builds made through this cache, most recent first.
     const std::list<std::shared_ptr<const BuildRecord>> &recentBuilds() const { return m_builds; }
-    void rememberBuild(std::shared_ptr<const BuildRecord> record);
+    // Remembers `record` in place of `replaces` (the build it was derived from), so one text
+    // edited again and again keeps one place. When too many are remembered, the build with the
+    // fewest runs (the oldest of those) goes: small paragraphs are cheap to build from scratch.
+    void rememberBuild(std::shared_ptr<const BuildRecord> record,
+                       const BuildRecord *replaces = nullptr);
 
     // Forgets every shaped run and every build.
     void clear();

@@ -126,5 +126,28 @@ TEST(ShapedRunCacheTest, CapacityBoundsTheCacheDroppingTheLeastRecentlyUsed)
     EXPECT_EQ(cache.size(), 0u);
 }
 
+TEST(ShapedRunCacheTest, RemembersFewBuildsKeepingLargeOnesAndOnePlacePerEditedText)
+{
+    auto cache = std::make_shared<ShapedRunCache>();
+    const auto rememberedTexts = [&] {
+        QStringList texts;
+        for (const auto &build : cache->recentBuilds())
+            texts.append(build->text);
+        return texts;
+    };
+    QString large;
+    for (int i = 0; i < 50; ++i)
+        large += u"ᠮᠣᠩ"_qs + QString::number(i) + " ";
+    (void)buildParagraph(large, ParagraphOptions().withCache(cache));
+    for (const QString small : {"a", "b", "c", "d", "e"})
+        (void)buildParagraph(small, ParagraphOptions().withCache(cache));
+    EXPECT_EQ(rememberedTexts(), (QStringList{"e", "d", "c", large}));
+
+    // Rebuilding the edited large text takes the place of the build it came from.
+    const QString edited = large + "x";
+    (void)buildParagraph(edited, ParagraphOptions().withCache(cache));
+    EXPECT_EQ(rememberedTexts(), (QStringList{edited, "e", "d", "c"}));
+}
+
 } // namespace
 } // namespace quilvane::testing
