@@ -162,7 +162,6 @@ Decoding::Decoding(std::u16string_view text)
         throw std::logic_error("glyph decoding too long");
     std::copy(text.begin(), text.end(), units.begin());
     size = static_cast<std::uint8_t>(text.size());
-    harmony = genderOf(text);
 }
 
 GlyphTable::GlyphTable()

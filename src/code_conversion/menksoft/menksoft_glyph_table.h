@@ -20,10 +20,7 @@ struct Decoding {
     explicit Decoding(std::u16string_view text); // at most four characters
     // A letter, followed by a variation selector unless `fvs` is 0.
     constexpr Decoding(char16_t letter, char16_t fvs)
-        : units{letter, fvs}, size(fvs == 0 ? 1 : 2),
-          harmony(Mongol::isMasculineVowel(letter)  ? Gender::masculine
-                  : Mongol::isFeminineVowel(letter) ? Gender::feminine
-                                                    : Gender::neuter)
+        : units{letter, fvs}, size(fvs == 0 ? 1 : 2)
     {
     }
 
@@ -31,7 +28,6 @@ struct Decoding {
 
     std::array<char16_t, 4> units{};
     std::uint8_t size = 0;
-    Gender harmony = Gender::neuter; // of the last vowel among the units; neuter when none
     // The neighbouring glyphs or the word decide this glyph here, not the units above.
     bool decidedInContext = false;
 };

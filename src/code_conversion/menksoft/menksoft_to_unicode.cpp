@@ -1,9 +1,11 @@
 #include "code_conversion/menksoft/menksoft_to_unicode.h"
 
 #include "code_conversion/menksoft/menksoft_word.h"
+#include "code_conversion/shared/code_unit_writer.h"
 #include "code_conversion/shared/menksoft_code.h"
 
 #include <cstddef>
+#include <utility>
 
 namespace quilvane {
 
@@ -14,17 +16,17 @@ constexpr bool isWordCode(char16_t c)
     return Menksoft::isPunctuation(c) || Menksoft::isLetterGlyph(c);
 }
 
-void appendMenksoftWord(std::u16string &out, std::u16string_view word)
+void writeMenksoftWord(CodeUnitWriter &out, std::u16string_view word)
 {
-    MenksoftWord(word).appendUnicodeTo(out);
+    char16_t *room = out.room(MenksoftWord::maxUnitsPerCode * word.size());
+    out.advanceTo(MenksoftWord(word).writeUnicode(room));
 }
 
 } // namespace
 
 std::u16string convertMenksoftToUnicode(std::u16string_view text)
 {
-    std::u16string out;
-    out.reserve(text.size() + text.size() / 4);
+    CodeUnitWriter out(text.size() + text.size() / 4);
     std::size_t i = 0;
     while (i < text.size()) {
         const char16_t c = text[i];
@@ -33,18 +35,18 @@ std::u16string convertMenksoftToUnicode(std::u16string_view text)
             const std::size_t start = i++;
             while (i < text.size() && isWordCode(text[i]))
                 ++i;
-            appendMenksoftWord(out, text.substr(start, i - start));
+            writeMenksoftWord(out, text.substr(start, i - start));
         } else if (c == Menksoft::wordSpace) {
             // The word space only ends the word before it. Were it to start the next word, that
             // word would miss the fixed tables and decode differently than after a plain space.
-            out += u' ';
+            out.put(u' ');
             ++i;
         } else {
-            out += c;
+            out.put(c);
             ++i;
         }
     }
-    return out;
+    return std::move(out).text();
 }
 
 } // namespace quilvane

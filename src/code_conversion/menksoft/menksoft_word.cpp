@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace quilvane {
@@ -39,22 +40,18 @@ constexpr bool isNotFeminineOrI(char16_t c)
            && !(c >= 0xE279 && c <= 0xE282);
 }
 
-// One pass over a word that is in none of the fixed tables, writing its decoding into the
-// output. The output is grown once for the longest possible decoding (four characters and a
-// space per glyph) and cut to what was written when the decoder goes away.
+// One pass over a word that is in none of the fixed tables, writing its decoding at `out`, which
+// has room for the longest possible decoding (MenksoftWord::maxUnitsPerCode per glyph).
 class WordDecoder {
-    static constexpr std::size_t maxUnitsPerGlyph = 5;
-
 public:
-    WordDecoder(std::u16string_view word, std::u16string &out)
-        : m_table(MenksoftGlyphs::glyphTable()), m_word(word), m_out(out), m_wordStart(out.size())
+    WordDecoder(std::u16string_view word, char16_t *out)
+        : m_table(MenksoftGlyphs::glyphTable()), m_word(word), m_begin(out), m_cursor(out)
     {
-        m_out.resize(m_wordStart + maxUnitsPerGlyph * m_word.size());
-        m_cursor = m_out.data() + m_wordStart;
     }
     WordDecoder(const WordDecoder &) = delete;
     WordDecoder &operator=(const WordDecoder &) = delete;
-    ~WordDecoder() { m_out.resize(static_cast<std::size_t>(m_cursor - m_out.data())); }
+
+    char16_t *end() const { return m_cursor; }
 
     void run()
     {
@@ -173,12 +170,12 @@ private:
     }
 
     // The final glyphs whose FVS depends on the word.
-    Decoding decodeFinalInContext(char16_t glyph) const
+    Decoding decodeFinalInContext(char16_t glyph)
     {
         using namespace Mongol;
         const bool twoGlyphWord = m_word.size() == 2;
         // GA adds no vowel, so the gender of the output with the GA is that of the output so far.
-        const bool masculine = m_gender == Gender::masculine;
+        const bool masculine = outputGender() == Gender::masculine;
         switch (glyph) {
         case 0xE285:
             return letterWithFvsIf(twoGlyphWord, o, fvs2);
@@ -205,7 +202,7 @@ private:
         const std::size_t index = producedSize();
         if (index > 2)
             return false;
-        std::u16string produced(m_out.data() + m_wordStart, index);
+        std::u16string produced(m_begin, index);
         produced += vowel;
         return Mongol::needsLongToothU(produced, static_cast<std::ptrdiff_t>(index));
     }
@@ -221,28 +218,37 @@ private:
 
     std::size_t producedSize() const
     {
-        return static_cast<std::size_t>(m_cursor - (m_out.data() + m_wordStart));
+        return static_cast<std::size_t>(m_cursor - m_begin);
     }
 
-    // Keeps the gender of the output's nearest vowel up to date, which is what genderOf of the
-    // whole output would find, without scanning it again.
+    // genderOf the word's output so far. Only the part written since the last call is scanned,
+    // so a word that asks often stays linear.
+    Gender outputGender()
+    {
+        for (; m_genderScanned < m_cursor; ++m_genderScanned) {
+            const Gender gender = genderOfCharacter(*m_genderScanned);
+            if (gender != Gender::neuter)
+                m_gender = gender;
+        }
+        return m_gender;
+    }
+
     void emit(const Decoding &decoded)
     {
-        std::copy(decoded.units.begin(), decoded.units.end(), m_cursor); // room for four
+        std::memcpy(m_cursor, decoded.units.data(), sizeof decoded.units); // room for four
         m_cursor += decoded.size;
-        if (decoded.harmony != Gender::neuter)
-            m_gender = decoded.harmony;
     }
 
     void emit(char16_t c) { *m_cursor++ = c; }
 
     const MenksoftGlyphs::GlyphTable &m_table;
     std::u16string_view m_word;
-    std::u16string &m_out;
-    const std::size_t m_wordStart;
+    char16_t *const m_begin;
     char16_t *m_cursor;
     std::optional<bool> m_hasMasculineVowel;
+    // Gender of the output in [m_begin, m_genderScanned).
     Gender m_gender = Gender::neuter;
+    const char16_t *m_genderScanned = m_begin;
 };
 
 } // namespace
@@ -258,13 +264,24 @@ std::u16string MenksoftWord::convertToUnicode() const
 
 void MenksoftWord::appendUnicodeTo(std::u16string &out) const
 {
+    const std::size_t start = out.size();
+    out.resize(start + maxUnitsPerCode * m_inputWord.size());
+    out.resize(static_cast<std::size_t>(writeUnicode(out.data() + start) - out.data()));
+}
+
+char16_t *MenksoftWord::writeUnicode(char16_t *out) const
+{
     if (m_inputWord.empty())
-        return;
+        return out;
     if (const auto fixed = checkFixedSequenceMenkToUni(m_inputWord)) {
-        out.append(*fixed);
-        return;
+        // A few code units: a plain loop is cheaper than a call to memmove.
+        for (const char16_t c : *fixed)
+            *out++ = c;
+        return out;
     }
-    WordDecoder(m_inputWord, out).run();
+    WordDecoder decoder(m_inputWord, out);
+    decoder.run();
+    return decoder.end();
 }
 
 } // namespace quilvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,13 @@ public:
 
     // Same result as convertToUnicode, appended to `out` (the text converted so far).
     void appendUnicodeTo(std::u16string &out) const;
+
+    // A glyph gives at most four characters, and a space when a word ends after it.
+    static constexpr std::size_t maxUnitsPerCode = 5;
+
+    // Writes the same result at `out`, which has room for maxUnitsPerCode units per code of the
+    // word, and returns the end of what was written.
+    char16_t *writeUnicode(char16_t *out) const;
 
 private:
     std::u16string_view m_inputWord;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "code_conversion/shared/menksoft_code.h"
+
 #include <cstddef>
 
 namespace quilvane {
@@ -24,6 +26,13 @@ constexpr Location locationInWord(std::ptrdiff_t index, std::ptrdiff_t firstInde
 
 // Location of a Menksoft glyph from its neighbours in the word (0 where there is none): only
 // letter glyphs count as neighbours.
-Location locationOfGlyph(char16_t prev, char16_t next);
+constexpr Location locationOfGlyph(char16_t prev, char16_t next)
+{
+    const bool letterAbove = Menksoft::isLetterGlyph(prev);
+    const bool letterBelow = Menksoft::isLetterGlyph(next);
+    if (!letterAbove)
+        return letterBelow ? Location::init : Location::isol;
+    return letterBelow ? Location::medi : Location::fina;
+}
 
 } // namespace quilvane

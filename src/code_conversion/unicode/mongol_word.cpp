@@ -91,14 +91,19 @@ std::u16string MongolWord::convertToMenksoftCode()
 
 void MongolWord::appendMenksoftCode(std::u16string &out)
 {
+    const std::size_t start = out.size();
+    out.resize(start + m_inputWord.size());
+    out.resize(static_cast<std::size_t>(writeMenksoftCode(out.data() + start) - out.data()));
+}
+
+char16_t *MongolWord::writeMenksoftCode(char16_t *out)
+{
     if (m_firstIndex < 0 || m_lastIndex < 0)
-        return;
+        return out;
     // Each character gives at most one code. The walk runs backwards, so the codes are written
     // backwards from the end of a region as long as the word, and end up in text order.
-    m_out = &out;
-    m_start = out.size();
-    out.resize(m_start + m_inputWord.size());
-    m_next = out.size();
+    m_end = out + m_inputWord.size();
+    m_next = m_end;
     m_glyphShapeBelow = Shape::stem;
     m_gender = Gender::neuter;
     m_fvs = 0;
@@ -119,8 +124,11 @@ void MongolWord::appendMenksoftCode(std::u16string &out)
         m_fvs = 0;
         below = c;
     }
-    out.erase(m_start, m_next - m_start);
-    m_out = nullptr;
+    // Characters without a code of their own (FVS, a MVS inside the word) leave room before the
+    // codes; close it.
+    if (m_next == out)
+        return m_end;
+    return std::copy(m_next, m_end, out);
 }
 
 char16_t MongolWord::charAbove() const
@@ -133,12 +141,12 @@ char16_t MongolWord::charAbove() const
 
 void MongolWord::push(char16_t code)
 {
-    (*m_out)[--m_next] = code;
+    *--m_next = code;
 }
 
 void MongolWord::push(char16_t code, Shape shape)
 {
-    (*m_out)[--m_next] = code;
+    *--m_next = code;
     m_glyphShapeBelow = shape;
 }
 
@@ -157,7 +165,7 @@ Gender MongolWord::genderAtIndex()
 
 char16_t MongolWord::lastCollected() const
 {
-    return m_next < m_out->size() ? (*m_out)[m_next] : char16_t(0);
+    return m_next < m_end ? *m_next : char16_t(0);
 }
 
 void MongolWord::convertCharacter(char16_t c)
@@ -718,9 +726,9 @@ void MongolWord::handleGA()
 // A GA that leaves a round top makes the MA or LA below it take the glyph that joins it.
 void MongolWord::adjustMaLaAfterRoundedGa()
 {
-    if (m_glyphShapeBelow != Shape::round || m_next + 2 > m_out->size())
+    if (m_glyphShapeBelow != Shape::round || m_end - m_next < 2)
         return;
-    char16_t &below = (*m_out)[m_next + 1];
+    char16_t &below = m_next[1];
     if (below == 0xE2F4 || below == 0xE2F5)
         below = 0xE2F6;
     else if (below == 0xE2FA || below == 0xE2FB)

@@ -23,6 +23,9 @@ public:
     std::u16string convertToMenksoftCode();
     // Appends the same codes to `out`, which keeps what it held before.
     void appendMenksoftCode(std::u16string &out);
+    // Writes the same codes at `out`, which has room for as many code units as the word has,
+    // and returns the end of what was written.
+    char16_t *writeMenksoftCode(char16_t *out);
 
 private:
     // The shape at the top of the glyph chosen for the character below, which the letter above
@@ -82,11 +85,10 @@ private:
     char16_t m_below = 0; // the next character after it that is not an FVS; 0 at the end
     Shape m_glyphShapeBelow = Shape::stem;
     Gender m_gender = Gender::neuter;
-    // The codes collected so far stand in (*m_out)[m_next...], in text order; the walk writes
-    // the next one before them. The region begins at m_start.
-    std::u16string *m_out = nullptr;
-    std::size_t m_start = 0;
-    std::size_t m_next = 0;
+    // The codes collected so far stand in [m_next, m_end), in text order; the walk writes the
+    // next one before them.
+    char16_t *m_next = nullptr;
+    char16_t *m_end = nullptr;
     // Last harmony scan: from m_harmonyScanFrom (-1 before the first) it found the vowel at
     // m_harmonyVowel (-1 when none).
     std::ptrdiff_t m_harmonyScanFrom = -1;

@@ -1,11 +1,13 @@
 #include "code_conversion/unicode/unicode_to_menksoft.h"
 
-#include "code_conversion/shared/fixed_words.h"
+#include "code_conversion/shared/code_unit_writer.h"
+#include "code_conversion/shared/fixed_word_table.h"
 #include "code_conversion/shared/mongol_code.h"
 #include "code_conversion/unicode/mongol_word.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <array>
+#include <cstdint>
 #include <utility>
 
 namespace quilvane {
@@ -13,40 +15,6 @@ namespace quilvane {
 namespace {
 
 using namespace Mongol;
-
-// The three fixed-word tables in one hash map. They are entered in the order they are
-// consulted and an entry never replaces an earlier one, so the first table that holds a word
-// gives its codes. Most words are longer than any key that does not begin with MVS, and those
-// skip the lookup.
-class FixedWordIndex {
-public:
-    FixedWordIndex()
-    {
-        for (const auto table : {syllableWords(), suffixWords(), doubledVowelWords()}) {
-            for (const FixedWord &word : table) {
-                m_words.emplace(word.unicode, word.menksoft);
-                auto &longest = word.unicode.starts_with(mvs) ? m_longestSuffix : m_longestOther;
-                longest = std::max(longest, word.unicode.size());
-            }
-        }
-    }
-
-    std::optional<std::u16string_view> find(std::u16string_view word) const
-    {
-        const bool suffix = word.starts_with(mvs);
-        if (word.size() > (suffix ? m_longestSuffix : m_longestOther))
-            return std::nullopt;
-        const auto found = m_words.find(word);
-        if (found == m_words.end())
-            return std::nullopt;
-        return found->second;
-    }
-
-private:
-    std::unordered_map<std::u16string_view, std::u16string_view> m_words;
-    std::size_t m_longestSuffix = 0;
-    std::size_t m_longestOther = 0;
-};
 
 // Characters outside Mongolian words that have a glyph of their own, sorted by character.
 constexpr std::pair<char16_t, char16_t> punctuationMap[] = {
@@ -74,22 +42,40 @@ char16_t punctuationCode(char16_t c)
     return found != std::end(punctuationMap) && found->first == c ? found->second : c;
 }
 
-bool isMongolianWordCharacter(char16_t c)
+// What the segment scan needs to know of a character of the Mongolian block.
+enum class SegmentRole : std::uint8_t { none, mongolian, todoSibeManchu };
+
+constexpr auto segmentRoles = [] {
+    std::array<SegmentRole, lastTodoSibeManchu - birga + 1> roles{};
+    for (char16_t c = birga; c <= lastTodoSibeManchu; ++c) {
+        if (c == birga || (c >= nirugu && c <= fvs4) || isLetter(c))
+            roles[c - birga] = SegmentRole::mongolian;
+        else if (isTodoSibeManchu(c))
+            roles[c - birga] = SegmentRole::todoSibeManchu;
+    }
+    return roles;
+}();
+
+// Letters, BIRGA, NIRUGU, MVS, FVS1-FVS4, NNBSP and the letters of Todo, Sibe and Manchu.
+SegmentRole segmentRole(char16_t c)
 {
-    return c == birga || (c >= nirugu && c <= fvs4) || isLetter(c);
+    const auto index = static_cast<char16_t>(c - birga);
+    if (index < segmentRoles.size())
+        return segmentRoles[index];
+    return c == nnbsp ? SegmentRole::mongolian : SegmentRole::none;
 }
 
-bool isMongolianSegmentCharacter(char16_t c)
+void processMongolianWord(std::u16string_view word, CodeUnitWriter &out)
 {
-    return isMongolianWordCharacter(c) || isTodoSibeManchu(c) || c == nnbsp;
-}
-
-void processMongolianWord(std::u16string_view word, std::u16string &out)
-{
-    if (const auto fixed = checkFixedSequenceUniToMenk(word))
-        out += *fixed;
-    else
-        MongolWord(word).appendMenksoftCode(out);
+    if (const auto fixed = checkFixedSequenceUniToMenk(word)) {
+        // A few code units: a plain loop is cheaper than a call to memmove.
+        char16_t *at = out.room(fixed->size());
+        for (const char16_t c : *fixed)
+            *at++ = c;
+        out.advanceTo(at);
+    } else {
+        out.advanceTo(MongolWord(word).writeMenksoftCode(out.room(word.size())));
+    }
 }
 
 // An MVS followed by a final A or E (the segment's last character, or one followed by another
@@ -103,7 +89,7 @@ bool isMvsAeWord(std::u16string_view segment, std::size_t i)
 
 // Cuts a segment into words at MVS, so that a suffix becomes a word that begins with MVS, and
 // converts each word.
-void processMongolianWords(std::u16string_view segment, std::u16string &out)
+void processMongolianWords(std::u16string_view segment, CodeUnitWriter &out)
 {
     std::size_t wordStart = 0;
     std::size_t i = 0;
@@ -126,18 +112,9 @@ void processMongolianWords(std::u16string_view segment, std::u16string &out)
 }
 
 // `words` is scratch space, kept between segments to spare allocations.
-void processMongolianSegment(std::u16string_view segment, std::u16string &words,
-                             std::u16string &out)
+void processMongolianSegment(std::u16string_view segment, bool hasNnbsp, std::u16string &words,
+                             CodeUnitWriter &out)
 {
-    bool hasNnbsp = false;
-    for (const char16_t c : segment) {
-        // Todo, Sibe and Manchu follow other shaping rules than the ones known here.
-        if (isTodoSibeManchu(c)) {
-            out += segment;
-            return;
-        }
-        hasNnbsp = hasNnbsp || c == nnbsp;
-    }
     if (!hasNnbsp) {
         processMongolianWords(segment, out);
         return;
@@ -153,28 +130,42 @@ void processMongolianSegment(std::u16string_view segment, std::u16string &words,
 
 std::optional<std::u16string_view> checkFixedSequenceUniToMenk(std::u16string_view word)
 {
-    static const FixedWordIndex index;
-    return index.find(word);
+    static const FixedWordTable table(FixedWordTable::Key::unicode, birga);
+    return table.find(word);
 }
 
 std::u16string convertUnicodeToMenksoft(std::u16string_view text)
 {
-    std::u16string out;
-    out.reserve(text.size());
+    // A character gives at most one code, and a fixed word no more codes than characters.
+    CodeUnitWriter out(text.size());
     std::u16string words;
     std::size_t i = 0;
     while (i < text.size()) {
-        if (!isMongolianSegmentCharacter(text[i])) {
-            out += punctuationCode(text[i]);
+        if (segmentRole(text[i]) == SegmentRole::none) {
+            out.put(punctuationCode(text[i]));
             ++i;
             continue;
         }
         const std::size_t start = i;
-        while (i < text.size() && isMongolianSegmentCharacter(text[i]))
-            ++i;
-        processMongolianSegment(text.substr(start, i - start), words, out);
+        bool hasNnbsp = false;
+        bool hasTodoSibeManchu = false;
+        for (; i < text.size(); ++i) {
+            const SegmentRole role = segmentRole(text[i]);
+            if (role == SegmentRole::none)
+                break;
+            hasNnbsp = hasNnbsp || text[i] == nnbsp;
+            hasTodoSibeManchu = hasTodoSibeManchu || role == SegmentRole::todoSibeManchu;
+        }
+        const std::u16string_view segment = text.substr(start, i - start);
+        if (hasTodoSibeManchu) {
+            // Todo, Sibe and Manchu follow other shaping rules than the ones known here.
+            char16_t *at = out.room(segment.size());
+            out.advanceTo(std::ranges::copy(segment, at).out);
+        } else {
+            processMongolianSegment(segment, hasNnbsp, words, out);
+        }
     }
-    return out;
+    return std::move(out).text();
 }
 
 } // namespace quilvane
