@@ -1,5 +1,8 @@
 #include "vertical_text/base/shaped_run_cache.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace quilvane {
 
 ShapedRunCache::ShapedRunCache(std::size_t capacity) : m_capacity(std::max<std::size_t>(capacity, 1))

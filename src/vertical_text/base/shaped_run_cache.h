@@ -4,8 +4,6 @@
 #include "vertical_text/base/text_style.h"
 
 #include <QHash>
-
-#include <algorithm>
 #include <QString>
 
 #include <cstddef>
@@ -42,10 +40,10 @@ struct BuildRecord {
     std::vector<BuiltRun> runs;
 };
 
-// Shaped runs reused across paragraph rebuilds. The key holds everything that changes glyphs
-// (text and shaping styles); colours are applied when painting. Shared by the paragraphs built
-// on the UI thread; bounded by capacity, least recently used entries go first. Clear it when
-// fonts are added or removed.
+// Shaped runs reused across paragraph rebuilds, plus a record of the last few builds. The key
+// holds everything that changes glyphs (text and shaping styles); colours are applied when
+// painting. Shared by the paragraphs built on the UI thread; bounded by capacity, least recently
+// used entries go first. Clear it when fonts are added or removed: both go stale then.
 class ShapedRunCache {
 public:
     // About twice the runs of a 1 MB text; one run with its glyphs takes about 1.5 KiB.
