@@ -3,6 +3,7 @@
 // Stand-ins for the user and the platform in file tests: dialogs that answer from a script,
 // a share facility that records what it was given, and a capture of debug-log lines.
 
+#include "support/scratch_dir.h"
 #include "services/file_dialogs.h"
 #include "services/share_facility.h"
 
@@ -28,13 +29,6 @@ inline void PrintTo(const QString &text, std::ostream *out)
 }
 
 namespace quilvane::testing {
-
-// A scratch folder next to the test program. Paths under the system's temporary folder contain
-// "/tmp/", which the file service treats as a temporary place and never writes to directly.
-inline QTemporaryDir makeScratchDir()
-{
-    return QTemporaryDir(QCoreApplication::applicationDirPath() + QStringLiteral("/scratch-XXXXXX"));
-}
 
 // Answers each dialog with the next scripted answer: a path, or none for "cancel".
 // A dialog opened without a scripted answer is cancelled.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/scratch_dir.h"
 #include "core/quilvane_app.h"
 #include "services/file_dialogs.h"
 #include "services/share_facility.h"
@@ -69,7 +70,7 @@ public:
 // under /tmp/, which the file service treats as a temporary place that needs a save dialog.
 struct AppFixture {
     AppFixture()
-        : dir(QDir::current().filePath(QStringLiteral("app_test_XXXXXX")))
+        : dir(testing::makeScratchDir())
     {
     }
 
