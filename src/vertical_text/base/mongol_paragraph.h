@@ -5,7 +5,7 @@
 #include "vertical_text/base/mongol_text_align.h"
 #include "vertical_text/base/shaped_run.h"
 #include "vertical_text/base/shaped_run_cache.h"
-#include "vertical_text/editing/text_editing_value.h"
+#include "vertical_text/base/text_range.h"
 
 #include <QPointF>
 #include <QRectF>

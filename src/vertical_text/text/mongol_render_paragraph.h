@@ -3,7 +3,7 @@
 #include "vertical_text/base/mongol_text_align.h"
 #include "vertical_text/base/mongol_text_painter.h"
 #include "vertical_text/base/text_span.h"
-#include "vertical_text/editing/text_editing_value.h"
+#include "vertical_text/base/text_range.h"
 #include "vertical_text/text/box_constraints.h"
 
 #include <QLinearGradient>
