@@ -11,9 +11,10 @@ namespace quilvane {
 
 namespace {
 
+// Menksoft::isPunctuation(c) || Menksoft::isLetterGlyph(c): every code but E262 and E263.
 constexpr bool isWordCode(char16_t c)
 {
-    return Menksoft::isPunctuation(c) || Menksoft::isLetterGlyph(c);
+    return Menksoft::isCode(c) && static_cast<char16_t>(c - Menksoft::wordSpace) > 1;
 }
 
 void writeMenksoftWord(CodeUnitWriter &out, std::u16string_view word)

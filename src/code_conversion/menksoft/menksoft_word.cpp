@@ -76,23 +76,29 @@ private:
         }
         const MenksoftGlyphs::GlyphRules &rules = m_table[glyph];
         const Location location = locationOfGlyph(prev, next);
-        const Decoding *decoded = &rules.byLocation[static_cast<std::size_t>(location)];
-        Decoding adjusted;
-        if (decoded->decidedInContext) {
-            adjusted = decodeInContext(glyph, location, prev, next);
-            decoded = &adjusted;
-        }
-        if (dropLeadingNirugu && decoded->size > 0 && decoded->units[0] == Mongol::nirugu) {
-            adjusted = Decoding(decoded->text().substr(1));
-            decoded = &adjusted;
-        }
-        emit(*decoded);
+        const Decoding &decoded = rules.byLocation[static_cast<std::size_t>(location)];
+        if (decoded.decidedInContext || dropLeadingNirugu)
+            emitAdjusted(decoded, glyph, location, prev, next, dropLeadingNirugu);
+        else
+            emit(decoded);
         // Two words written without a space: the next glyph starts a word of its own.
         if (rules.endsWord && Menksoft::isCode(next) && m_table[next].startsWord) {
             emit(space);
             return 0;
         }
         return glyph;
+    }
+
+    // The glyph's decoding where its neighbours or the word decide it, or where the word-start
+    // NIRUGU is dropped.
+    void emitAdjusted(const Decoding &decoded, char16_t glyph, Location location, char16_t prev,
+                      char16_t next, bool dropLeadingNirugu)
+    {
+        Decoding adjusted =
+            decoded.decidedInContext ? decodeInContext(glyph, location, prev, next) : decoded;
+        if (dropLeadingNirugu && adjusted.size > 0 && adjusted.units[0] == Mongol::nirugu)
+            adjusted = Decoding(adjusted.text().substr(1));
+        emit(adjusted);
     }
 
     // A space, E262 or E263 gives a space, except an E263 before a letter glyph, which separates

@@ -15,13 +15,14 @@ enum class Location { isol, init, medi, fina };
 constexpr Location locationInWord(std::ptrdiff_t index, std::ptrdiff_t firstIndex,
                                   std::ptrdiff_t lastIndex)
 {
+    // Counted rather than branched to: init, then medi past the first character, then fina
+    // from the last one.
+    static_assert(int(Location::medi) == int(Location::init) + 1
+                  && int(Location::fina) == int(Location::init) + 2);
     if (firstIndex == lastIndex)
         return Location::isol;
-    if (index <= firstIndex)
-        return Location::init;
-    if (index < lastIndex)
-        return Location::medi;
-    return Location::fina;
+    return static_cast<Location>(int(Location::init) + int(index > firstIndex)
+                                 + int(index >= lastIndex));
 }
 
 // Location of a Menksoft glyph from its neighbours in the word (0 where there is none): only

@@ -62,7 +62,11 @@ constexpr char16_t lastTodoSibeManchu = 0x18AA;
 constexpr char16_t zwj = 0x200D;
 constexpr char16_t nnbsp = 0x202F; // narrow no-break space before a suffix
 
-constexpr bool isFvs(char16_t c) { return c == fvs1 || c == fvs2 || c == fvs3 || c == fvs4; }
+// FVS1-FVS3 and FVS4, around MVS.
+constexpr bool isFvs(char16_t c)
+{
+    return static_cast<char16_t>(c - fvs1) <= fvs4 - fvs1 && c != mvs;
+}
 constexpr bool isVowel(char16_t c) { return c >= a && c <= ee; }
 constexpr bool isConsonant(char16_t c) { return c >= na && c <= chi; }
 constexpr bool isLetter(char16_t c) { return c >= a && c <= chi; }

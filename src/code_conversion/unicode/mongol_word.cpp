@@ -89,6 +89,53 @@ std::u16string MongolWord::convertToMenksoftCode()
     return codes;
 }
 
+inline void MongolWord::convertCharacter(char16_t c)
+{
+    switch (c) {
+    case a: handleA(); break;
+    case e: handleE(); break;
+    case i: handleI(); break;
+    case o: handleO(); break;
+    case u: handleU(); break;
+    case oe:
+    case ue: handleOeUe(c); break;
+    case ee: handleEE(); break;
+    case na: handleNA(); break;
+    case ang: handleANG(); break;
+    case ba:
+    case pa:
+    case fa:
+    case ka:
+    case kha: handleBGroup(c); break;
+    case qa: handleQA(); break;
+    case ga: handleGA(); break;
+    case ma:
+    case la: handleMaLa(c); break;
+    case sa: handleSA(); break;
+    case sha: handleSHA(); break;
+    case ta: handleTA(); break;
+    case da: handleDA(); break;
+    case ja: handleJA(); break;
+    case ya: handleYA(); break;
+    case ra: handleRA(); break;
+    case wa: handleWA(); break;
+    case lha: handleLHA(); break;
+    case cha:
+    case tsa:
+    case za:
+    case haa:
+    case zra:
+    case zhi:
+    case chi: handlePlainConsonant(c); break;
+    case birga: handleBirga(); break;
+    case mvs: handleMvs(); break;
+    case nirugu: handleNirugu(); break;
+    case nnbsp: push(Menksoft::narrowSeparator); break;
+    case zwj: break;
+    default: push(c); break;
+    }
+}
+
 void MongolWord::appendMenksoftCode(std::u16string &out)
 {
     const std::size_t start = out.size();
@@ -166,53 +213,6 @@ Gender MongolWord::genderAtIndex()
 char16_t MongolWord::lastCollected() const
 {
     return m_next < m_end ? *m_next : char16_t(0);
-}
-
-void MongolWord::convertCharacter(char16_t c)
-{
-    switch (c) {
-    case a: handleA(); break;
-    case e: handleE(); break;
-    case i: handleI(); break;
-    case o: handleO(); break;
-    case u: handleU(); break;
-    case oe:
-    case ue: handleOeUe(c); break;
-    case ee: handleEE(); break;
-    case na: handleNA(); break;
-    case ang: handleANG(); break;
-    case ba:
-    case pa:
-    case fa:
-    case ka:
-    case kha: handleBGroup(c); break;
-    case qa: handleQA(); break;
-    case ga: handleGA(); break;
-    case ma:
-    case la: handleMaLa(c); break;
-    case sa: handleSA(); break;
-    case sha: handleSHA(); break;
-    case ta: handleTA(); break;
-    case da: handleDA(); break;
-    case ja: handleJA(); break;
-    case ya: handleYA(); break;
-    case ra: handleRA(); break;
-    case wa: handleWA(); break;
-    case lha: handleLHA(); break;
-    case cha:
-    case tsa:
-    case za:
-    case haa:
-    case zra:
-    case zhi:
-    case chi: handlePlainConsonant(c); break;
-    case birga: handleBirga(); break;
-    case mvs: handleMvs(); break;
-    case nirugu: handleNirugu(); break;
-    case nnbsp: push(Menksoft::narrowSeparator); break;
-    case zwj: break;
-    default: push(c); break;
-    }
 }
 
 // ---- Vowels ----

@@ -32,7 +32,7 @@ private:
     // has to join.
     enum class Shape { round, stem, tooth };
 
-    void convertCharacter(char16_t c);
+    inline void convertCharacter(char16_t c);
     char16_t charAbove() const;
 
     void push(char16_t code);

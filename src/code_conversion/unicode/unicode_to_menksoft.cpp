@@ -42,27 +42,39 @@ char16_t punctuationCode(char16_t c)
     return found != std::end(punctuationMap) && found->first == c ? found->second : c;
 }
 
-// What the segment scan needs to know of a character of the Mongolian block.
-enum class SegmentRole : std::uint8_t { none, mongolian, todoSibeManchu };
+// What the segment scan needs to know of a character, as bits: whether it belongs to a
+// Mongolian segment, and the kinds of character that call for more than converting the segment
+// as one word.
+namespace SegmentRole {
+constexpr std::uint8_t none = 0;
+constexpr std::uint8_t mongolian = 1;
+constexpr std::uint8_t todoSibeManchu = 2;
+constexpr std::uint8_t wordSeparator = 4; // MVS or NNBSP
+constexpr std::uint8_t suffixSeparator = 8; // NNBSP
+} // namespace SegmentRole
 
 constexpr auto segmentRoles = [] {
-    std::array<SegmentRole, lastTodoSibeManchu - birga + 1> roles{};
+    std::array<std::uint8_t, lastTodoSibeManchu - birga + 1> roles{};
     for (char16_t c = birga; c <= lastTodoSibeManchu; ++c) {
         if (c == birga || (c >= nirugu && c <= fvs4) || isLetter(c))
             roles[c - birga] = SegmentRole::mongolian;
         else if (isTodoSibeManchu(c))
-            roles[c - birga] = SegmentRole::todoSibeManchu;
+            roles[c - birga] = SegmentRole::mongolian | SegmentRole::todoSibeManchu;
     }
+    roles[mvs - birga] |= SegmentRole::wordSeparator;
     return roles;
 }();
 
-// Letters, BIRGA, NIRUGU, MVS, FVS1-FVS4, NNBSP and the letters of Todo, Sibe and Manchu.
-SegmentRole segmentRole(char16_t c)
+// Letters, BIRGA, NIRUGU, MVS, FVS1-FVS4, NNBSP and the letters of Todo, Sibe and Manchu are
+// segment characters.
+std::uint8_t segmentRole(char16_t c)
 {
     const auto index = static_cast<char16_t>(c - birga);
     if (index < segmentRoles.size())
         return segmentRoles[index];
-    return c == nnbsp ? SegmentRole::mongolian : SegmentRole::none;
+    return c == nnbsp ? SegmentRole::mongolian | SegmentRole::wordSeparator
+                            | SegmentRole::suffixSeparator
+                      : SegmentRole::none;
 }
 
 void processMongolianWord(std::u16string_view word, CodeUnitWriter &out)
@@ -147,22 +159,22 @@ std::u16string convertUnicodeToMenksoft(std::u16string_view text)
             continue;
         }
         const std::size_t start = i;
-        bool hasNnbsp = false;
-        bool hasTodoSibeManchu = false;
+        std::uint8_t roles = SegmentRole::none;
         for (; i < text.size(); ++i) {
-            const SegmentRole role = segmentRole(text[i]);
+            const std::uint8_t role = segmentRole(text[i]);
             if (role == SegmentRole::none)
                 break;
-            hasNnbsp = hasNnbsp || text[i] == nnbsp;
-            hasTodoSibeManchu = hasTodoSibeManchu || role == SegmentRole::todoSibeManchu;
+            roles |= role;
         }
         const std::u16string_view segment = text.substr(start, i - start);
-        if (hasTodoSibeManchu) {
+        if (roles & SegmentRole::todoSibeManchu) {
             // Todo, Sibe and Manchu follow other shaping rules than the ones known here.
             char16_t *at = out.room(segment.size());
             out.advanceTo(std::ranges::copy(segment, at).out);
+        } else if (!(roles & SegmentRole::wordSeparator)) {
+            processMongolianWord(segment, out);
         } else {
-            processMongolianSegment(segment, hasNnbsp, words, out);
+            processMongolianSegment(segment, roles & SegmentRole::suffixSeparator, words, out);
         }
     }
     return std::move(out).text();
