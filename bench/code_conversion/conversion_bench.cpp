@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -111,17 +113,39 @@ void reportSize(benchmark::State &state, const std::u16string &input)
     state.counters["input_bytes"] = static_cast<double>(bytes);
 }
 
+// The yardstick: read every code unit and append it to an output string.
+std::u16string copyEveryUnit(const std::u16string &input)
+{
+    std::u16string out;
+    out.reserve(input.size());
+    for (const char16_t c : input)
+        out += c;
+    return out;
+}
+
 void plainPass(benchmark::State &state, const std::u16string &input)
 {
     for (auto _ : state) {
-        std::u16string out;
-        out.reserve(input.size());
-        for (const char16_t c : input)
-            out += c;
+        std::u16string out = copyEveryUnit(input);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
     reportSize(state, input);
+}
+
+// Fastest of a few plain passes over `input`, in seconds.
+double plainPassSeconds(const std::u16string &input)
+{
+    double fastest = 0;
+    for (int run = 0; run < 5; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        std::u16string out = copyEveryUnit(input);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        fastest = run == 0 ? took.count() : std::min(fastest, took.count());
+    }
+    return fastest;
 }
 
 void BM_PlainPassUnicode(benchmark::State &state)
@@ -137,11 +161,19 @@ void BM_PlainPassMenksoft(benchmark::State &state)
 void convert(benchmark::State &state, const std::u16string &input,
              std::u16string (*conversion)(std::u16string_view))
 {
+    const double plainSeconds = plainPassSeconds(input);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         std::u16string out = conversion(input);
         benchmark::DoNotOptimize(out.data());
     }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     reportSize(state, input);
+    // The target is at most ten times the plain pass, measured here next to the conversion so
+    // that both see the same machine load.
+    if (state.iterations() > 0 && plainSeconds > 0)
+        state.counters["x_plain_pass"] =
+            took.count() / static_cast<double>(state.iterations()) / plainSeconds;
 }
 
 void BM_ConvertUnicodeToMenksoft(benchmark::State &state)
