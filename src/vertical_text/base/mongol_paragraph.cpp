@@ -247,9 +247,10 @@ void MongolParagraph::drawRun(QPainter &painter, const TextRun &run,
         shaped.draw(painter, QPointF(position, 0.0), paint);
         return;
     }
+    // Turned back upright, the run's top-to-bottom extent lies along the column: centre the em box
+    // of the font that draws it on the run's place there, and its advance across the column.
     painter.save();
-    painter.translate(position, 0.0);
-    painter.translate(-(shaped.thickness() - shaped.alphabeticBaseline()) / 2,
+    painter.translate(position + shaped.length() / 2 - shaped.drawnEmBoxCentre(),
                       (lineThickness - shaped.length()) / 2);
     painter.rotate(-90.0);
     painter.translate(-shaped.length(), 0.0);

@@ -1,6 +1,8 @@
 #include "vertical_text/base/shaped_run.h"
 
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLine>
 #include <QTextOption>
 
@@ -96,6 +98,26 @@ void ShapedRun::draw(QPainter &painter, QPointF topLeft, const std::vector<Paint
         selections.append({piece.start, piece.length, paintFormat(piece)});
     painter.setPen(paint.empty() ? QColor(Qt::black) : paint.front().color);
     m_layout.draw(&painter, origin, selections);
+}
+
+double ShapedRun::drawnEmBoxCentre() const
+{
+    if (!m_drawnEmBoxCentre) {
+        double ascent = 0.0;
+        double descent = 0.0;
+        for (const QGlyphRun &glyphs : m_layout.glyphRuns()) {
+            const QRawFont font = glyphs.rawFont();
+            ascent = std::max(ascent, font.ascent());
+            descent = std::max(descent, font.descent());
+        }
+        if (ascent + descent <= 0.0) {
+            ascent = m_ascent;
+            descent = m_descent;
+        }
+        // The glyphs' baseline lies at m_ascent below the top edge (see draw()).
+        m_drawnEmBoxCentre = m_ascent + (descent - ascent) / 2;
+    }
+    return *m_drawnEmBoxCentre;
 }
 
 std::vector<QRectF> ShapedRun::boxesForRange(int start, int end) const

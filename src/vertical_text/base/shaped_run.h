@@ -59,6 +59,11 @@ public:
     double unscaledAscent() const { return m_unscaledAscent; }
     double alphabeticBaseline() const { return m_ascent; }
     double ideographicBaseline() const { return m_ascent + m_descent; }
+    // Distance from the run's top edge to the middle of the em box of the fonts that actually
+    // draw its glyphs. The line's own ascent and descent come from the requested font even when a
+    // fallback (a CJK font for an ideograph) draws every glyph, so they cannot centre an upright
+    // character in its place.
+    double drawnEmBoxCentre() const;
 
     // Draws with the run's top-left corner at `topLeft` in the painter's current frame.
     void draw(QPainter &painter, QPointF topLeft, const std::vector<PaintPiece> &paint) const;
@@ -78,6 +83,7 @@ private:
     double m_descent = 0.0;
     double m_unscaledAscent = 0.0;
     double m_glyphShift = 0.0; // how far a changed line height moves the glyphs down
+    mutable std::optional<double> m_drawnEmBoxCentre; // found on first use: only upright runs ask
 };
 
 } // namespace quilvane

@@ -144,10 +144,15 @@ TEST(VerticalRenderingTest, IdeographStandsUprightAmongMongolian)
     QPainter canvas(&image);
     painter.paint(canvas, {10, 10});
     canvas.end();
-    const QRect stroke = inkRect(image, ideographBoxes[0].translated(10, 10).toAlignedRect());
+    // Its stroke lies in the middle of that stretch, clear of the words on either side (whose
+    // first and last letters may reach a few pixels past their own advance).
+    const QRectF place = ideographBoxes[0].translated(10, 10);
+    const QRect inner = place.adjusted(0, 4, 0, -4).toAlignedRect();
+    const QRect stroke = inkRect(image, inner);
     ASSERT_FALSE(stroke.isNull());
     EXPECT_GT(stroke.width(), 3 * stroke.height());
     EXPECT_NEAR(stroke.width(), alone.width(), 1);
+    EXPECT_NEAR(stroke.center().y(), place.center().y(), 0.15 * place.height());
 }
 
 TEST(VerticalRenderingTest, SecondColumnStartsRightOfTheFirst)
