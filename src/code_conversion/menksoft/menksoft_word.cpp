@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <stdexcept>
+#include <vector>
 
 namespace quilvane {
 
@@ -40,12 +42,85 @@ constexpr bool isNotFeminineOrI(char16_t c)
            && !(c >= 0xE279 && c <= 0xE282);
 }
 
+// What the medial rules of WordDecoder ask about a neighbouring glyph: each of isLetterGlyph,
+// isVowelGlyph, isConsonantGlyph, isAGlyph, isMaGlyph, isToothGlyph and isNotFeminineOrI holds
+// for all glyphs of a class or for none.
+enum NeighbourClass : std::uint8_t {
+    notLetter,
+    aGlyph,
+    oOrUGlyph,
+    toothIGlyph, // medial I glyphs that continue a run of teeth
+    otherVowelGlyph,
+    maGlyph,
+    yaToothGlyph,
+    otherConsonantGlyph,
+    neighbourClassCount
+};
+
+constexpr NeighbourClass neighbourClassOf(char16_t c)
+{
+    if (!Menksoft::isLetterGlyph(c))
+        return notLetter;
+    if (isAGlyph(c))
+        return aGlyph;
+    if (Menksoft::isMasculineVowelGlyph(c))
+        return oOrUGlyph;
+    if (isToothGlyph(c))
+        return Menksoft::isVowelGlyph(c) ? toothIGlyph : yaToothGlyph;
+    if (Menksoft::isVowelGlyph(c))
+        return otherVowelGlyph;
+    return isMaGlyph(c) ? maGlyph : otherConsonantGlyph;
+}
+
+// The medial decodings that the neighbouring glyphs alone decide, for each pair of neighbour
+// classes, so the decoder looks them up instead of branching through the rules. Derived once
+// from WordDecoder::decodeMedialInContext by asking it about one glyph of each class; the
+// decodings that also depend on the word stay with the rules.
+class ContextTable {
+public:
+    ContextTable();
+
+    static NeighbourClass classOf(char16_t c) { return m_classes[c]; }
+
+    // The decoding of `glyph` at `location` between neighbours of these classes: from the table
+    // where the neighbours decide it, else `own` (the glyph's entry for the location).
+    const Decoding &decoding(const Decoding &own, char16_t glyph, Location location,
+                             NeighbourClass prev, NeighbourClass next) const
+    {
+        const std::uint8_t row =
+            m_rows[glyph - Menksoft::firstCode][static_cast<std::size_t>(location)];
+        const std::uint8_t cell = m_cells[row][prev * neighbourClassCount + next];
+        // Chosen by index rather than by a branch, which the data would keep mispredicting.
+        const Decoding *const choices[] = {&own, &m_decodings[cell]};
+        return *choices[cell != 0];
+    }
+
+private:
+    using Cells = std::array<std::uint8_t, neighbourClassCount * neighbourClassCount>;
+
+    static const std::array<NeighbourClass, 0x10000> m_classes;
+    // Per glyph and location, the index in m_cells; row 0 holds only 0 (the glyph's own entry).
+    std::array<std::array<std::uint8_t, 4>, Menksoft::lastCode - Menksoft::firstCode + 1> m_rows{};
+    std::vector<Cells> m_cells;
+    // Distinct decodings the cells refer to; index 0 is unused.
+    std::vector<Decoding> m_decodings;
+};
+
+const std::array<NeighbourClass, 0x10000> ContextTable::m_classes = [] {
+    std::array<NeighbourClass, 0x10000> classes{};
+    for (char16_t c = Menksoft::firstCode; c <= Menksoft::lastCode; ++c)
+        classes[c] = neighbourClassOf(c);
+    return classes;
+}();
+
 // One pass over a word that is in none of the fixed tables, writing its decoding at `out`, which
 // has room for the longest possible decoding (MenksoftWord::maxUnitsPerCode per glyph).
 class WordDecoder {
 public:
-    WordDecoder(std::u16string_view word, char16_t *out)
-        : m_table(MenksoftGlyphs::glyphTable()), m_word(word), m_begin(out), m_cursor(out)
+    // `context` may be null only for a decoder that ContextTable questions.
+    WordDecoder(std::u16string_view word, char16_t *out, const ContextTable *context)
+        : m_table(MenksoftGlyphs::glyphTable()), m_context(context), m_word(word), m_begin(out),
+          m_cursor(out)
     {
     }
     WordDecoder(const WordDecoder &) = delete;
@@ -66,7 +141,13 @@ public:
         decodeGlyph(m_word[last], prev, 0, suffix && last == 1);
     }
 
+    // Whether the decodings returned so far depended on the word or its output, not only on the
+    // glyph and its neighbours.
+    bool consultedWord() const { return m_consultedWord; }
+
 private:
+    friend class ContextTable;
+
     // Decodes one glyph between its neighbours and returns what the next glyph sees as prev.
     char16_t decodeGlyph(char16_t glyph, char16_t prev, char16_t next, bool dropLeadingNirugu)
     {
@@ -76,7 +157,9 @@ private:
         }
         const MenksoftGlyphs::GlyphRules &rules = m_table[glyph];
         const Location location = locationOfGlyph(prev, next);
-        const Decoding &decoded = rules.byLocation[static_cast<std::size_t>(location)];
+        const Decoding &decoded =
+            m_context->decoding(rules.byLocation[static_cast<std::size_t>(location)], glyph,
+                                location, ContextTable::classOf(prev), ContextTable::classOf(next));
         if (decoded.decidedInContext || dropLeadingNirugu)
             emitAdjusted(decoded, glyph, location, prev, next, dropLeadingNirugu);
         else
@@ -202,8 +285,9 @@ private:
 
     // Whether an OE or UE appended now would stand in the first syllable of the word's output,
     // where its long-tooth shape is the default.
-    bool longToothAtOutputEnd(char16_t vowel) const
+    bool longToothAtOutputEnd(char16_t vowel)
     {
+        m_consultedWord = true;
         // Only the first three characters of a word can call for the long tooth.
         const std::size_t index = producedSize();
         if (index > 2)
@@ -216,6 +300,7 @@ private:
     // Whether the input word holds a glyph of A, O or U; found once, when first asked.
     bool hasMasculineVowel()
     {
+        m_consultedWord = true;
         if (!m_hasMasculineVowel)
             m_hasMasculineVowel =
                 std::any_of(m_word.begin(), m_word.end(), Menksoft::isMasculineVowelGlyph);
@@ -248,6 +333,7 @@ private:
     void emit(char16_t c) { *m_cursor++ = c; }
 
     const MenksoftGlyphs::GlyphTable &m_table;
+    const ContextTable *m_context;
     std::u16string_view m_word;
     char16_t *const m_begin;
     char16_t *m_cursor;
@@ -255,7 +341,52 @@ private:
     // Gender of the output in [m_begin, m_genderScanned).
     Gender m_gender = Gender::neuter;
     const char16_t *m_genderScanned = m_begin;
+    bool m_consultedWord = false;
 };
+
+ContextTable::ContextTable() : m_cells(1), m_decodings(1)
+{
+    const MenksoftGlyphs::GlyphTable &table = MenksoftGlyphs::glyphTable();
+    std::array<char16_t, neighbourClassCount> members{}; // one glyph of each class; 0 if none
+    for (char16_t c = Menksoft::lastCode; c >= Menksoft::firstCode; --c)
+        members[classOf(c)] = c;
+    members[notLetter] = 0;
+    char16_t out[8];
+    const auto indexOf = [this](Decoding decoding) {
+        decoding.decidedInContext = false;
+        const auto same = [&](const Decoding &known) { return known.text() == decoding.text(); };
+        auto found = std::find_if(m_decodings.begin() + 1, m_decodings.end(), same);
+        if (found == m_decodings.end()) {
+            if (m_decodings.size() > 255)
+                throw std::logic_error("too many medial decodings for the context table");
+            found = m_decodings.insert(m_decodings.end(), decoding);
+        }
+        return static_cast<std::uint8_t>(found - m_decodings.begin());
+    };
+    for (char16_t glyph = Menksoft::firstLetter; glyph <= Menksoft::lastCode; ++glyph) {
+        if (!table[glyph].byLocation[static_cast<std::size_t>(Location::medi)].decidedInContext)
+            continue;
+        Cells cells{};
+        for (std::size_t prev = 0; prev < neighbourClassCount; ++prev) {
+            for (std::size_t next = 0; next < neighbourClassCount; ++next) {
+                WordDecoder probe({}, out, nullptr);
+                const Decoding decoded =
+                    probe.decodeMedialInContext(glyph, members[prev], members[next]);
+                if (!probe.consultedWord())
+                    cells[prev * neighbourClassCount + next] = indexOf(decoded);
+            }
+        }
+        m_rows[glyph - Menksoft::firstCode][static_cast<std::size_t>(Location::medi)] =
+            static_cast<std::uint8_t>(m_cells.size());
+        m_cells.push_back(cells);
+    }
+}
+
+const ContextTable &contextTable()
+{
+    static const ContextTable table;
+    return table;
+}
 
 } // namespace
 
@@ -285,7 +416,7 @@ char16_t *MenksoftWord::writeUnicode(char16_t *out) const
             *out++ = c;
         return out;
     }
-    WordDecoder decoder(m_inputWord, out);
+    WordDecoder decoder(m_inputWord, out, &contextTable());
     decoder.run();
     return decoder.end();
 }
