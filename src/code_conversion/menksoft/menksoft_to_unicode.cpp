@@ -17,10 +17,10 @@ constexpr bool isWordCode(char16_t c)
     return Menksoft::isCode(c) && static_cast<char16_t>(c - Menksoft::wordSpace) > 1;
 }
 
-void writeMenksoftWord(CodeUnitWriter &out, std::u16string_view word)
+void writeMenksoftWord(CodeUnitWriter &out, std::u16string_view word, bool hasMasculineVowel)
 {
     char16_t *room = out.room(MenksoftWord::maxUnitsPerCode * word.size());
-    out.advanceTo(MenksoftWord(word).writeUnicode(room));
+    out.advanceTo(MenksoftWord(word).writeUnicode(room, hasMasculineVowel));
 }
 
 } // namespace
@@ -33,10 +33,14 @@ std::u16string convertMenksoftToUnicode(std::u16string_view text)
         const char16_t c = text[i];
         if (isWordCode(c) || c == Menksoft::narrowSeparator) {
             // A word; one that begins with E263 is a suffix and keeps its separator.
+            // The scan also notes whether the word holds a glyph of A, O or U.
             const std::size_t start = i++;
-            while (i < text.size() && isWordCode(text[i]))
+            bool masculine = Menksoft::isMasculineVowelGlyph(c);
+            while (i < text.size() && isWordCode(text[i])) {
+                masculine |= Menksoft::isMasculineVowelGlyph(text[i]);
                 ++i;
-            writeMenksoftWord(out, text.substr(start, i - start));
+            }
+            writeMenksoftWord(out, text.substr(start, i - start), masculine);
         } else if (c == Menksoft::wordSpace) {
             // The word space only ends the word before it. Were it to start the next word, that
             // word would miss the fixed tables and decode differently than after a plain space.

@@ -72,31 +72,42 @@ constexpr NeighbourClass neighbourClassOf(char16_t c)
     return isMaGlyph(c) ? maGlyph : otherConsonantGlyph;
 }
 
-// The medial decodings that the neighbouring glyphs alone decide, for each pair of neighbour
-// classes, so the decoder looks them up instead of branching through the rules. Derived once
-// from WordDecoder::decodeMedialInContext by asking it about one glyph of each class; the
-// decodings that also depend on the word stay with the rules.
+// The medial and final decodings that the neighbouring glyphs and two facts of the word decide
+// (whether it holds a glyph of A, O or U, and whether it is two glyphs long), for each pair of
+// neighbour classes and each pair of facts, so the decoder looks them up instead of branching
+// through the rules. Derived once from WordDecoder::decodeInContext by asking it about one glyph
+// of each class; the decodings that depend on the output so far stay with the rules.
 class ContextTable {
 public:
     ContextTable();
 
     static NeighbourClass classOf(char16_t c) { return m_classes[c]; }
 
-    // The decoding of `glyph` at `location` between neighbours of these classes: from the table
-    // where the neighbours decide it, else `own` (the glyph's entry for the location).
+    // The word facts as an index: 2 for a glyph of A, O or U, plus 1 for a two-glyph word.
+    static constexpr std::size_t wordFactsCount = 4;
+    static std::size_t wordFacts(bool hasMasculineVowel, bool twoGlyphWord)
+    {
+        return std::size_t(hasMasculineVowel) * 2 + std::size_t(twoGlyphWord);
+    }
+
+    // The decoding of `glyph` at `location` between neighbours of these classes in a word with
+    // these facts: from the table where they decide it, else `own` (the glyph's entry for the
+    // location).
     const Decoding &decoding(const Decoding &own, char16_t glyph, Location location,
-                             NeighbourClass prev, NeighbourClass next) const
+                             NeighbourClass prev, NeighbourClass next, std::size_t facts) const
     {
         const std::uint8_t row =
             m_rows[glyph - Menksoft::firstCode][static_cast<std::size_t>(location)];
-        const std::uint8_t cell = m_cells[row][prev * neighbourClassCount + next];
+        const std::uint8_t cell =
+            m_cells[row][(facts * neighbourClassCount + prev) * neighbourClassCount + next];
         // Chosen by index rather than by a branch, which the data would keep mispredicting.
         const Decoding *const choices[] = {&own, &m_decodings[cell]};
         return *choices[cell != 0];
     }
 
 private:
-    using Cells = std::array<std::uint8_t, neighbourClassCount * neighbourClassCount>;
+    using Cells =
+        std::array<std::uint8_t, wordFactsCount * neighbourClassCount * neighbourClassCount>;
 
     static const std::array<NeighbourClass, 0x10000> m_classes;
     // Per glyph and location, the index in m_cells; row 0 holds only 0 (the glyph's own entry).
@@ -117,10 +128,13 @@ const std::array<NeighbourClass, 0x10000> ContextTable::m_classes = [] {
 // has room for the longest possible decoding (MenksoftWord::maxUnitsPerCode per glyph).
 class WordDecoder {
 public:
-    // `context` may be null only for a decoder that ContextTable questions.
-    WordDecoder(std::u16string_view word, char16_t *out, const ContextTable *context)
+    // `hasMasculineVowel`: whether the word holds a glyph of A, O or U. `context` may be null
+    // only for a decoder that ContextTable questions.
+    WordDecoder(std::u16string_view word, bool hasMasculineVowel, char16_t *out,
+                const ContextTable *context)
         : m_table(MenksoftGlyphs::glyphTable()), m_context(context), m_word(word), m_begin(out),
-          m_cursor(out)
+          m_cursor(out), m_hasMasculineVowel(hasMasculineVowel),
+          m_wordFacts(ContextTable::wordFacts(hasMasculineVowel, word.size() == 2))
     {
     }
     WordDecoder(const WordDecoder &) = delete;
@@ -136,40 +150,73 @@ public:
                             && Menksoft::isLetterGlyph(m_word[1]);
         char16_t prev = 0;
         const std::size_t last = m_word.size() - 1;
-        for (std::size_t i = 0; i < last; ++i)
-            prev = decodeGlyph(m_word[i], prev, m_word[i + 1], suffix && i == 1);
-        decodeGlyph(m_word[last], prev, 0, suffix && last == 1);
+        std::size_t i = suffix ? 0 : runTables(prev);
+        for (; i < last; ++i)
+            decodeGlyph<Rules::all>(m_word[i], prev, m_word[i + 1], suffix && i == 1);
+        if (i == last)
+            decodeGlyph<Rules::all>(m_word[last], prev, 0, suffix && last == 1);
     }
 
-    // Whether the decodings returned so far depended on the word or its output, not only on the
-    // glyph and its neighbours.
-    bool consultedWord() const { return m_consultedWord; }
+    // Whether the decodings returned so far depended on the output so far, not only on the
+    // glyph, its neighbours and the word facts.
+    bool consultedOutput() const { return m_consultedOutput; }
 
 private:
     friend class ContextTable;
 
-    // Decodes one glyph between its neighbours and returns what the next glyph sees as prev.
-    char16_t decodeGlyph(char16_t glyph, char16_t prev, char16_t next, bool dropLeadingNirugu)
+    // Whether decodeGlyph may call on the rules that read the word or the output so far
+    // (decodeInContext), or only on the tables.
+    enum class Rules { all, tablesOnly };
+
+    // Decodes glyphs from the start of the word for as long as the tables alone decide them, and
+    // returns the index of the first glyph that needs the rules (the word's size if none). Most
+    // words end here, in a loop that makes no calls.
+    std::size_t runTables(char16_t &prev)
+    {
+        const std::size_t last = m_word.size() - 1;
+        for (std::size_t i = 0; i < last; ++i) {
+            if (!decodeGlyph<Rules::tablesOnly>(m_word[i], prev, m_word[i + 1], false))
+                return i;
+        }
+        return decodeGlyph<Rules::tablesOnly>(m_word[last], prev, 0, false) ? m_word.size()
+                                                                            : last;
+    }
+
+    // Decodes one glyph between its neighbours and sets `prev` to what the next glyph sees as
+    // prev. With Rules::tablesOnly, returns false, having written nothing, where the glyph
+    // needs decodeInContext.
+    template <Rules rules_>
+    bool decodeGlyph(char16_t glyph, char16_t &prev, char16_t next, bool dropLeadingNirugu)
     {
         if (!Menksoft::isPunctuation(glyph) && !Menksoft::isLetterGlyph(glyph)) {
             emit(separatorOrUnknown(glyph, next));
-            return glyph;
+            prev = glyph;
+            return true;
         }
         const MenksoftGlyphs::GlyphRules &rules = m_table[glyph];
         const Location location = locationOfGlyph(prev, next);
         const Decoding &decoded =
             m_context->decoding(rules.byLocation[static_cast<std::size_t>(location)], glyph,
-                                location, ContextTable::classOf(prev), ContextTable::classOf(next));
-        if (decoded.decidedInContext || dropLeadingNirugu)
-            emitAdjusted(decoded, glyph, location, prev, next, dropLeadingNirugu);
-        else
+                                location, ContextTable::classOf(prev), ContextTable::classOf(next),
+                                m_wordFacts);
+        if constexpr (rules_ == Rules::tablesOnly) {
+            if (decoded.decidedInContext)
+                return false;
             emit(decoded);
+        } else {
+            if (decoded.decidedInContext || dropLeadingNirugu)
+                emitAdjusted(decoded, glyph, location, prev, next, dropLeadingNirugu);
+            else
+                emit(decoded);
+        }
         // Two words written without a space: the next glyph starts a word of its own.
         if (rules.endsWord && Menksoft::isCode(next) && m_table[next].startsWord) {
             emit(space);
-            return 0;
+            prev = 0;
+        } else {
+            prev = glyph;
         }
-        return glyph;
+        return true;
     }
 
     // The glyph's decoding where its neighbours or the word decide it, or where the word-start
@@ -263,8 +310,6 @@ private:
     {
         using namespace Mongol;
         const bool twoGlyphWord = m_word.size() == 2;
-        // GA adds no vowel, so the gender of the output with the GA is that of the output so far.
-        const bool masculine = outputGender() == Gender::masculine;
         switch (glyph) {
         case 0xE285:
             return letterWithFvsIf(twoGlyphWord, o, fvs2);
@@ -274,10 +319,11 @@ private:
             return letterWithFvsIf(twoGlyphWord, oe, fvs3);
         case 0xE2A3:
             return letterWithFvsIf(twoGlyphWord, ue, fvs3);
+        // GA adds no vowel, so the gender of the output with the GA is that of the output so far.
         case 0xE2E7:
-            return letterWithFvsIf(!masculine, ga, fvs1);
+            return letterWithFvsIf(outputGender() != Gender::masculine, ga, fvs1);
         case 0xE2E8:
-            return letterWithFvsIf(masculine, ga, fvs2);
+            return letterWithFvsIf(outputGender() == Gender::masculine, ga, fvs2);
         default:
             return m_table[glyph].byLocation[static_cast<std::size_t>(Location::fina)];
         }
@@ -287,7 +333,7 @@ private:
     // where its long-tooth shape is the default.
     bool longToothAtOutputEnd(char16_t vowel)
     {
-        m_consultedWord = true;
+        m_consultedOutput = true;
         // Only the first three characters of a word can call for the long tooth.
         const std::size_t index = producedSize();
         if (index > 2)
@@ -297,15 +343,8 @@ private:
         return Mongol::needsLongToothU(produced, static_cast<std::ptrdiff_t>(index));
     }
 
-    // Whether the input word holds a glyph of A, O or U; found once, when first asked.
-    bool hasMasculineVowel()
-    {
-        m_consultedWord = true;
-        if (!m_hasMasculineVowel)
-            m_hasMasculineVowel =
-                std::any_of(m_word.begin(), m_word.end(), Menksoft::isMasculineVowelGlyph);
-        return *m_hasMasculineVowel;
-    }
+    // Whether the input word holds a glyph of A, O or U.
+    bool hasMasculineVowel() const { return m_hasMasculineVowel; }
 
     std::size_t producedSize() const
     {
@@ -316,6 +355,7 @@ private:
     // so a word that asks often stays linear.
     Gender outputGender()
     {
+        m_consultedOutput = true;
         for (; m_genderScanned < m_cursor; ++m_genderScanned) {
             const Gender gender = genderOfCharacter(*m_genderScanned);
             if (gender != Gender::neuter)
@@ -337,11 +377,12 @@ private:
     std::u16string_view m_word;
     char16_t *const m_begin;
     char16_t *m_cursor;
-    std::optional<bool> m_hasMasculineVowel;
+    const bool m_hasMasculineVowel;
+    const std::size_t m_wordFacts;
     // Gender of the output in [m_begin, m_genderScanned).
     Gender m_gender = Gender::neuter;
     const char16_t *m_genderScanned = m_begin;
-    bool m_consultedWord = false;
+    bool m_consultedOutput = false;
 };
 
 ContextTable::ContextTable() : m_cells(1), m_decodings(1)
@@ -358,27 +399,37 @@ ContextTable::ContextTable() : m_cells(1), m_decodings(1)
         auto found = std::find_if(m_decodings.begin() + 1, m_decodings.end(), same);
         if (found == m_decodings.end()) {
             if (m_decodings.size() > 255)
-                throw std::logic_error("too many medial decodings for the context table");
+                throw std::logic_error("too many decodings for the context table");
             found = m_decodings.insert(m_decodings.end(), decoding);
         }
         return static_cast<std::uint8_t>(found - m_decodings.begin());
     };
+    // Words of the sizes that give each value of the two-glyph fact; their codes are not read.
+    constexpr char16_t probeWord[3] = {};
     for (char16_t glyph = Menksoft::firstLetter; glyph <= Menksoft::lastCode; ++glyph) {
-        if (!table[glyph].byLocation[static_cast<std::size_t>(Location::medi)].decidedInContext)
-            continue;
-        Cells cells{};
-        for (std::size_t prev = 0; prev < neighbourClassCount; ++prev) {
-            for (std::size_t next = 0; next < neighbourClassCount; ++next) {
-                WordDecoder probe({}, out, nullptr);
-                const Decoding decoded =
-                    probe.decodeMedialInContext(glyph, members[prev], members[next]);
-                if (!probe.consultedWord())
-                    cells[prev * neighbourClassCount + next] = indexOf(decoded);
+        for (const Location location : {Location::medi, Location::fina}) {
+            const auto where = static_cast<std::size_t>(location);
+            if (!table[glyph].byLocation[where].decidedInContext)
+                continue;
+            Cells cells{};
+            for (std::size_t facts = 0; facts < wordFactsCount; ++facts) {
+                const std::u16string_view word(probeWord, facts % 2 == 1 ? 2 : 3);
+                for (std::size_t prev = 0; prev < neighbourClassCount; ++prev) {
+                    for (std::size_t next = 0; next < neighbourClassCount; ++next) {
+                        WordDecoder probe(word, facts >= 2, out, nullptr);
+                        const Decoding decoded =
+                            probe.decodeInContext(glyph, location, members[prev], members[next]);
+                        if (!probe.consultedOutput())
+                            cells[(facts * neighbourClassCount + prev) * neighbourClassCount
+                                  + next] = indexOf(decoded);
+                    }
+                }
             }
+            if (m_cells.size() > 255)
+                throw std::logic_error("too many glyphs for the context table");
+            m_rows[glyph - Menksoft::firstCode][where] = static_cast<std::uint8_t>(m_cells.size());
+            m_cells.push_back(cells);
         }
-        m_rows[glyph - Menksoft::firstCode][static_cast<std::size_t>(Location::medi)] =
-            static_cast<std::uint8_t>(m_cells.size());
-        m_cells.push_back(cells);
     }
 }
 
@@ -408,6 +459,12 @@ void MenksoftWord::appendUnicodeTo(std::u16string &out) const
 
 char16_t *MenksoftWord::writeUnicode(char16_t *out) const
 {
+    return writeUnicode(
+        out, std::ranges::any_of(m_inputWord, Menksoft::isMasculineVowelGlyph));
+}
+
+char16_t *MenksoftWord::writeUnicode(char16_t *out, bool hasMasculineVowel) const
+{
     if (m_inputWord.empty())
         return out;
     if (const auto fixed = checkFixedSequenceMenkToUni(m_inputWord)) {
@@ -416,7 +473,7 @@ char16_t *MenksoftWord::writeUnicode(char16_t *out) const
             *out++ = c;
         return out;
     }
-    WordDecoder decoder(m_inputWord, out, &contextTable());
+    WordDecoder decoder(m_inputWord, hasMasculineVowel, out, &contextTable());
     decoder.run();
     return decoder.end();
 }

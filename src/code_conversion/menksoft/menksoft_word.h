@@ -24,6 +24,9 @@ public:
     // Writes the same result at `out`, which has room for maxUnitsPerCode units per code of the
     // word, and returns the end of what was written.
     char16_t *writeUnicode(char16_t *out) const;
+    // The same, where the caller has found whether the word holds a glyph of A, O or U
+    // (Menksoft::isMasculineVowelGlyph).
+    char16_t *writeUnicode(char16_t *out, bool hasMasculineVowel) const;
 
 private:
     std::u16string_view m_inputWord;
