@@ -1,4 +1,4 @@
-#include "core/quilvane_app.h"
+#include "app/quilvane_app.h"
 #include "vertical_text/base/bundled_font.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/app_theme.h"
+#include "theme/app_theme.h"
 #include "screens/shortcut_handler.h"
-#include "views/app_state.h"
+#include "screens/app_state.h"
 
 #include <QWidget>
 

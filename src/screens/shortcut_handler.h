@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/app_state.h"
+#include "screens/app_state.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "views/zoom_buttons.h"
 
-#include "core/app_theme.h"
+#include "theme/app_theme.h"
 #include "providers/settings_provider.h"
 
 #include <QToolButton>

@@ -1,6 +1,6 @@
-// Test entry point for the programs that need a Qt application. Test discovery and manual runs
-// start the program without the test environment, so the offscreen platform is chosen here
-// when nothing else was asked for.
+// Test entry point for the programs that need a Qt widget application. Test discovery and manual
+// runs start the program without the test environment, so the offscreen platform is chosen
+// here when nothing else was asked for.
 #include <gtest/gtest.h>
 
 #include <QApplication>

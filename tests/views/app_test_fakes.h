@@ -1,7 +1,7 @@
 #pragma once
 
 #include "support/scratch_dir.h"
-#include "core/quilvane_app.h"
+#include "app/quilvane_app.h"
 #include "services/file_dialogs.h"
 #include "services/share_facility.h"
 #include "views/unsaved_dialog.h"

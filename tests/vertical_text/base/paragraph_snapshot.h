@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vertical_text/text/ink.h"
+#include "vertical_text/base/ink.h"
 #include "paragraph_test_support.h"
 
 #include <QPainter>

@@ -3,7 +3,7 @@
 #include "vertical_text/base/mongol_text_painter.h"
 
 #include "vertical_text/base/paragraph_test_support.h"
-#include "vertical_text/text/ink.h"
+#include "vertical_text/base/ink.h"
 
 #include <gtest/gtest.h>
 

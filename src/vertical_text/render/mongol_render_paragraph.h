@@ -4,7 +4,7 @@
 #include "vertical_text/base/mongol_text_painter.h"
 #include "vertical_text/base/text_span.h"
 #include "vertical_text/base/text_range.h"
-#include "vertical_text/text/box_constraints.h"
+#include "vertical_text/render/box_constraints.h"
 
 #include <QLinearGradient>
 #include <QPointF>

@@ -1,4 +1,4 @@
-#include "core/qt_file_dialogs.h"
+#include "app/qt_file_dialogs.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,7 +1,7 @@
-#include "core/quilvane_app.h"
+#include "app/quilvane_app.h"
 
-#include "core/desktop_share_facility.h"
-#include "core/qt_file_dialogs.h"
+#include "app/desktop_share_facility.h"
+#include "app/qt_file_dialogs.h"
 #include "providers/editor_provider.h"
 #include "providers/search_provider.h"
 #include "providers/settings_provider.h"

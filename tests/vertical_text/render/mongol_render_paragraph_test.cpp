@@ -1,8 +1,8 @@
-#include "vertical_text/text/mongol_render_paragraph.h"
+#include "vertical_text/render/mongol_render_paragraph.h"
 
 #include "vertical_text/base/paragraph_test_support.h"
 #include "vertical_text/base/state_error.h"
-#include "vertical_text/text/ink.h"
+#include "vertical_text/base/ink.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/app_theme.h"
+#include "theme/app_theme.h"
 
 namespace quilvane {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/app_theme.h"
-#include "views/app_state.h"
+#include "theme/app_theme.h"
+#include "screens/app_state.h"
 
 #include <QObject>
 #include <QPalette>

@@ -1,4 +1,4 @@
-#include "vertical_text/text/mongol_rich_text.h"
+#include "vertical_text/widgets/mongol_rich_text.h"
 
 #include "vertical_text/base/paragraph_test_support.h"
 

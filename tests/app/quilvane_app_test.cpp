@@ -1,4 +1,4 @@
-#include "core/quilvane_app.h"
+#include "app/quilvane_app.h"
 
 #include "providers/editor_provider.h"
 #include "providers/search_provider.h"

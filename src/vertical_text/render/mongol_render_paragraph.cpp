@@ -1,4 +1,4 @@
-#include "vertical_text/text/mongol_render_paragraph.h"
+#include "vertical_text/render/mongol_render_paragraph.h"
 
 #include "vertical_text/base/state_error.h"
 

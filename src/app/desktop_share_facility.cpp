@@ -1,4 +1,4 @@
-#include "core/desktop_share_facility.h"
+#include "app/desktop_share_facility.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 
 #include "vertical_text/base/mongol_text_align.h"
 #include "vertical_text/base/text_span.h"
-#include "vertical_text/text/box_constraints.h"
-#include "vertical_text/text/mongol_render_paragraph.h"
+#include "vertical_text/render/box_constraints.h"
+#include "vertical_text/render/mongol_render_paragraph.h"
 
 #include <QWidget>
 

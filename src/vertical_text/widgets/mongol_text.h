@@ -2,8 +2,8 @@
 
 #include "vertical_text/base/mongol_text_align.h"
 #include "vertical_text/base/text_style.h"
-#include "vertical_text/text/box_constraints.h"
-#include "vertical_text/text/mongol_rich_text.h"
+#include "vertical_text/render/box_constraints.h"
+#include "vertical_text/widgets/mongol_rich_text.h"
 
 #include <QString>
 
