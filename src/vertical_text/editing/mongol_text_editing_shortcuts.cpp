@@ -97,6 +97,30 @@ std::vector<StandardBinding> makeStandardBindings()
     };
 }
 
+// Editing keys that Qt's standard bindings leave out on Linux and Windows (QLineEdit handles
+// them itself): Backspace, and deleting to the end or start of the column.
+std::vector<KeyBinding> makeFallbackBindings()
+{
+    return {
+        {QKeyCombination(Qt::NoModifier, Qt::Key_Backspace), DeleteCharacterIntent{false}},
+        {QKeyCombination(Qt::ShiftModifier, Qt::Key_Backspace), DeleteCharacterIntent{false}},
+        {QKeyCombination(Qt::AltModifier, Qt::Key_Delete), DeleteToLineBreakIntent{true}},
+        {QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Backspace),
+         DeleteToLineBreakIntent{false}},
+        {QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Delete),
+         DeleteToLineBreakIntent{true}},
+    };
+}
+
+std::optional<EditingIntent> lookUp(const std::vector<KeyBinding> &table, QKeyCombination keys)
+{
+    for (const KeyBinding &binding : table) {
+        if (binding.keys == keys)
+            return binding.intent;
+    }
+    return std::nullopt;
+}
+
 // Physical keys of the Latin letters that editing shortcuts use, by native scan code: X11
 // key codes (evdev + 8) and Windows set-1 scan codes.
 struct PhysicalLetter {
@@ -142,12 +166,8 @@ const std::vector<KeyBinding> &MongolTextEditingShortcuts::bindings()
 
 std::optional<EditingIntent> MongolTextEditingShortcuts::verticalIntentFor(QKeyCombination keys)
 {
-    const QKeyCombination wanted(significantModifiers(keys.keyboardModifiers()), keys.key());
-    for (const KeyBinding &binding : bindings()) {
-        if (binding.keys == wanted)
-            return binding.intent;
-    }
-    return std::nullopt;
+    return lookUp(bindings(),
+                  QKeyCombination(significantModifiers(keys.keyboardModifiers()), keys.key()));
 }
 
 std::optional<EditingIntent> MongolTextEditingShortcuts::standardIntentFor(const QKeyEvent &event)
@@ -157,7 +177,9 @@ std::optional<EditingIntent> MongolTextEditingShortcuts::standardIntentFor(const
         if (event.matches(binding.key))
             return binding.intent;
     }
-    return std::nullopt;
+    static const std::vector<KeyBinding> fallback = makeFallbackBindings();
+    return lookUp(fallback, QKeyCombination(significantModifiers(event.modifiers()),
+                                            Qt::Key(event.key())));
 }
 
 std::optional<EditingIntent> MongolTextEditingShortcuts::intentFor(const QKeyEvent &event)
