@@ -1,8 +1,11 @@
 #include "vertical_text/widgets/mongol_editable_text_widget.h"
 
 #include "vertical_text/editing/focus_node.h"
+#include "vertical_text/editing/text_editing_controller.h"
 #include "vertical_text/render/mongol_render_editable.h"
+#include "vertical_text/widgets/mongol_editable_text_accessible.h"
 
+#include <QAccessible>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -35,6 +38,7 @@ MongolEditableTextWidget::MongolEditableTextWidget(MongolEditableText config,
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, !config.readOnly);
     setCursor(Qt::IBeamCursor);
+    installMongolEditableTextAccessibility();
     FocusNode *focusNode = config.focusNode;
     m_state = std::make_unique<MongolEditableTextState>(std::move(config), std::move(services));
     if (focusNode)
@@ -65,6 +69,33 @@ void MongolEditableTextWidget::connectState()
             });
     connect(m_state.get(), &MongolEditableTextState::focusMoveRequested, this,
             [this](bool forward) { QWidget::focusNextPrevChild(forward); });
+    m_accessibleValue = m_state->controller().value();
+    connect(&m_state->controller(), &TextEditingController::changed, this,
+            &MongolEditableTextWidget::notifyAccessibility);
+}
+
+// Tells screen readers what changed: the text, the caret, the selection.
+void MongolEditableTextWidget::notifyAccessibility()
+{
+    const TextEditingValue value = m_state->controller().value();
+    const TextEditingValue old = std::exchange(m_accessibleValue, value);
+    if (!QAccessible::isActive())
+        return;
+    if (value.text != old.text) {
+        QAccessibleTextUpdateEvent update(this, 0, old.text, value.text);
+        QAccessible::updateAccessibility(&update);
+    }
+    if (value.selection != old.selection && value.selection.isValid()) {
+        if (value.selection.isCollapsed()) {
+            QAccessibleTextCursorEvent cursor(this, value.selection.extentOffset);
+            QAccessible::updateAccessibility(&cursor);
+        } else {
+            QAccessibleTextSelectionEvent selection(this, value.selection.start(),
+                                                    value.selection.end());
+            selection.setCursorPosition(value.selection.extentOffset);
+            QAccessible::updateAccessibility(&selection);
+        }
+    }
 }
 
 void MongolEditableTextWidget::setConfig(MongolEditableText config)

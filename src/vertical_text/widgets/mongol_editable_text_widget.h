@@ -44,6 +44,7 @@ protected:
 
 private:
     void connectState();
+    void notifyAccessibility();
     void layoutRenderObject();
     void updateGlobalOrigin();
     QPointF toGlobal(QPointF local) const;
@@ -51,6 +52,7 @@ private:
     std::unique_ptr<MongolEditableTextState> m_state;
     std::optional<QPointF> m_dragStart;
     bool m_dragSelectsWords = false;
+    TextEditingValue m_accessibleValue; // what screen readers were last told
 };
 
 } // namespace quilvane

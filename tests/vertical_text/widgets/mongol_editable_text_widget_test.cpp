@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QDir>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QPixmap>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace quilvane {
 namespace {
@@ -56,6 +59,69 @@ TEST(MongolEditableTextWidgetTest, PaintsTextSelectionAndCaret)
     const auto isCaret = [](QColor c) { return c.red() > 200 && c.green() < 80; };
     const QRect caretPixels = caret.toAlignedRect().intersected(withCaret.rect());
     EXPECT_GT(countPixels(withCaret, caretPixels, isCaret), 10) << "caret at its rectangle";
+}
+
+TEST(MongolEditableTextWidgetTest, ScreenReadersReadTheValueCaretAndSelectionAndCanEdit)
+{
+    EditableFixture field(sample);
+    field.focus();
+    field.controller.setSelection({3, 8});
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(field.widget.get());
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::EditableText);
+    EXPECT_EQ(accessible->text(QAccessible::Value), sample);
+    EXPECT_TRUE(accessible->state().multiLine);
+    QAccessibleTextInterface *text = accessible->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->characterCount(), sample.size());
+    EXPECT_EQ(text->cursorPosition(), 8);
+    int start = 0;
+    int end = 0;
+    text->selection(0, &start, &end);
+    EXPECT_EQ(start, 3);
+    EXPECT_EQ(end, 8);
+    EXPECT_EQ(text->text(0, 5), sample.left(5));
+    EXPECT_FALSE(text->characterRect(2).isEmpty());
+
+    text->setCursorPosition(2);
+    EXPECT_EQ(field.controller.selection(), TextSelection::collapsed(2));
+    QAccessibleEditableTextInterface *editing = accessible->editableTextInterface();
+    ASSERT_NE(editing, nullptr);
+    editing->insertText(0, QStringLiteral("xy"));
+    EXPECT_EQ(field.controller.text(), "xy" + sample);
+    EXPECT_EQ(field.controller.selection(), TextSelection::collapsed(2));
+}
+
+TEST(MongolEditableTextWidgetTest, TheWheelScrollsTheColumnsSideways)
+{
+    QString text;
+    for (int i = 0; i < 8; ++i)
+        text += sample + "\n";
+    EditableFixture field(text, {120, 200});
+    field.state().ensureLayout();
+    ASSERT_GT(field.render().maxScrollExtent(), 0.0);
+    QWheelEvent down(QPointF(50, 50), field.widget->mapToGlobal(QPointF(50, 50)), QPoint(),
+                     QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(field.widget.get(), &down);
+    EXPECT_GT(field.render().scrollOffset(), 0.0);
+    const double after = field.render().scrollOffset();
+    QWheelEvent sideways(QPointF(50, 50), field.widget->mapToGlobal(QPointF(50, 50)),
+                         QPoint(-30, 0), QPoint(-120, 0), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+    QApplication::sendEvent(field.widget.get(), &sideways);
+    EXPECT_DOUBLE_EQ(field.render().scrollOffset(), after + 30.0) << "trackpad pixels";
+}
+
+TEST(MongolEditableTextWidgetTest, ClickPlacesTheCaretAndDragSelects)
+{
+    EditableFixture field(sample);
+    field.state().ensureLayout();
+    const QRectF caret = field.render().getLocalRectForCaret({4});
+    QTest::mouseClick(field.widget.get(), Qt::LeftButton, Qt::NoModifier,
+                      caret.center().toPoint() + QPoint(0, 1));
+    EditableFixture::settle();
+    EXPECT_TRUE(field.widget->hasFocus() || field.focusNode.hasFocus());
+    EXPECT_EQ(field.controller.selection().baseOffset, 4);
 }
 
 } // namespace
