@@ -100,14 +100,16 @@ void BM_KeystrokeInTheMiddleOfAMegabyte(benchmark::State &state)
     QCoreApplication::processEvents();
 
     QImage image(window.toSize(), QImage::Format_ARGB32_Premultiplied);
-    const auto keystroke = [&](bool type) {
-        if (type) {
-            QInputMethodEvent commit;
-            commit.setCommitString(QString::fromUtf8("ᠠ"));
-            editable.handleInputMethodEvent(commit);
-        } else {
-            editable.invokeIntent(DeleteCharacterIntent{false});
-        }
+    Random letters(7);
+    int typed = 0;
+    // Types new words: letters, and a space after every seventh, so most keystrokes make a
+    // run the cache has not seen.
+    const auto keystroke = [&] {
+        const bool space = ++typed % 8 == 0;
+        QInputMethodEvent commit;
+        commit.setCommitString(space ? QStringLiteral(" ")
+                                     : QString(QChar(char16_t(0x1820 + letters.between(0, 0x22)))));
+        editable.handleInputMethodEvent(commit);
         editable.ensureLayout();
         const QRectF caret = render.getLocalRectForCaret(controller.selection().extent());
         benchmark::DoNotOptimize(caret);
@@ -116,15 +118,12 @@ void BM_KeystrokeInTheMiddleOfAMegabyte(benchmark::State &state)
         QPainter painter(&image);
         render.paint(painter, {0.0, 0.0});
     };
-    keystroke(true); // warm the glyph caches outside the timed loop
-    keystroke(false);
+    for (int i = 0; i < 8; ++i)
+        keystroke(); // warm the glyph caches outside the timed loop
 
     const std::size_t shapedBefore = ShapedRunCache::shared()->misses();
-    bool type = true;
-    for (auto _ : state) {
-        keystroke(type);
-        type = !type;
-    }
+    for (auto _ : state)
+        keystroke();
     state.counters["runs_shaped_per_keystroke"]
         = double(ShapedRunCache::shared()->misses() - shapedBefore) / double(state.iterations());
     state.counters["text_code_units"] = double(text.size());
