@@ -11,6 +11,7 @@
 #include <QInputMethod>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -225,6 +226,19 @@ void MongolEditableTextWidget::focusOutEvent(QFocusEvent *event)
 bool MongolEditableTextWidget::focusNextPrevChild(bool next)
 {
     return QWidget::focusNextPrevChild(next);
+}
+
+void MongolEditableTextWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_autofocusDone || !m_state->config().autofocus)
+        return;
+    m_autofocusDone = true;
+    // Once, after the first layout.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void MongolEditableTextWidget::mousePressEvent(QMouseEvent *event)

@@ -356,5 +356,59 @@ TEST(MongolEditableTextTest, CaretRevealKeepsRoomOnTheRight)
     }
 }
 
+TEST(MongolEditableTextTest, PageKeysScrollByTheFieldsWidth)
+{
+    QString text;
+    for (int i = 0; i < 30; ++i)
+        text += word1 + "\n";
+    EditableFixture field(text, {100, 200});
+    field.focus();
+    field.state().ensureLayout();
+    const double extent = field.render().maxScrollExtent();
+    ASSERT_GT(extent, 150.0);
+    field.render().setScrollOffset(0.0);
+    press(field, standardKey(QKeySequence::MoveToNextPage));
+    EXPECT_DOUBLE_EQ(field.render().scrollOffset(), 100.0);
+    press(field, standardKey(QKeySequence::MoveToPreviousPage));
+    EXPECT_DOUBLE_EQ(field.render().scrollOffset(), 0.0);
+    press(field, standardKey(QKeySequence::MoveToPreviousPage));
+    EXPECT_DOUBLE_EQ(field.render().scrollOffset(), 0.0) << "clamped at the start";
+}
+
+TEST(MongolEditableTextTest, RightAndLeftKeepTheHeightAcrossAShorterColumn)
+{
+    const QString longColumn = word1 + " " + word1 + " " + word1;
+    const QString text = longColumn + "\n" + word2 + "\n" + longColumn;
+    EditableFixture field(text, {240, 400});
+    field.focus();
+    const int start = int(word1.size()) * 2 + 3; // down the first column
+    field.controller.setSelection(TextSelection::collapsed(start));
+    press(field, keys(Qt::NoModifier, Qt::Key_Right));
+    EXPECT_EQ(field.controller.selection().baseOffset, longColumn.size() + 1 + word2.size())
+        << "the end of the short column";
+    press(field, keys(Qt::NoModifier, Qt::Key_Right));
+    const int onThird = field.controller.selection().baseOffset;
+    EXPECT_GT(onThird, int(longColumn.size() + word2.size() + 2));
+    press(field, keys(Qt::NoModifier, Qt::Key_Left));
+    press(field, keys(Qt::NoModifier, Qt::Key_Left));
+    EXPECT_EQ(field.controller.selection().baseOffset, start) << "back at the starting height";
+    press(field, keys(Qt::NoModifier, Qt::Key_Right));
+    press(field, keys(Qt::NoModifier, Qt::Key_Right));
+    press(field, keys(Qt::NoModifier, Qt::Key_Right));
+    EXPECT_EQ(field.controller.selection().baseOffset, text.size()) << "past the last column";
+}
+
+TEST(MongolEditableTextTest, AutofocusTakesFocusOnceShown)
+{
+    EditableFixture field(twoWords, {200, 200}, [](MongolEditableText &config) {
+        config.autofocus = true;
+    });
+    field.widget->activateWindow();
+    QTest::qWait(20);
+    EXPECT_TRUE(field.focusNode.hasFocus());
+    EXPECT_EQ(field.controller.selection(), TextSelection::collapsed(int(twoWords.size())))
+        << "a caret at the end of the text";
+}
+
 } // namespace
 } // namespace quilvane
