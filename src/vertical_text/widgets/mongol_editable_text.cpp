@@ -200,6 +200,8 @@ void MongolEditableTextState::ensureLayout()
 TextSpan MongolEditableTextState::buildTextSpan() const
 {
     const TextEditingValue &value = controller().value();
+    if (m_config.buildTextSpan && !m_config.obscureText)
+        return m_config.buildTextSpan(value, m_config.style, !m_config.readOnly);
     QString text = value.text;
     if (m_config.obscureText)
         text = QString(text.size(), m_config.obscuringCharacter.isEmpty()
@@ -328,6 +330,13 @@ void MongolEditableTextState::createSelectionOverlayIfNeeded()
 
 void MongolEditableTextState::didChangeTextEditingValue()
 {
+    // A change that did not come from the input method and ended its composition (the text was
+    // replaced from outside) leaves nothing for the input method to compose on.
+    if (m_lastKnownRemoteValue && m_lastKnownRemoteValue != controller().value()) {
+        const TextRange was = m_lastKnownRemoteValue->composing;
+        if (was.isValid() && !was.isCollapsed() && !isComposing())
+            emit inputMethodResetRequested();
+    }
     updateRemoteEditingValueIfNeeded();
     startOrStopCursorTimerIfNeeded();
     if (m_selectionOverlay) {

@@ -68,6 +68,10 @@ void MongolEditableTextWidget::connectState()
                 if (hasFocus())
                     QGuiApplication::inputMethod()->update(queries);
             });
+    connect(m_state.get(), &MongolEditableTextState::inputMethodResetRequested, this, [this] {
+        if (hasFocus())
+            QGuiApplication::inputMethod()->reset();
+    });
     connect(m_state.get(), &MongolEditableTextState::focusMoveRequested, this,
             [this](bool forward) { QWidget::focusNextPrevChild(forward); });
     m_accessibleValue = m_state->controller().value();

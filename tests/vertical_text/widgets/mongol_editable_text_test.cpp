@@ -398,6 +398,25 @@ TEST(MongolEditableTextTest, RightAndLeftKeepTheHeightAcrossAShorterColumn)
     EXPECT_EQ(field.controller.selection().baseOffset, text.size()) << "past the last column";
 }
 
+TEST(MongolEditableTextTest, ACustomSpanBuilderStylesTheShownText)
+{
+    EditableFixture field(twoWords, {200, 200}, [](MongolEditableText &config) {
+        config.buildTextSpan = [](const TextEditingValue &value, const TextStyle &style, bool) {
+            TextStyle highlighted;
+            highlighted.backgroundColor = QColor(Qt::yellow);
+            TextSpan span{std::nullopt, style, {}};
+            span.children.push_back(TextSpan{value.text.left(3), highlighted, {}});
+            span.children.push_back(TextSpan{value.text.mid(3), std::nullopt, {}});
+            return span;
+        };
+    });
+    ASSERT_EQ(field.render().text().children.size(), 2u);
+    EXPECT_EQ(field.render().text().children[0].style->backgroundColor, QColor(Qt::yellow));
+    field.focus();
+    QTest::keyClicks(field.widget.get(), "x");
+    EXPECT_EQ(field.render().plainText(), twoWords + "x");
+}
+
 TEST(MongolEditableTextTest, AutofocusTakesFocusOnceShown)
 {
     EditableFixture field(twoWords, {200, 200}, [](MongolEditableText &config) {

@@ -61,6 +61,29 @@ TEST(MongolEditableTextWidgetTest, PaintsTextSelectionAndCaret)
     EXPECT_GT(countPixels(withCaret, caretPixels, isCaret), 10) << "caret at its rectangle";
 }
 
+TEST(MongolEditableTextWidgetTest, PaintsTheComposingTextUnderlinedAndScrolledColumns)
+{
+    QString text;
+    for (int i = 0; i < 4; ++i)
+        text += sample + "\n";
+    EditableFixture field(text, {200, 220});
+    field.focus();
+    const int caret = int(sample.size()) + 10;
+    field.controller.setSelection(TextSelection::collapsed(caret));
+    QInputMethodEvent preedit(QString::fromUtf8("ᠮᠣᠩᠭᠣᠯ"), {});
+    QApplication::sendEvent(field.widget.get(), &preedit);
+    field.state().scrollBy(60.0);
+    EditableFixture::settle();
+    const QImage image = field.widget->grab().toImage();
+    const QString folder = qEnvironmentVariable("QUILVANE_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        image.save(QDir(folder).filePath("editable_composing.png"));
+    const QRectF composing = *field.render().getRectForComposingRange(field.controller.composing());
+    ASSERT_TRUE(QRectF(field.widget->rect()).intersects(composing));
+    const auto isInk = [](QColor c) { return c.value() < 100 && c.alpha() > 200; };
+    EXPECT_GT(countPixels(image, composing.toAlignedRect().intersected(image.rect()), isInk), 50);
+}
+
 TEST(MongolEditableTextWidgetTest, ScreenReadersReadTheValueCaretAndSelectionAndCanEdit)
 {
     EditableFixture field(sample);
