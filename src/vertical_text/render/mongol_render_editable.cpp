@@ -483,7 +483,20 @@ TextRange MongolRenderEditable::getWordBoundary(TextPosition position)
 TextSelection MongolRenderEditable::getLineAtOffset(TextPosition position)
 {
     layoutTextWithConstraints();
-    const TextRange line = m_textPainter.getLineBoundary(position);
+    TextRange line = m_textPainter.getLineBoundary(position);
+    // An upstream position at a soft wrap is the end of the earlier column, where its caret is
+    // drawn.
+    if (position.affinity == TextAffinity::upstream && line.isValid()
+        && position.offset == line.start && position.offset > 0) {
+        const TextRange earlier = m_textPainter.getLineBoundary({position.offset - 1});
+        if (earlier.isValid() && earlier.end == position.offset)
+            line = earlier;
+    }
+    if (!line.isValid()) {
+        // No column holds the position (past the end): it is a line of its own.
+        const int offset = std::clamp(position.offset, 0, int(plainText().size()));
+        return TextSelection::collapsed(offset);
+    }
     return {line.start, line.end, TextAffinity::downstream};
 }
 

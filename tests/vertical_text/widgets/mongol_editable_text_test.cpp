@@ -417,6 +417,43 @@ TEST(MongolEditableTextTest, ACustomSpanBuilderStylesTheShownText)
     EXPECT_EQ(field.render().plainText(), twoWords + "x");
 }
 
+TEST(MongolEditableTextTest, AltDownAtASoftWrapStaysAtTheBottomOfTheColumn)
+{
+    QString text;
+    for (int i = 0; i < 6; ++i)
+        text += word1 + " ";
+    const double height = lengthOf(word1 + " " + word1 + " ") + 10
+                          + MongolRenderEditable::caretMargin;
+    EditableFixture field(text, {240, int(height)});
+    field.focus();
+    field.state().ensureLayout();
+    ASSERT_GE(field.render().computeLineMetrics().size(), 2u);
+    field.controller.setSelection(TextSelection::collapsed(1));
+    press(field, keys(Qt::AltModifier, Qt::Key_Down));
+    const TextSelection end = field.controller.selection();
+    EXPECT_EQ(end.baseOffset, 2 * int(word1.size() + 1));
+    EXPECT_EQ(end.affinity, TextAffinity::upstream);
+    EXPECT_LT(field.render().getLocalRectForCaret(end.extent()).left(),
+              field.render().preferredLineWidth() / 2)
+        << "drawn on the first column";
+    press(field, keys(Qt::AltModifier, Qt::Key_Down));
+    EXPECT_EQ(field.controller.selection(), end) << "already at the column's end";
+}
+
+TEST(MongolEditableTextTest, EmptyTextMovesAndDeletesNothing)
+{
+    EditableFixture field;
+    field.focus();
+    for (const QKeyCombination k :
+         {keys(Qt::NoModifier, Qt::Key_Up), keys(Qt::NoModifier, Qt::Key_Right),
+          keys(Qt::AltModifier, Qt::Key_Down), keys(Qt::ControlModifier, Qt::Key_Up),
+          keys(Qt::NoModifier, Qt::Key_Backspace), keys(Qt::NoModifier, Qt::Key_Delete),
+          keys(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Backspace)})
+        press(field, k);
+    EXPECT_EQ(field.controller.text(), QString());
+    EXPECT_EQ(field.controller.selection(), TextSelection::collapsed(0));
+}
+
 TEST(MongolEditableTextTest, AutofocusTakesFocusOnceShown)
 {
     EditableFixture field(twoWords, {200, 200}, [](MongolEditableText &config) {
