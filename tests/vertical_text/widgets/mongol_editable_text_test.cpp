@@ -150,18 +150,21 @@ TEST(MongolEditableTextTest, StandardKeysDeleteCopyCutPasteAndSelectAll)
     });
 }
 
-TEST(MongolEditableTextTest, DeletingAWordTakesItsSuffixAfterTheNarrowNoBreakSpace)
+TEST(MongolEditableTextTest, DeletingByWordTreatsTheNarrowNoBreakSpaceAsWhitespace)
 {
-    const QString suffixed = word1 + QChar(0x202F) + QString::fromUtf8("ᠤᠨ");
-    const QString text = word2 + " " + suffixed;
-    EditableFixture field(text);
-    field.focus();
-    field.controller.setValue({text, TextSelection::collapsed(int(text.size()))});
-    press(field, standardKey(QKeySequence::DeleteStartOfWord));
-    const QString left = field.controller.text();
-    // The suffix goes with the word or on its own; the narrow space never stays behind alone.
-    EXPECT_TRUE(left == word2 + " " || left == word2 + " " + word1) << left.size();
-    EXPECT_EQ(field.controller.selection(), TextSelection::collapsed(int(left.size())));
+    const QString suffix = QString::fromUtf8("ᠤᠨ");
+    const QString text = word2 + " " + word1 + QChar(0x202F) + suffix;
+    const int suffixStart = int(text.size() - suffix.size());
+    const auto at = [](int offset) { return TextSelection::collapsed(offset); };
+    const QKeyCombination wordBack = standardKey(QKeySequence::DeleteStartOfWord);
+    runKeyCases({
+        {"the word goes with its suffix", text, at(int(text.size())), wordBack, word2 + " ",
+         at(int(word2.size()) + 1)},
+        {"after the narrow space: it is skipped, the word before goes", text, at(suffixStart),
+         wordBack, word2 + " " + suffix, at(int(word2.size()) + 1)},
+        {"Ctrl+Up after the narrow space skips it too", text, at(suffixStart),
+         keys(Qt::ControlModifier, Qt::Key_Up), text, at(int(word2.size()) + 1)},
+    });
 }
 
 TEST(MongolEditableTextTest, CopyCutAndPasteGoThroughTheClipboard)
