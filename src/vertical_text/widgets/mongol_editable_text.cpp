@@ -48,6 +48,32 @@ bool isTypedText(const QString &text)
     return true;
 }
 
+// The part of the text the input method sees around the caret, without the preedit it is
+// composing: the text, where it starts in the editing value, and the caret and anchor in it.
+struct SurroundingText {
+    QString text;
+    int start = 0;
+    int cursor = 0;
+    int anchor = 0;
+};
+
+SurroundingText surroundingTextOf(const TextEditingValue &value)
+{
+    const TextSelection selection = value.selection.isValid()
+                                        ? value.selection
+                                        : TextSelection::collapsed(int(value.text.size()));
+    QString text = value.text;
+    int cursor = selection.extentOffset;
+    int anchor = selection.baseOffset;
+    if (value.composing.isValid() && !value.composing.isCollapsed()) {
+        text.remove(value.composing.start, value.composing.end - value.composing.start);
+        cursor = anchor = value.composing.start;
+    }
+    const int from = std::max(0, std::min(cursor, anchor) - surroundingTextReach);
+    const int to = std::min(int(text.size()), std::max(cursor, anchor) + surroundingTextReach);
+    return {text.mid(from, to - from), from, cursor - from, anchor - from};
+}
+
 TextSelection clampedSelection(TextSelection selection, int length)
 {
     if (!selection.isValid())
@@ -421,6 +447,15 @@ void MongolEditableTextState::handleInputMethodEvent(const QInputMethodEvent &ev
     const bool composing = current.composing.isValid() && !current.composing.isCollapsed();
     const bool inserts = !event.commitString().isEmpty() || !event.preeditString().isEmpty()
                          || event.replacementLength() > 0;
+    const bool setsSelection = std::any_of(
+        event.attributes().begin(), event.attributes().end(),
+        [](const QInputMethodEvent::Attribute &a) { return a.type == QInputMethodEvent::Selection; });
+    // An event that neither composes, commits nor selects (sent on focus changes and resets)
+    // must not disturb a selection.
+    if (!composing && !inserts && !setsSelection)
+        return;
+    // Selection attributes count in the text the input method was shown.
+    const int surroundingStart = surroundingTextOf(current).start;
     if (composing) {
         text.remove(current.composing.start, current.composing.end - current.composing.start);
         caret = current.composing.start;
@@ -455,7 +490,9 @@ void MongolEditableTextState::handleInputMethodEvent(const QInputMethodEvent &ev
         if (attribute.type == QInputMethodEvent::Cursor)
             preeditCaret = std::clamp(attribute.start, 0, int(preedit.size()));
         else if (attribute.type == QInputMethodEvent::Selection && preedit.isEmpty())
-            requestedSelection = TextSelection{attribute.start, attribute.start + attribute.length};
+            requestedSelection = TextSelection{surroundingStart + attribute.start,
+                                               surroundingStart + attribute.start
+                                                   + attribute.length};
     }
     if (!preedit.isEmpty()) {
         text.insert(caret, preedit);
@@ -483,19 +520,7 @@ QVariant MongolEditableTextState::inputMethodQuery(Qt::InputMethodQuery query) c
         self->ensureLayout();
         return self->m_render->getLocalRectForCaret({offset, TextAffinity::downstream});
     };
-    // The text the input method sees around the caret, without the preedit it is composing.
-    const auto surrounding = [&value, &selection]() {
-        QString text = value.text;
-        int cursor = selection.extentOffset;
-        int anchor = selection.baseOffset;
-        if (value.composing.isValid() && !value.composing.isCollapsed()) {
-            text.remove(value.composing.start, value.composing.end - value.composing.start);
-            cursor = anchor = value.composing.start;
-        }
-        const int from = std::max(0, std::min(cursor, anchor) - surroundingTextReach);
-        const int to = std::min(int(text.size()), std::max(cursor, anchor) + surroundingTextReach);
-        return std::make_tuple(text.mid(from, to - from), cursor - from, anchor - from);
-    };
+    const auto surrounding = [&value] { return surroundingTextOf(value); };
     switch (query) {
     case Qt::ImEnabled:
         return !m_config.readOnly;
@@ -510,22 +535,22 @@ QVariant MongolEditableTextState::inputMethodQuery(Qt::InputMethodQuery query) c
     case Qt::ImAnchorRectangle:
         return caretRect(selection.baseOffset);
     case Qt::ImSurroundingText:
-        return std::get<0>(surrounding());
+        return surrounding().text;
     case Qt::ImCursorPosition:
-        return std::get<1>(surrounding());
+        return surrounding().cursor;
     case Qt::ImAnchorPosition:
-        return std::get<2>(surrounding());
+        return surrounding().anchor;
     case Qt::ImAbsolutePosition:
         return selection.extentOffset;
     case Qt::ImCurrentSelection:
         return value.text.mid(selection.start(), selection.end() - selection.start());
     case Qt::ImTextBeforeCursor: {
-        const auto [text, cursor, anchor] = surrounding();
-        return text.left(cursor);
+        const SurroundingText around = surrounding();
+        return around.text.left(around.cursor);
     }
     case Qt::ImTextAfterCursor: {
-        const auto [text, cursor, anchor] = surrounding();
-        return text.mid(cursor);
+        const SurroundingText around = surrounding();
+        return around.text.mid(around.cursor);
     }
     case Qt::ImMaximumTextLength:
         return QVariant();

@@ -302,6 +302,29 @@ TEST(MongolEditableTextTest, TheInputMethodComposesCommitsAndReplaces)
     EXPECT_TRUE(field.widget->inputMethodQuery(Qt::ImEnabled).toBool());
 }
 
+TEST(MongolEditableTextTest, EmptyInputMethodEventsKeepTheSelectionAndCancelAComposition)
+{
+    EditableFixture field(QStringLiteral("abcd"));
+    field.focus();
+    field.controller.setSelection({1, 3});
+    QInputMethodEvent empty;
+    QApplication::sendEvent(field.widget.get(), &empty);
+    EXPECT_EQ(field.controller.selection(), (TextSelection{1, 3}));
+
+    field.controller.setSelection(TextSelection::collapsed(4));
+    QInputMethodEvent preedit(QStringLiteral("xy"), {});
+    QApplication::sendEvent(field.widget.get(), &preedit);
+    EXPECT_EQ(field.controller.text(), "abcdxy");
+    QApplication::sendEvent(field.widget.get(), &empty);
+    EXPECT_EQ(field.controller.text(), "abcd") << "an empty preedit cancels the composition";
+    EXPECT_EQ(field.controller.composing(), TextRange::empty());
+    EXPECT_EQ(field.controller.selection(), TextSelection::collapsed(4));
+
+    QInputMethodEvent select(QString(), {{QInputMethodEvent::Selection, 0, 2, {}}});
+    QApplication::sendEvent(field.widget.get(), &select);
+    EXPECT_EQ(field.controller.selection(), (TextSelection{0, 2}));
+}
+
 TEST(MongolEditableTextTest, InputMethodValuesEqualToTheCurrentOneChangeNothing)
 {
     EditableFixture field(QStringLiteral("abc"));
