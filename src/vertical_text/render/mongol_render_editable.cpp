@@ -67,7 +67,7 @@ public:
 };
 
 // The selection highlight: the boxes of the selected range, painted behind the text.
-class MongolRenderEditable::HighlightPainter final : public MongolRenderEditablePainter {
+class MongolRenderEditable::TextHighlightPainter final : public MongolRenderEditablePainter {
 public:
     std::optional<QColor> highlightColor;
     std::optional<TextRange> highlightedRange;
@@ -88,7 +88,7 @@ public:
     {
         if (previous == this)
             return false;
-        const auto *old = dynamic_cast<const HighlightPainter *>(previous);
+        const auto *old = dynamic_cast<const TextHighlightPainter *>(previous);
         if (!old)
             return true;
         return !(old->highlightColor == highlightColor
@@ -152,7 +152,7 @@ MongolRenderEditable::MongolRenderEditable(const TextSpan &text, TextSelection s
     : m_textPainter(text, MongolTextAlign::top, textScaleFactor),
       m_selection(selection),
       m_caretPainter(std::make_unique<CaretPainter>()),
-      m_highlightPainter(std::make_unique<HighlightPainter>())
+      m_highlightPainter(std::make_unique<TextHighlightPainter>())
 {
     m_highlightPainter->highlightedRange = selection.range();
 }
