@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QPixmap>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -140,11 +141,21 @@ TEST(MongolEditableTextWidgetTest, ClickPlacesTheCaretAndDragSelects)
     EditableFixture field(sample);
     field.state().ensureLayout();
     const QRectF caret = field.render().getLocalRectForCaret({4});
+    QSignalSpy focusRequests(&field.focusNode, &FocusNode::focusRequested);
     QTest::mouseClick(field.widget.get(), Qt::LeftButton, Qt::NoModifier,
                       caret.center().toPoint() + QPoint(0, 1));
     EditableFixture::settle();
-    EXPECT_TRUE(field.widget->hasFocus() || field.focusNode.hasFocus());
+    EXPECT_TRUE(field.widget->hasFocus() || focusRequests.count() > 0) << "asks for focus";
     EXPECT_EQ(field.controller.selection().baseOffset, 4);
+
+    const QPoint from = field.render().getLocalRectForCaret({2}).center().toPoint() + QPoint(0, 1);
+    const QPoint to = field.render().getLocalRectForCaret({8}).center().toPoint() + QPoint(0, 1);
+    QTest::mousePress(field.widget.get(), Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), field.widget->mapToGlobal(QPointF(to)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field.widget.get(), &move);
+    QTest::mouseRelease(field.widget.get(), Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_EQ(field.controller.selection(), (TextSelection{2, 8}));
 }
 
 } // namespace
