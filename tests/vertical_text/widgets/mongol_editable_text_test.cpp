@@ -480,6 +480,38 @@ TEST(MongolEditableTextTest, EmptyTextMovesAndDeletesNothing)
     EXPECT_EQ(field.controller.selection(), TextSelection::collapsed(0));
 }
 
+TEST(MongolEditableTextTest, RequestsNoKeyProducesStillAct)
+{
+    const QString t = twoWords; // word1 (0..6), space, word2 (7..12)
+    const struct {
+        const char *name;
+        TextSelection selection;
+        EditingIntent intent;
+        TextSelection expected;
+    } cases[] = {
+        {"expand to the column's end", {3, 5}, MongolExpandSelectionToLineBreakIntent{true},
+         {3, 12}},
+        {"expand to the column's start keeps the far end", {3, 5},
+         MongolExpandSelectionToLineBreakIntent{false}, {5, 0}},
+        {"expand a caret to the document's end", TextSelection::collapsed(4),
+         ExpandSelectionToDocumentBoundaryIntent{true}, {4, 12}},
+        {"word or caret: extends to the word's end", TextSelection::collapsed(1),
+         MongolExtendSelectionToNextWordBoundaryOrCaretLocationIntent{true}, {1, 6}},
+        {"word or caret: a reversal stops at the base", {8, 12},
+         MongolExtendSelectionToNextWordBoundaryOrCaretLocationIntent{false},
+         TextSelection::collapsed(8)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EditableFixture field(t, {240, 300});
+        field.focus();
+        field.controller.setSelection(c.selection);
+        EXPECT_TRUE(field.state().invokeIntent(c.intent));
+        EXPECT_EQ(field.controller.selection().baseOffset, c.expected.baseOffset);
+        EXPECT_EQ(field.controller.selection().extentOffset, c.expected.extentOffset);
+    }
+}
+
 TEST(MongolEditableTextTest, AutofocusTakesFocusOnceShown)
 {
     EditableFixture field(twoWords, {200, 200}, [](MongolEditableText &config) {
