@@ -26,6 +26,15 @@ struct SearchMatch {
     }
 };
 
+// Background colours (ARGB) of highlighted matches, defined once for the whole application: the
+// theme hands them out by brightness, and the highlighting controller starts with the light ones
+// until the editor view sets the theme's.
+namespace searchHighlight {
+constexpr quint32 lightMatch = 0x66FFEB3B;
+constexpr quint32 darkMatch = 0x66FFCA28;
+constexpr quint32 currentMatch = 0xAAFF9800; // the same in both themes
+} // namespace searchHighlight
+
 // Used by test failure messages.
 inline std::ostream &operator<<(std::ostream &out, const SearchMatch &match)
 {

@@ -65,6 +65,17 @@ QString EditorProvider::text() const
     return m_controller->text();
 }
 
+class EditorProvider::ListeningPause {
+public:
+    explicit ListeningPause(EditorProvider &editor) : m_editor(editor) { m_editor.stopListening(); }
+    ~ListeningPause() { m_editor.listen(); }
+    ListeningPause(const ListeningPause &) = delete;
+    ListeningPause &operator=(const ListeningPause &) = delete;
+
+private:
+    EditorProvider &m_editor;
+};
+
 void EditorProvider::listen()
 {
     if (!m_listening)
@@ -78,6 +89,13 @@ void EditorProvider::stopListening()
     m_listening = {};
 }
 
+void EditorProvider::adoptText(const QString &text)
+{
+    m_document.content = text;
+    m_document.isModified = true;
+    m_isMenksoftEncoding = containsMenksoft(text);
+}
+
 // Every change of the text is one undo step; changes of selection, composing range or
 // highlights alone leave the text equal to the document and record nothing.
 void EditorProvider::onTextChanged()
@@ -85,95 +103,70 @@ void EditorProvider::onTextChanged()
     const QString newText = m_controller->text();
     if (newText == m_document.content)
         return;
-    if (newText != m_lastText) {
-        pushUndo(m_lastText);
-        m_lastText = newText;
-        m_redoStack.clear();
-    }
-    m_document.content = newText;
-    m_document.isModified = true;
-    m_isMenksoftEncoding = containsMenksoft(newText);
+    m_history.record(m_document.content, newText);
+    adoptText(newText);
     emit changed();
-}
-
-void EditorProvider::pushUndo(const QString &text)
-{
-    m_undoStack.append(text);
-    if (m_undoStack.size() > maxUndoEntries)
-        m_undoStack.removeFirst();
 }
 
 void EditorProvider::undo()
 {
-    if (m_undoStack.isEmpty())
-        return;
-    m_redoStack.append(m_controller->text());
-    applyText(m_undoStack.takeLast());
+    if (m_history.canUndo())
+        applyText(m_history.undo(m_controller->text()));
 }
 
 void EditorProvider::redo()
 {
-    if (m_redoStack.isEmpty())
-        return;
-    m_undoStack.append(m_controller->text());
-    applyText(m_redoStack.takeLast());
+    if (m_history.canRedo())
+        applyText(m_history.redo(m_controller->text()));
 }
 
 void EditorProvider::applyText(const QString &text)
 {
-    stopListening();
-    m_controller->setText(text);
-    m_document.content = text;
-    m_lastText = text;
-    m_document.isModified = true;
-    m_isMenksoftEncoding = containsMenksoft(text);
-    listen();
+    {
+        ListeningPause pause(*this);
+        m_controller->setText(text);
+        adoptText(text);
+    }
     emit changed();
 }
 
 void EditorProvider::setText(const QString &text)
 {
-    stopListening();
-    pushUndo(m_controller->text());
-    m_redoStack.clear();
-    const int caret = m_controller->selection().baseOffset;
-    m_controller->setText(text);
-    m_document.content = text;
-    m_lastText = text;
-    m_document.isModified = true;
-    m_isMenksoftEncoding = containsMenksoft(text);
-    m_controller->setSelection(TextSelection::collapsed(std::clamp(caret, 0, int(text.size()))));
-    listen();
+    {
+        ListeningPause pause(*this);
+        m_history.record(m_controller->text(), text);
+        const int caret = m_controller->selection().baseOffset;
+        m_controller->setText(text);
+        adoptText(text);
+        m_controller->setSelection(
+            TextSelection::collapsed(std::clamp(caret, 0, int(text.size()))));
+    }
     emit changed();
 }
 
 void EditorProvider::newDocument()
 {
-    stopListening();
-    m_document = Document();
-    m_controller->setText(QString());
-    m_lastText.clear();
-    m_undoStack.clear();
-    m_redoStack.clear();
-    m_isMenksoftEncoding = false;
-    listen();
-    emit changed();
+    replaceDocument(Document());
 }
 
 bool EditorProvider::loadDocument(const std::optional<FileOpenResult> &result)
 {
     if (!result)
         return false;
-    stopListening();
-    m_document = Document{result->text, result->path, result->encoding, false};
-    m_controller->setText(result->text);
-    m_isMenksoftEncoding = containsMenksoft(result->text);
-    m_lastText = result->text;
-    m_undoStack.clear();
-    m_redoStack.clear();
-    listen();
-    emit changed();
+    replaceDocument(Document{result->text, result->path, result->encoding, false});
     return true;
+}
+
+void EditorProvider::replaceDocument(Document document)
+{
+    {
+        ListeningPause pause(*this);
+        m_document = std::move(document);
+        m_controller->setText(m_document.content);
+        m_isMenksoftEncoding = containsMenksoft(m_document.content);
+        m_history.clear();
+    }
+    emit changed();
 }
 
 bool EditorProvider::openFile()
@@ -213,14 +206,15 @@ void EditorProvider::shareAsFile()
     const QString text = m_controller->text();
     if (text.isEmpty())
         return;
-    // The name is a single path piece, so the file always lands in the temporary directory.
+    // The name is a single path piece. The copy goes to this program's private folder in the
+    // temporary directory: in the shared folder itself, another user could plant a link at the
+    // name and have the text written over a file of this user's.
     QString name = m_document.filePath ? m_document.fileName() : shareFallbackName;
     if (name.isEmpty() || name == u"." || name == u"..")
         name = shareFallbackName;
-    const QString path = QDir::tempPath() + u'/' + name;
     QString error;
-    if (!NativeFileIO::writeUtf8(path, text, &error)
-        || !m_shareFacility.shareFile(path, name, &error))
+    const std::optional<QString> path = NativeFileIO::writeTemporaryCopy(name, text, &error);
+    if (!path || !m_shareFacility.shareFile(*path, name, &error))
         qWarning().noquote() << QStringLiteral("Share failed: ") + error;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/document.h"
+#include "providers/edit_history.h"
 #include "services/file_service.h"
 
 #include <QObject>
@@ -16,8 +17,8 @@ class HighlightTextEditingController;
 class ShareFacility;
 
 // Owns the open document and everything that edits it: the text controller both editor fields
-// share, the editor's focus node, the whole-text undo and redo stacks, the Menksoft flag and the
-// active font. Every operation that changes something emits changed() once at its end.
+// share, the editor's focus node, the undo and redo history of the text, the Menksoft flag and
+// the active font. Every operation that changes something emits changed() once at its end.
 // The file service and share facility are not owned and must outlive this object.
 class EditorProvider : public QObject {
     Q_OBJECT
@@ -39,8 +40,9 @@ public:
 
     QString text() const;
     QString displayTitle() const { return m_document.displayTitle(); }
-    bool canUndo() const { return !m_undoStack.isEmpty(); }
-    bool canRedo() const { return !m_redoStack.isEmpty(); }
+    bool canUndo() const { return m_history.canUndo(); }
+    bool canRedo() const { return m_history.canRedo(); }
+    const EditHistory &history() const { return m_history; }
     bool isMenksoftEncoding() const { return m_isMenksoftEncoding; }
     const QString &activeFont() const { return m_activeFont; }
 
@@ -57,7 +59,8 @@ public:
     // True when the text was written; on false the document is untouched.
     bool save();
     bool saveAs();
-    // Writes the text to a file in the temporary directory and hands it to the share facility.
+    // Writes the text to a file in this program's private folder in the temporary directory
+    // (NativeFileIO::writeTemporaryCopy) and hands it to the share facility.
     void shareAsFile();
     // Only standard-encoding fonts are taken; notifies in every case.
     void setActiveFont(const QString &name);
@@ -72,12 +75,18 @@ signals:
     void changed();
 
 private:
+    // Keeps the provider from hearing its own changes of the controller while it lives.
+    class ListeningPause;
+
     void onTextChanged();
-    void pushUndo(const QString &text);
+    // Makes `text` the document's content, as the controller now holds it.
+    void adoptText(const QString &text);
     void applyText(const QString &text);
     void listen();
     void stopListening();
     bool loadDocument(const std::optional<FileOpenResult> &result);
+    // A new or opened document: nothing to undo, not modified.
+    void replaceDocument(Document document);
     bool finishSave(const SaveResult &result);
 
     FileService &m_fileService;
@@ -85,9 +94,7 @@ private:
     std::unique_ptr<HighlightTextEditingController> m_controller;
     std::unique_ptr<FocusNode> m_focusNode;
     Document m_document;
-    QStringList m_undoStack; // oldest first
-    QStringList m_redoStack; // most recently undone last
-    QString m_lastText;
+    EditHistory m_history{maxUndoEntries};
     bool m_isMenksoftEncoding = false;
     QString m_activeFont;
     QMetaObject::Connection m_listening;

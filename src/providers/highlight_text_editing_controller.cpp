@@ -32,7 +32,7 @@ void HighlightTextEditingController::setHighlightColors(quint32 highlightColor,
                                                         std::optional<quint32> textColor)
 {
     m_highlightColor = highlightColor;
-    m_currentMatchColor = defaultCurrentMatchColor;
+    m_currentMatchColor = searchHighlight::currentMatch;
     m_textColor = textColor;
 }
 

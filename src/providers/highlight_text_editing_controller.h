@@ -31,9 +31,6 @@ class HighlightTextEditingController : public TextEditingController {
     Q_OBJECT
 
 public:
-    static constexpr quint32 defaultHighlightColor = 0x66FFEB3B;
-    static constexpr quint32 defaultCurrentMatchColor = 0xAAFF9800;
-
     explicit HighlightTextEditingController(const QString &text = {}, QObject *parent = nullptr);
 
     const QList<SearchMatch> &matches() const { return m_matches; }
@@ -64,8 +61,8 @@ public:
 private:
     QList<SearchMatch> m_matches;
     int m_currentMatchIndex = -1;
-    quint32 m_highlightColor = defaultHighlightColor;
-    quint32 m_currentMatchColor = defaultCurrentMatchColor;
+    quint32 m_highlightColor = searchHighlight::lightMatch;
+    quint32 m_currentMatchColor = searchHighlight::currentMatch;
     std::optional<quint32> m_textColor;
 };
 

@@ -91,13 +91,13 @@ void HomeScreen::resizeEvent(QResizeEvent *event)
 
 void HomeScreen::keyPressEvent(QKeyEvent *event)
 {
-    const std::optional<QString> action = ShortcutKeyMap::actionFor(*event);
+    const std::optional<AppAction> action = ShortcutKeyMap::actionFor(*event);
     if (!action) {
         QWidget::keyPressEvent(event);
         return;
     }
     event->accept();
-    handleShortcut(*action);
+    m_shortcuts.handle(*action);
 }
 
 void HomeScreen::updateArrangement()

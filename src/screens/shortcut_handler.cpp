@@ -15,27 +15,42 @@ ShortcutHandler::ShortcutHandler(const AppState &state, QWidget *dialogParent)
 
 void ShortcutHandler::handleShortcut(const QString &actionKey)
 {
+    if (const std::optional<AppAction> action = actionFromKey(actionKey))
+        handle(*action);
+}
+
+void ShortcutHandler::handle(AppAction action)
+{
     EditorProvider &editor = *m_state.editor;
-    if (actionKey == QLatin1String("new")) {
+    switch (action) {
+    case AppAction::newDocument:
         if (UnsavedDialog::checkAndHandle(editor, *m_state.unsavedPrompt, m_dialogParent))
             editor.newDocument();
-    } else if (actionKey == QLatin1String("open")) {
+        break;
+    case AppAction::open:
         if (UnsavedDialog::checkAndHandle(editor, *m_state.unsavedPrompt, m_dialogParent)
             && editor.openFile() && editor.document().filePath) {
             m_state.settings->addRecentFile(*editor.document().filePath);
         }
-    } else if (actionKey == QLatin1String("save")) {
+        break;
+    case AppAction::save:
         editor.save();
-    } else if (actionKey == QLatin1String("save_as")) {
+        break;
+    case AppAction::saveAs:
         editor.saveAs();
-    } else if (actionKey == QLatin1String("find")) {
+        break;
+    case AppAction::find:
         m_state.search->show();
-    } else if (actionKey == QLatin1String("replace")) {
+        break;
+    case AppAction::replace:
         m_state.search->showWithReplace();
-    } else if (actionKey == QLatin1String("zoom_in")) {
+        break;
+    case AppAction::zoomIn:
         m_state.settings->zoomIn();
-    } else if (actionKey == QLatin1String("zoom_out")) {
+        break;
+    case AppAction::zoomOut:
         m_state.settings->zoomOut();
+        break;
     }
 }
 

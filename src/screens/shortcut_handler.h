@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/app_action.h"
 #include "screens/app_state.h"
 
 #include <QString>
@@ -16,6 +17,7 @@ public:
     // `dialogParent` is the window the prompt and the file dialogs belong to.
     ShortcutHandler(const AppState &state, QWidget *dialogParent);
 
+    void handle(AppAction action);
     // Does what `actionKey` names; an unknown key does nothing.
     void handleShortcut(const QString &actionKey);
 

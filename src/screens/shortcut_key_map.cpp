@@ -9,53 +9,39 @@ namespace quilvane {
 
 namespace {
 
+// One row per key: its actions without and with Shift, and its native codes at the key's
+// US-layout position on each platform.
 struct KeyEntry {
     Qt::Key key;
-    bool shift;
-    const char *action;
-};
-
-constexpr std::array<KeyEntry, 8> keyEntries{{
-    {Qt::Key_N, false, "new"},
-    {Qt::Key_O, false, "open"},
-    {Qt::Key_S, false, "save"},
-    {Qt::Key_S, true, "save_as"},
-    {Qt::Key_F, false, "find"},
-    {Qt::Key_H, false, "replace"},
-    {Qt::Key_Equal, false, "zoom_in"},
-    {Qt::Key_Minus, false, "zoom_out"},
-}};
-
-// Native codes of the map's keys on each platform, at their US-layout positions.
-struct NativeKey {
-    Qt::Key key;
+    std::optional<AppAction> plain;
+    std::optional<AppAction> shifted;
     std::uint32_t windowsVirtualKey; // VK_* codes
     std::uint32_t macVirtualKey;     // kVK_ANSI_* codes
     std::uint32_t xkbKeycode;        // evdev scan code + 8
 };
 
-constexpr std::array<NativeKey, 7> nativeKeys{{
-    {Qt::Key_N, 0x4E, 0x2D, 57},
-    {Qt::Key_O, 0x4F, 0x1F, 32},
-    {Qt::Key_S, 0x53, 0x01, 39},
-    {Qt::Key_F, 0x46, 0x03, 41},
-    {Qt::Key_H, 0x48, 0x04, 43},
-    {Qt::Key_Equal, 0xBB, 0x18, 21},
-    {Qt::Key_Minus, 0xBD, 0x1B, 20},
+const std::array<KeyEntry, 7> keyEntries{{
+    {Qt::Key_N, AppAction::newDocument, std::nullopt, 0x4E, 0x2D, 57},
+    {Qt::Key_O, AppAction::open, std::nullopt, 0x4F, 0x1F, 32},
+    {Qt::Key_S, AppAction::save, AppAction::saveAs, 0x53, 0x01, 39},
+    {Qt::Key_F, AppAction::find, std::nullopt, 0x46, 0x03, 41},
+    {Qt::Key_H, AppAction::replace, std::nullopt, 0x48, 0x04, 43},
+    {Qt::Key_Equal, AppAction::zoomIn, std::nullopt, 0xBB, 0x18, 21},
+    {Qt::Key_Minus, AppAction::zoomOut, std::nullopt, 0xBD, 0x1B, 20},
 }};
 
-bool isMapKey(int key)
+const KeyEntry *entryFor(int key)
 {
-    for (const NativeKey &entry : nativeKeys) {
+    for (const KeyEntry &entry : keyEntries) {
         if (entry.key == key)
-            return true;
+            return &entry;
     }
-    return false;
+    return nullptr;
 }
 
 } // namespace
 
-std::optional<QString> ShortcutKeyMap::actionFor(QKeyCombination combination)
+std::optional<AppAction> ShortcutKeyMap::actionFor(QKeyCombination combination)
 {
     // Group switch is a layout state, not a held key.
     const Qt::KeyboardModifiers modifiers =
@@ -67,18 +53,16 @@ std::optional<QString> ShortcutKeyMap::actionFor(QKeyCombination combination)
     const Qt::KeyboardModifiers rest = modifiers & ~command;
     if (rest != Qt::NoModifier && rest != Qt::ShiftModifier)
         return std::nullopt;
-    const bool shift = rest == Qt::ShiftModifier;
-    for (const KeyEntry &entry : keyEntries) {
-        if (entry.key == combination.key() && entry.shift == shift)
-            return QString::fromLatin1(entry.action);
-    }
-    return std::nullopt;
+    const KeyEntry *entry = entryFor(combination.key());
+    if (!entry)
+        return std::nullopt;
+    return rest == Qt::ShiftModifier ? entry->shifted : entry->plain;
 }
 
-std::optional<QString> ShortcutKeyMap::actionFor(const QKeyEvent &event, NativeKeySource source)
+std::optional<AppAction> ShortcutKeyMap::actionFor(const QKeyEvent &event, NativeKeySource source)
 {
     const auto key = Qt::Key(event.key());
-    if (isMapKey(key))
+    if (entryFor(key))
         return actionFor(QKeyCombination(event.modifiers(), key));
     // A letter or digit of a Latin layout is what the user meant; only keys outside ASCII (a
     // Mongolian or other non-Latin layout) fall back to the physical position.
@@ -94,7 +78,7 @@ std::optional<QString> ShortcutKeyMap::actionFor(const QKeyEvent &event, NativeK
 Qt::Key ShortcutKeyMap::physicalKey(NativeKeySource source, std::uint32_t nativeVirtualKey,
                                     std::uint32_t nativeScanCode)
 {
-    for (const NativeKey &entry : nativeKeys) {
+    for (const KeyEntry &entry : keyEntries) {
         switch (source) {
         case NativeKeySource::windowsVirtualKey:
             if (entry.windowsVirtualKey == nativeVirtualKey)

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "screens/app_action.h"
+
 #include <QKeyCombination>
-#include <QString>
 
 #include <cstdint>
 #include <optional>
@@ -14,18 +15,18 @@ namespace quilvane {
 // differently.
 enum class NativeKeySource { windowsVirtualKey, macVirtualKey, xkbKeycode, none };
 
-// The home screen's window-wide key map: a key combination to an action key ("new", "open",
-// "save", "save_as", "find", "replace", "zoom_in", "zoom_out"). A combination matches only
-// when its modifier set is exactly Ctrl or Meta, with Shift only where the entry has it.
+// The home screen's window-wide key map: a key combination to an application action. A
+// combination matches only when its modifier set is exactly Ctrl or Meta, with Shift only
+// where the key has a shifted action.
 class ShortcutKeyMap {
 public:
     // The action of a combination, or none.
-    static std::optional<QString> actionFor(QKeyCombination combination);
+    static std::optional<AppAction> actionFor(QKeyCombination combination);
 
     // The action of a key event. When the active keyboard layout gives a key that is not one
     // of the map's keys (a Mongolian layout gives Mongolian letters for Ctrl+letter), the
     // physical key is matched through the event's native codes.
-    static std::optional<QString> actionFor(const QKeyEvent &event,
+    static std::optional<AppAction> actionFor(const QKeyEvent &event,
                                             NativeKeySource source = platformKeySource());
 
     // The key at the US-layout position of a native key code, for the map's keys only;

@@ -1,5 +1,7 @@
 #include "theme/app_theme.h"
 
+#include "models/search_match.h"
+
 namespace quilvane {
 
 namespace {
@@ -86,12 +88,12 @@ QColor AppTheme::editorTextColor(const ThemeData &theme)
 
 QColor AppTheme::searchHighlightColor(const ThemeData &theme)
 {
-    return argb(isDark(theme) ? 0x66FFCA28 : 0x66FFEB3B);
+    return argb(isDark(theme) ? searchHighlight::darkMatch : searchHighlight::lightMatch);
 }
 
 QColor AppTheme::currentMatchColor(const ThemeData &)
 {
-    return argb(0xAAFF9800);
+    return argb(searchHighlight::currentMatch);
 }
 
 QColor AppTheme::statusBarColor(const ThemeData &theme)

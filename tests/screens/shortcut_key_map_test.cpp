@@ -12,9 +12,9 @@ constexpr Qt::KeyboardModifiers meta = Qt::MetaModifier;
 constexpr Qt::KeyboardModifiers shift = Qt::ShiftModifier;
 constexpr Qt::KeyboardModifiers alt = Qt::AltModifier;
 
-QString describe(const std::optional<QString> &action)
+QString describe(const std::optional<AppAction> &action)
 {
-    return action ? *action : QStringLiteral("(none)");
+    return action ? actionKey(*action) : QStringLiteral("(none)");
 }
 
 TEST(ShortcutKeyMapTest, EveryEntryMatchesWithCtrlOrMetaAndExactlyItsModifiers)
@@ -56,7 +56,7 @@ TEST(ShortcutKeyMapTest, EveryEntryMatchesWithCtrlOrMetaAndExactlyItsModifiers)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.keys);
-        const std::optional<QString> action =
+        const std::optional<AppAction> action =
             ShortcutKeyMap::actionFor(QKeyCombination(c.modifiers, c.key));
         EXPECT_EQ(describe(action),
                   c.action ? QString::fromLatin1(c.action) : QStringLiteral("(none)"));
@@ -113,7 +113,7 @@ TEST(ShortcutKeyMapTest, KeyEventsOfANonLatinLayoutMatchByThePhysicalKey)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<QString> action =
+        const std::optional<AppAction> action =
             ShortcutKeyMap::actionFor(c.event, NativeKeySource::xkbKeycode);
         EXPECT_EQ(describe(action),
                   c.action ? QString::fromLatin1(c.action) : QStringLiteral("(none)"));
