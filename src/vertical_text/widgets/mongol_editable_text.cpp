@@ -1012,8 +1012,12 @@ bool MongolEditableTextState::invokeIntent(const EditingIntent &intent)
 
 bool MongolEditableTextState::wantsKey(const QKeyEvent &event) const
 {
-    if (const std::optional<EditingIntent> intent = MongolTextEditingShortcuts::intentFor(event))
+    if (const std::optional<EditingIntent> intent = MongolTextEditingShortcuts::intentFor(event)) {
+        // Escape is the window's unless there is a toolbar to close.
+        if (std::holds_alternative<DismissIntent>(*intent))
+            return m_selectionOverlay && m_selectionOverlay->toolbarIsVisible();
         return m_historyActions.isEnabled(*intent);
+    }
     return !m_config.readOnly && isTypedText(event.text())
            && !(event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
 }
