@@ -192,3 +192,47 @@ TEST(MongolTextFieldTest, AReadOnlyFieldStillSelectsAndTaps)
 
 } // namespace
 } // namespace quilvane
+
+namespace quilvane {
+namespace {
+
+TEST(MongolTextFieldTest, DraggingTheEndHandleMovesItByWholeColumnsAndNeverPastTheStart)
+{
+    FieldFixture f;
+    QApplication::clipboard()->setText(u"ᠠ"_qs);
+    const QPoint point = f.middleOf(secondWordStart + 1, secondWordStart + 2);
+    QPointingDevice *touchscreen = QTest::createTouchDevice();
+    for (int tap = 0; tap < 2; ++tap) {
+        QTest::touchEvent(&f.editable(), touchscreen).press(0, point);
+        QTest::touchEvent(&f.editable(), touchscreen).release(0, point);
+    }
+    settle();
+    auto *overlay = dynamic_cast<MongolTextSelectionOverlay *>(
+        f.field->editableState().selectionOverlay());
+    ASSERT_TRUE(overlay && overlay->endHandle());
+    MongolSelectionHandle *end = overlay->endHandle();
+    const double lineWidth = f.render().preferredLineWidth();
+    const QPoint grip = end->rect().center();
+
+    // Less than one column sideways keeps the end in its column.
+    QTest::touchEvent(end, touchscreen).press(0, grip);
+    QTest::touchEvent(end, touchscreen).move(0, grip + QPoint(int(lineWidth * 0.6), 0));
+    EXPECT_LE(f.selection().extentOffset, secondWordEnd + 1) << describe(f.selection());
+    // 1.5 columns to the right moves it exactly one column: into the second paragraph.
+    QTest::touchEvent(end, touchscreen).move(0, grip + QPoint(int(lineWidth * 1.5), 0));
+    EXPECT_GT(f.selection().extentOffset, secondWordEnd + 1) << describe(f.selection());
+    QTest::touchEvent(end, touchscreen).release(0, grip + QPoint(int(lineWidth * 1.5), 0));
+    EXPECT_TRUE(overlay->toolbarIsVisible()) << "the toolbar returns when the drag ends";
+
+    // Dragging the end to before the start leaves the selection as it is.
+    const TextSelection before = f.selection();
+    MongolSelectionHandle *endNow = overlay->endHandle();
+    const QPoint gripNow = endNow->rect().center();
+    QTest::touchEvent(endNow, touchscreen).press(0, gripNow);
+    QTest::touchEvent(endNow, touchscreen).move(0, gripNow - QPoint(int(lineWidth * 3), 200));
+    QTest::touchEvent(endNow, touchscreen).release(0, gripNow - QPoint(int(lineWidth * 3), 200));
+    EXPECT_EQ(f.selection(), before) << describe(f.selection());
+}
+
+} // namespace
+} // namespace quilvane
