@@ -6,6 +6,9 @@
 #include "screens/home_screen.h"
 #include "providers/highlight_text_editing_controller.h"
 #include "views/app_test_fakes.h"
+#include "views/status_bar.h"
+#include "views/toolbar/desktop_menu_bar.h"
+#include "views/vertical_editor.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -84,8 +87,10 @@ TEST(QuilvaneAppTest, SwitchingTheModeRepaintsEveryPlaceWithTheNewColours)
     AppFixture fixture;
     QuilvaneApp &app = fixture.start(Brightness::light);
     HomeScreen &screen = app.homeScreen();
+    screen.show();
+    // The colour drawn near the right edge, where no item of a place lies.
     const auto placeColour = [](QWidget *place) {
-        return place->palette().color(QPalette::Window).rgba();
+        return place->grab().toImage().pixel(place->width() - 3, place->height() / 2);
     };
     for (const ThemeMode mode : {ThemeMode::dark, ThemeMode::light}) {
         app.settings().setThemeMode(mode);

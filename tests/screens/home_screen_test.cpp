@@ -5,6 +5,9 @@
 #include "providers/search_provider.h"
 #include "providers/settings_provider.h"
 #include "views/app_test_fakes.h"
+#include "views/status_bar.h"
+#include "views/toolbar/desktop_menu_bar.h"
+#include "views/vertical_editor.h"
 #include "views/zoom_buttons.h"
 
 #include <QTest>
