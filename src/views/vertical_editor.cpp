@@ -108,6 +108,7 @@ void VerticalEditor::setContent(MongolRichText *view, int inset)
     row->addStretch(1);
     m_scrollArea->setWidget(content);
     layout()->addWidget(m_scrollArea);
+    m_scrollArea->show(); // a child added to a shown editor is not shown by itself
     m_textView = view;
 }
 

@@ -11,6 +11,7 @@
 #include "views/vertical_editor.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QSettings>
 #include <QWindow>
 
@@ -101,6 +102,24 @@ TEST(QuilvaneAppTest, SwitchingTheModeRepaintsEveryPlaceWithTheNewColours)
         EXPECT_EQ(placeColour(screen.statusBar()), AppTheme::statusBarColor(theme).rgba());
         EXPECT_EQ(placeColour(screen.desktopMenuBar()), theme.barBackground.rgba());
     }
+}
+
+TEST(QuilvaneAppTest, OpensTheFileNamedOnTheCommandLine)
+{
+    AppFixture fixture;
+    QuilvaneApp &app = fixture.start();
+    const QString path = fixture.writeFile(QStringLiteral("start.txt"), "ᠮᠣᠩᠭᠣᠯ");
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(fixture.dir.path());
+    const bool opened = app.openAtStart(QStringLiteral("start.txt")); // relative to the folder
+    QDir::setCurrent(previous);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(app.editor().text(), QStringLiteral("ᠮᠣᠩᠭᠣᠯ"));
+    EXPECT_EQ(app.editor().document().filePath, path);
+    EXPECT_EQ(app.settings().recentFiles(), QStringList{path});
+
+    EXPECT_FALSE(app.openAtStart(fixture.dir.filePath(QStringLiteral("missing.txt"))));
+    EXPECT_EQ(app.editor().document().filePath, path);
 }
 
 TEST(QuilvaneAppTest, StartsInTheStoredThemeMode)
