@@ -1,0 +1,175 @@
+#include "vertical_text/editing/text_editing_history.h"
+
+#include "vertical_text/editing/text_editing_controller.h"
+
+#include <QTimer>
+
+namespace quilvane {
+
+namespace {
+
+class QtOneShotTimer final : public OneShotTimer {
+public:
+    QtOneShotTimer()
+    {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (m_onTimeout)
+                std::exchange(m_onTimeout, nullptr)();
+        });
+    }
+    void start(std::chrono::milliseconds interval, std::function<void()> onTimeout) override
+    {
+        m_onTimeout = std::move(onTimeout);
+        m_timer.start(interval);
+    }
+    bool isActive() const override { return m_timer.isActive(); }
+    void cancel() override
+    {
+        m_timer.stop();
+        m_onTimeout = nullptr;
+    }
+
+private:
+    QTimer m_timer;
+    std::function<void()> m_onTimeout;
+};
+
+bool isEmptyValue(const TextEditingValue &value)
+{
+    return value == TextEditingValue{};
+}
+
+} // namespace
+
+std::unique_ptr<OneShotTimer> makeQtOneShotTimer()
+{
+    return std::make_unique<QtOneShotTimer>();
+}
+
+void TextEditingHistory::UndoStack::push(const TextEditingValue &value)
+{
+    if (m_list.empty()) {
+        m_list.push_back(value);
+        m_index = 0;
+        return;
+    }
+    if (value == currentValue())
+        return;
+    m_list.erase(m_list.begin() + (*m_index + 1), m_list.end());
+    m_list.push_back(value);
+    m_index = int(m_list.size()) - 1;
+}
+
+std::optional<TextEditingValue> TextEditingHistory::UndoStack::undo()
+{
+    if (m_list.empty())
+        return std::nullopt;
+    if (*m_index != 0)
+        m_index = *m_index - 1;
+    return currentValue();
+}
+
+std::optional<TextEditingValue> TextEditingHistory::UndoStack::redo()
+{
+    if (m_list.empty())
+        return std::nullopt;
+    if (*m_index < int(m_list.size()) - 1)
+        m_index = *m_index + 1;
+    return currentValue();
+}
+
+void TextEditingHistory::UndoStack::clear()
+{
+    m_list.clear();
+    m_index = -1;
+}
+
+std::optional<TextEditingValue> TextEditingHistory::UndoStack::currentValue() const
+{
+    if (m_list.empty() || !m_index || *m_index < 0)
+        return std::nullopt;
+    return m_list[*m_index];
+}
+
+TextEditingHistory::TextEditingHistory(TextEditingController *controller,
+                                       RestoreCallback restore,
+                                       std::unique_ptr<OneShotTimer> timer)
+    : m_restore(std::move(restore)), m_timer(timer ? std::move(timer) : makeQtOneShotTimer())
+{
+    watch(controller);
+    push();
+}
+
+TextEditingHistory::~TextEditingHistory()
+{
+    QObject::disconnect(m_connection);
+    m_timer->cancel();
+}
+
+void TextEditingHistory::watch(TextEditingController *controller)
+{
+    QObject::disconnect(m_connection);
+    m_controller = controller;
+    if (controller)
+        m_connection = QObject::connect(controller, &TextEditingController::changed,
+                                        [this] { push(); });
+}
+
+void TextEditingHistory::setController(TextEditingController *controller)
+{
+    if (controller == m_controller)
+        return;
+    m_stack.clear();
+    m_timer->cancel();
+    m_pending.reset();
+    watch(controller);
+}
+
+bool TextEditingHistory::isRecordingPending() const
+{
+    return m_timer->isActive();
+}
+
+void TextEditingHistory::push()
+{
+    if (!m_controller)
+        return;
+    const TextEditingValue &value = m_controller->value();
+    if (isEmptyValue(value))
+        return;
+    if (!value.composing.isCollapsed() && value.composing.isValid())
+        return;
+    throttledPush(value);
+}
+
+void TextEditingHistory::throttledPush(const TextEditingValue &value)
+{
+    m_pending = value;
+    if (m_timer->isActive())
+        return;
+    m_timer->start(throttleDuration, [this] {
+        if (m_pending)
+            m_stack.push(*std::exchange(m_pending, std::nullopt));
+    });
+}
+
+void TextEditingHistory::undo()
+{
+    update(m_stack.undo());
+}
+
+void TextEditingHistory::redo()
+{
+    update(m_stack.redo());
+}
+
+void TextEditingHistory::update(const std::optional<TextEditingValue> &value)
+{
+    if (!value || !m_controller || value->text == m_controller->text())
+        return;
+    if (m_restore)
+        m_restore({value->text, value->selection, m_controller->composing()});
+}
+
+} // namespace quilvane

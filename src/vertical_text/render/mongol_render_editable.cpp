@@ -1,0 +1,717 @@
+#include "vertical_text/render/mongol_render_editable.h"
+
+#include "vertical_text/base/state_error.h"
+#include "vertical_text/editing/text_boundaries.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace quilvane {
+
+namespace {
+
+const QString noConstraintsMessage = QStringLiteral(
+    "A RenderObject does not have any constraints before it has been laid out.");
+
+bool isHardLineBreak(char16_t unit)
+{
+    return unit == 0x0A || unit == 0x0B || unit == 0x0C || unit == 0x85 || unit == 0x2028
+           || unit == 0x2029;
+}
+
+// The nearest integer, halves away from zero.
+double roundHalfAwayFromZero(double value)
+{
+    return std::round(value);
+}
+
+} // namespace
+
+// The caret: a bar across the column at the selection's extent, painted in front of the text.
+class MongolRenderEditable::CaretPainter final : public MongolRenderEditablePainter {
+public:
+    bool shouldPaint = true;
+    std::optional<QColor> caretColor;
+    std::optional<double> cursorRadius;
+    QPointF cursorOffset;
+
+    void paint(QPainter &painter, QSizeF, MongolRenderEditable &editable) override
+    {
+        const TextSelection &selection = editable.selection();
+        if (!selection.isValid() || !selection.isCollapsed() || !caretColor || !shouldPaint)
+            return;
+        const QRectF caret = editable.getLocalRectForCaret(selection.extent());
+        if (cursorRadius && *cursorRadius > 0.0) {
+            QPainterPath path;
+            path.addRoundedRect(caret, *cursorRadius, *cursorRadius);
+            painter.fillPath(path, *caretColor);
+        } else {
+            painter.fillRect(caret, *caretColor);
+        }
+    }
+
+    bool shouldRepaint(const MongolRenderEditablePainter *previous) const override
+    {
+        if (previous == this)
+            return false;
+        const auto *old = dynamic_cast<const CaretPainter *>(previous);
+        if (!old)
+            return true;
+        return !(old->shouldPaint == shouldPaint && old->caretColor == caretColor
+                 && old->cursorRadius == cursorRadius && old->cursorOffset == cursorOffset);
+    }
+};
+
+// The selection highlight: the boxes of the selected range, painted behind the text.
+class MongolRenderEditable::HighlightPainter final : public MongolRenderEditablePainter {
+public:
+    std::optional<QColor> highlightColor;
+    std::optional<TextRange> highlightedRange;
+
+    void paint(QPainter &painter, QSizeF, MongolRenderEditable &editable) override
+    {
+        if (!highlightedRange || !highlightColor || highlightedRange->isCollapsed()
+            || !highlightedRange->isValid())
+            return;
+        const QPointF offset = editable.paintOffset();
+        const std::vector<QRectF> boxes
+            = editable.m_textPainter.getBoxesForSelection(*highlightedRange);
+        for (const QRectF &box : boxes)
+            painter.fillRect(box.translated(offset), *highlightColor);
+    }
+
+    bool shouldRepaint(const MongolRenderEditablePainter *previous) const override
+    {
+        if (previous == this)
+            return false;
+        const auto *old = dynamic_cast<const HighlightPainter *>(previous);
+        if (!old)
+            return true;
+        return !(old->highlightColor == highlightColor
+                 && old->highlightedRange == highlightedRange);
+    }
+};
+
+HorizontalCaretMovementRun::HorizontalCaretMovementRun(MongolRenderEditable &editable,
+                                                       std::vector<MongolLineMetrics> lineMetrics,
+                                                       int layoutGeneration, int currentLine,
+                                                       QPointF currentPoint, TextPosition position)
+    : m_editable(editable),
+      m_lineMetrics(std::move(lineMetrics)),
+      m_layoutGeneration(layoutGeneration),
+      m_currentLine(currentLine),
+      m_currentPoint(currentPoint),
+      m_currentPosition(position)
+{
+}
+
+bool HorizontalCaretMovementRun::isValid() const
+{
+    if (!m_valid)
+        return false;
+    if (m_editable.layoutGeneration() != m_layoutGeneration)
+        m_valid = false;
+    return m_valid;
+}
+
+void HorizontalCaretMovementRun::moveToLine(int line)
+{
+    auto cached = m_positionCache.find(line);
+    if (cached == m_positionCache.end()) {
+        const QPointF point(m_lineMetrics[line].baseline, m_currentPoint.y());
+        const TextPosition position = m_editable.textPainter().getPositionForOffset(point);
+        cached = m_positionCache.emplace(line, std::make_pair(point, position)).first;
+    }
+    m_currentLine = line;
+    m_currentPoint = cached->second.first;
+    m_currentPosition = cached->second.second;
+}
+
+bool HorizontalCaretMovementRun::moveNext()
+{
+    if (m_currentLine + 1 >= int(m_lineMetrics.size()))
+        return false;
+    moveToLine(m_currentLine + 1);
+    return true;
+}
+
+bool HorizontalCaretMovementRun::movePrevious()
+{
+    if (m_currentLine <= 0)
+        return false;
+    moveToLine(m_currentLine - 1);
+    return true;
+}
+
+MongolRenderEditable::MongolRenderEditable(const TextSpan &text, TextSelection selection,
+                                           double textScaleFactor)
+    : m_textPainter(text, MongolTextAlign::top, textScaleFactor),
+      m_selection(selection),
+      m_caretPainter(std::make_unique<CaretPainter>()),
+      m_highlightPainter(std::make_unique<HighlightPainter>())
+{
+    m_highlightPainter->highlightedRange = selection.range();
+}
+
+MongolRenderEditable::~MongolRenderEditable() = default;
+
+void MongolRenderEditable::markNeedsLayout()
+{
+    m_needsLayout = true;
+    if (m_onNeedsLayout)
+        m_onNeedsLayout();
+}
+
+void MongolRenderEditable::markNeedsPaint(QRectF dirty)
+{
+    if (m_onNeedsPaint)
+        m_onNeedsPaint(dirty);
+}
+
+void MongolRenderEditable::markCaretNeedsPaint()
+{
+    if (!m_onNeedsPaint)
+        return;
+    if (!m_constraints || !m_selection.isValid() || !m_selection.isCollapsed()) {
+        m_onNeedsPaint({});
+        return;
+    }
+    // Only the caret's own pixels change; the text under it is painted again from the
+    // shaped runs, without laying anything out.
+    m_onNeedsPaint(getLocalRectForCaret(m_selection.extent()).adjusted(-1.0, -1.0, 1.0, 1.0));
+}
+
+void MongolRenderEditable::markNeedsTextLayout()
+{
+    m_laidOutMaxHeight.reset();
+    markNeedsLayout();
+}
+
+void MongolRenderEditable::setText(const TextSpan &text)
+{
+    switch (this->text().compareTo(text)) {
+    case RenderComparison::identical:
+    case RenderComparison::metadata:
+        return;
+    case RenderComparison::paint:
+        m_textPainter.setText(text);
+        markNeedsPaint();
+        return;
+    case RenderComparison::layout:
+        m_textPainter.setText(text);
+        m_hardLineBreakCount.reset();
+        markNeedsTextLayout();
+        return;
+    }
+}
+
+void MongolRenderEditable::setSelection(const TextSelection &selection)
+{
+    if (m_selection == selection)
+        return;
+    m_selection = selection;
+    m_highlightPainter->highlightedRange = selection.range();
+    markNeedsPaint();
+}
+
+void MongolRenderEditable::setScrollOffset(double pixels)
+{
+    if (m_scrollOffset == pixels)
+        return;
+    m_scrollOffset = pixels;
+    markNeedsPaint();
+}
+
+void MongolRenderEditable::setShowCursor(bool show)
+{
+    if (m_showCursor == show)
+        return;
+    m_showCursor = show;
+    m_caretPainter->shouldPaint = show;
+    markCaretNeedsPaint();
+}
+
+void MongolRenderEditable::setHasFocus(bool hasFocus)
+{
+    m_hasFocus = hasFocus;
+}
+
+void MongolRenderEditable::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+}
+
+void MongolRenderEditable::setSelectionEnabled(bool enabled)
+{
+    if (m_selectionEnabled == enabled)
+        return;
+    m_selectionEnabled = enabled;
+    markNeedsTextLayout();
+}
+
+void MongolRenderEditable::setCursorColor(std::optional<QColor> color)
+{
+    const auto argb = [](const std::optional<QColor> &c) {
+        return c ? std::optional<QRgb>(c->rgba()) : std::nullopt;
+    };
+    if (argb(m_cursorColor) == argb(color))
+        return;
+    m_cursorColor = color;
+    m_caretPainter->caretColor = color;
+    markCaretNeedsPaint();
+}
+
+void MongolRenderEditable::setCursorRadius(std::optional<double> radius)
+{
+    if (m_cursorRadius == radius)
+        return;
+    m_cursorRadius = radius;
+    m_caretPainter->cursorRadius = radius;
+    markCaretNeedsPaint();
+}
+
+void MongolRenderEditable::setCursorOffset(QPointF offset)
+{
+    if (m_cursorOffset == offset)
+        return;
+    markCaretNeedsPaint();
+    m_cursorOffset = offset;
+    m_caretPainter->cursorOffset = offset;
+    markCaretNeedsPaint();
+}
+
+void MongolRenderEditable::setSelectionColor(std::optional<QColor> color)
+{
+    if (m_selectionColor == color)
+        return;
+    m_selectionColor = color;
+    m_highlightPainter->highlightColor = color;
+    markNeedsPaint();
+}
+
+void MongolRenderEditable::setTextScaleFactor(double factor)
+{
+    if (m_textPainter.textScaleFactor() == factor)
+        return;
+    m_textPainter.setTextScaleFactor(factor);
+    markNeedsTextLayout();
+}
+
+void MongolRenderEditable::setDevicePixelRatio(double ratio)
+{
+    if (m_devicePixelRatio == ratio)
+        return;
+    m_devicePixelRatio = ratio;
+    markNeedsTextLayout();
+}
+
+const BoxConstraints &MongolRenderEditable::requireConstraints() const
+{
+    if (!m_constraints)
+        throw StateError(noConstraintsMessage);
+    return *m_constraints;
+}
+
+void MongolRenderEditable::layoutText(double maxHeight)
+{
+    // The painter is always laid out to the full height (forceLine), so the minimum of the
+    // range does not change the layout; the maximum alone identifies it.
+    if (m_laidOutMaxHeight == maxHeight)
+        return;
+    const double available = std::max(0.0, maxHeight - caretMargin);
+    m_textPainter.layout(available, available);
+    m_laidOutMaxHeight = maxHeight;
+    ++m_layoutGeneration;
+}
+
+void MongolRenderEditable::layoutTextWithConstraints()
+{
+    layoutText(requireConstraints().maxHeight);
+}
+
+int MongolRenderEditable::hardLineBreakCount()
+{
+    if (!m_hardLineBreakCount) {
+        int count = 0;
+        for (const QChar unit : plainText())
+            count += isHardLineBreak(unit.unicode()) ? 1 : 0;
+        m_hardLineBreakCount = count;
+    }
+    return *m_hardLineBreakCount;
+}
+
+double MongolRenderEditable::preferredLineWidth()
+{
+    return m_textPainter.preferredLineWidth();
+}
+
+double MongolRenderEditable::preferredWidth(double height)
+{
+    if (plainText().isEmpty())
+        return preferredLineWidth();
+    if (std::isfinite(height)) {
+        layoutText(height);
+        return m_textPainter.width();
+    }
+    return preferredLineWidth() * (hardLineBreakCount() + 1);
+}
+
+QSizeF MongolRenderEditable::computeDryLayout(const BoxConstraints &constraints)
+{
+    const double width = preferredWidth(constraints.maxHeight);
+    return constraints.constrain({width, constraints.maxHeight});
+}
+
+void MongolRenderEditable::layout(const BoxConstraints &constraints)
+{
+    m_constraints = constraints;
+    m_needsLayout = false;
+    layoutText(constraints.maxHeight);
+    const double lineWidth = preferredLineWidth();
+    m_caretPrototype = QRectF(QPointF(2.0, 0.0), QPointF(lineWidth - 2.0, cursorHeight));
+    m_size = computeDryLayout(constraints);
+    const double contentWidth = m_textPainter.width();
+    m_maxScrollExtent = std::max(0.0, contentWidth - m_size.width());
+    m_scrollOffset = std::clamp(m_scrollOffset, 0.0, m_maxScrollExtent);
+}
+
+double MongolRenderEditable::computeMinIntrinsicWidth(double height)
+{
+    return preferredWidth(height);
+}
+
+double MongolRenderEditable::computeMaxIntrinsicWidth(double height)
+{
+    return preferredWidth(height);
+}
+
+double MongolRenderEditable::computeMinIntrinsicHeight(double)
+{
+    layoutText(std::numeric_limits<double>::infinity());
+    return m_textPainter.minIntrinsicHeight();
+}
+
+double MongolRenderEditable::computeMaxIntrinsicHeight(double)
+{
+    layoutText(std::numeric_limits<double>::infinity());
+    return m_textPainter.maxIntrinsicHeight() + cursorHeight;
+}
+
+double MongolRenderEditable::computeDistanceToActualBaseline(TextBaseline baseline)
+{
+    layoutTextWithConstraints();
+    return m_textPainter.computeDistanceToActualBaseline(baseline);
+}
+
+QRectF MongolRenderEditable::snapToPhysicalPixel(QRectF rect) const
+{
+    const QPointF global = m_globalOrigin + rect.topLeft();
+    const double ratio = m_devicePixelRatio;
+    const auto shift = [ratio](double coordinate) {
+        if (!std::isfinite(coordinate) || !(ratio > 0.0))
+            return 0.0;
+        return roundHalfAwayFromZero(coordinate * ratio) / ratio - coordinate;
+    };
+    return rect.translated(shift(global.x()), shift(global.y()));
+}
+
+QRectF MongolRenderEditable::getLocalRectForCaret(TextPosition position)
+{
+    layoutTextWithConstraints();
+    const QPointF caretOffset = m_textPainter.getOffsetForCaret(position);
+    const QRectF caret(0.0, 0.0, preferredLineWidth(), cursorHeight);
+    return snapToPhysicalPixel(caret.translated(caretOffset + paintOffset() + m_cursorOffset));
+}
+
+std::vector<TextSelectionPoint>
+MongolRenderEditable::getEndpointsForSelection(const TextSelection &selection)
+{
+    layoutTextWithConstraints();
+    const QPointF offset = paintOffset();
+    std::vector<QRectF> boxes;
+    if (!selection.isCollapsed())
+        boxes = m_textPainter.getBoxesForSelection(selection.range());
+    if (boxes.empty()) {
+        const QPointF caret = m_textPainter.getOffsetForCaret(selection.extent());
+        return {{QPointF(preferredLineWidth(), 0.0) + caret + offset, true}};
+    }
+    return {{boxes.front().topLeft() + offset, true}, {boxes.back().bottomRight() + offset, true}};
+}
+
+std::vector<QRectF> MongolRenderEditable::getBoxesForSelection(const TextSelection &selection)
+{
+    layoutTextWithConstraints();
+    std::vector<QRectF> boxes = m_textPainter.getBoxesForSelection(selection.range());
+    for (QRectF &box : boxes)
+        box.translate(paintOffset());
+    return boxes;
+}
+
+std::optional<QRectF> MongolRenderEditable::getRectForComposingRange(TextRange range)
+{
+    if (!range.isValid() || range.isCollapsed())
+        return std::nullopt;
+    layoutTextWithConstraints();
+    const std::vector<QRectF> boxes
+        = m_textPainter.getBoxesForSelection({std::min(range.start, range.end),
+                                              std::max(range.start, range.end)});
+    if (boxes.empty())
+        return std::nullopt;
+    QRectF united = boxes.front();
+    for (const QRectF &box : boxes)
+        united = united.united(box);
+    return united.translated(paintOffset());
+}
+
+TextPosition MongolRenderEditable::getPositionForPoint(QPointF globalPoint)
+{
+    layoutTextWithConstraints();
+    const QPointF local = globalPoint - m_globalOrigin;
+    return m_textPainter.getPositionForOffset(local - paintOffset());
+}
+
+TextRange MongolRenderEditable::getWordBoundary(TextPosition position)
+{
+    layoutTextWithConstraints();
+    return m_textPainter.getWordBoundary(position);
+}
+
+TextSelection MongolRenderEditable::getLineAtOffset(TextPosition position)
+{
+    layoutTextWithConstraints();
+    const TextRange line = m_textPainter.getLineBoundary(position);
+    return {line.start, line.end, TextAffinity::downstream};
+}
+
+std::vector<MongolLineMetrics> MongolRenderEditable::computeLineMetrics()
+{
+    layoutTextWithConstraints();
+    return m_textPainter.computeLineMetrics();
+}
+
+std::unique_ptr<CaretMovementRun>
+MongolRenderEditable::startHorizontalCaretMovement(TextPosition position)
+{
+    layoutTextWithConstraints();
+    std::vector<MongolLineMetrics> lines = m_textPainter.computeLineMetrics();
+    const QPointF caret = m_textPainter.getOffsetForCaret(position);
+    int lineNumber = -1;
+    QPointF point;
+    for (const MongolLineMetrics &line : lines) {
+        if (line.baseline > caret.x()) {
+            lineNumber = line.lineNumber;
+            point = QPointF(line.baseline, caret.y());
+            break;
+        }
+    }
+    if (lineNumber < 0) {
+        lineNumber = std::max(0, int(lines.size()) - 1);
+        const double x = lines.empty() ? 0.0 : lines.back().baseline + lines.back().ascent;
+        point = QPointF(x, caret.y());
+    }
+    return std::make_unique<HorizontalCaretMovementRun>(*this, std::move(lines),
+                                                        m_layoutGeneration, lineNumber, point,
+                                                        position);
+}
+
+void MongolRenderEditable::handleTapDown(QPointF globalPosition)
+{
+    m_lastTapDownPosition = globalPosition;
+}
+
+void MongolRenderEditable::handleSecondaryTapDown(QPointF globalPosition)
+{
+    m_lastTapDownPosition = globalPosition;
+    m_lastSecondaryTapDownPosition = globalPosition;
+}
+
+void MongolRenderEditable::handleLongPress()
+{
+    selectWord(SelectionChangedCause::longPress);
+}
+
+void MongolRenderEditable::selectPosition(SelectionChangedCause cause)
+{
+    if (m_lastTapDownPosition)
+        selectPositionAt(*m_lastTapDownPosition, std::nullopt, cause);
+}
+
+void MongolRenderEditable::selectWord(SelectionChangedCause cause)
+{
+    if (m_lastTapDownPosition)
+        selectWordsInRange(*m_lastTapDownPosition, std::nullopt, cause);
+}
+
+void MongolRenderEditable::selectPositionAt(QPointF from, std::optional<QPointF> to,
+                                            SelectionChangedCause cause)
+{
+    layoutTextWithConstraints();
+    const TextPosition fromPosition = getPositionForPoint(from);
+    const TextPosition toPosition = to ? getPositionForPoint(*to) : fromPosition;
+    setSelectionFromGesture({fromPosition.offset, toPosition.offset, fromPosition.affinity},
+                            cause);
+}
+
+TextSelection MongolRenderEditable::wordAtOffset(TextPosition position)
+{
+    const int length = int(plainText().size());
+    if (position.offset >= length)
+        return TextSelection::collapsed(length, TextAffinity::upstream);
+    const TextRange word = m_textPainter.getWordBoundary(position);
+    return {word.start, word.end, TextAffinity::downstream};
+}
+
+void MongolRenderEditable::selectWordsInRange(QPointF from, std::optional<QPointF> to,
+                                              SelectionChangedCause cause)
+{
+    layoutTextWithConstraints();
+    const TextPosition fromPosition = getPositionForPoint(from);
+    const TextSelection fromWord = wordAtOffset(fromPosition);
+    const TextPosition toPosition = to ? getPositionForPoint(*to) : fromPosition;
+    const TextSelection toWord = toPosition == fromPosition ? fromWord : wordAtOffset(toPosition);
+    if (fromWord.start() < toWord.end())
+        setSelectionFromGesture({fromWord.baseOffset, toWord.extentOffset, fromWord.affinity},
+                                cause);
+    else
+        setSelectionFromGesture({fromWord.extentOffset, toWord.baseOffset, fromWord.affinity},
+                                cause);
+}
+
+void MongolRenderEditable::setSelectionFromGesture(TextSelection selection,
+                                                   SelectionChangedCause cause)
+{
+    if (!m_delegate)
+        return;
+    TextEditingValue value = m_delegate->textEditingValue();
+    if (selection.isValid()) {
+        const int length = int(value.text.size());
+        selection.baseOffset = std::min(selection.baseOffset, length);
+        selection.extentOffset = std::min(selection.extentOffset, length);
+    }
+    value.selection = selection;
+    m_delegate->userUpdateTextEditingValue(value, cause);
+}
+
+void MongolRenderEditable::moveCursorByCharacter(bool forward, bool extend)
+{
+    if (!m_selection.isValid())
+        return;
+    const std::optional<int> offset = forward ? getOffsetAfter(m_selection.extentOffset)
+                                              : getOffsetBefore(m_selection.extentOffset);
+    if (!offset)
+        return;
+    setSelectionFromGesture(extend ? TextSelection{m_selection.baseOffset, *offset}
+                                   : TextSelection::collapsed(*offset),
+                            SelectionChangedCause::keyboard);
+}
+
+void MongolRenderEditable::moveCursorByWord(bool forward, bool extend)
+{
+    if (!m_selection.isValid())
+        return;
+    layoutTextWithConstraints();
+    const QString &text = plainText();
+    const auto hasNonWhitespace = [&text](TextRange range) {
+        for (int i = std::max(0, range.start); i < std::min<int>(range.end, text.size()); ++i) {
+            if (!isEditingWhitespace(text.at(i).unicode()))
+                return true;
+        }
+        return false;
+    };
+    std::optional<int> target;
+    TextRange word = m_textPainter.getWordBoundary(m_selection.extent());
+    if (forward) {
+        // The next word after the one at the extent that is not only whitespace.
+        int offset = word.end;
+        while (true) {
+            if (offset < 0 || offset >= text.size())
+                break;
+            const TextRange next = m_textPainter.getWordBoundary({offset});
+            if (!next.isValid() || next.isCollapsed())
+                break;
+            if (hasNonWhitespace(next)) {
+                target = next.start;
+                break;
+            }
+            offset = next.end;
+        }
+    } else {
+        int offset = word.start - 1;
+        while (offset >= 0) {
+            const TextRange previous = m_textPainter.getWordBoundary({offset});
+            if (!previous.isValid() || previous.isCollapsed())
+                break;
+            if (hasNonWhitespace(previous)) {
+                target = previous.start;
+                break;
+            }
+            offset = previous.start - 1;
+        }
+    }
+    if (!target)
+        return;
+    setSelectionFromGesture(extend ? TextSelection{m_selection.baseOffset, *target}
+                                   : TextSelection::collapsed(*target),
+                            SelectionChangedCause::keyboard);
+}
+
+void MongolRenderEditable::updateSelectionVisibility(QPointF effectiveOffset)
+{
+    if (!m_selection.isValid())
+        return;
+    const QRectF visible = QRectF(QPointF(0.0, 0.0), m_size).adjusted(-0.5, -0.5, 0.5, 0.5);
+    const QPointF start = m_textPainter.getOffsetForCaret({m_selection.start(), m_selection.affinity})
+                          + effectiveOffset;
+    const QPointF end = m_textPainter.getOffsetForCaret({m_selection.end(), m_selection.affinity})
+                        + effectiveOffset;
+    const bool startVisible = visible.contains(start);
+    const bool endVisible = visible.contains(end);
+    if (startVisible == m_selectionStartInViewport && endVisible == m_selectionEndInViewport)
+        return;
+    m_selectionStartInViewport = startVisible;
+    m_selectionEndInViewport = endVisible;
+    if (m_onSelectionVisibilityChanged)
+        m_onSelectionVisibilityChanged();
+}
+
+std::optional<QRectF> MongolRenderEditable::paintedCaretRect()
+{
+    if (!m_constraints || !m_selection.isValid() || !m_selection.isCollapsed() || !m_cursorColor
+        || !m_showCursor)
+        return std::nullopt;
+    return getLocalRectForCaret(m_selection.extent());
+}
+
+void MongolRenderEditable::paintContents(QPainter &painter, QPointF offset)
+{
+    const QPointF effective = offset + paintOffset();
+    updateSelectionVisibility(paintOffset());
+    painter.save();
+    painter.translate(offset);
+    m_highlightPainter->paint(painter, m_size, *this);
+    painter.restore();
+    m_textPainter.paint(painter, effective);
+    painter.save();
+    painter.translate(offset);
+    m_caretPainter->paint(painter, m_size, *this);
+    painter.restore();
+}
+
+void MongolRenderEditable::paint(QPainter &painter, QPointF offset)
+{
+    layoutTextWithConstraints();
+    if (!hasVisualOverflow()) {
+        paintContents(painter, offset);
+        return;
+    }
+    painter.save();
+    painter.setClipRect(QRectF(offset, m_size), Qt::IntersectClip);
+    paintContents(painter, offset);
+    painter.restore();
+}
+
+} // namespace quilvane

@@ -1,0 +1,263 @@
+#pragma once
+
+#include "vertical_text/base/mongol_line_metrics.h"
+#include "vertical_text/base/mongol_text_painter.h"
+#include "vertical_text/base/text_range.h"
+#include "vertical_text/base/text_span.h"
+#include "vertical_text/editing/selection_changed_cause.h"
+#include "vertical_text/editing/text_editing_value.h"
+#include "vertical_text/editing/text_layout_metrics.h"
+#include "vertical_text/render/box_constraints.h"
+
+#include <QColor>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+class QPainter;
+
+namespace quilvane {
+
+class MongolRenderEditable;
+
+// One end of a selection as the handles see it.
+struct TextSelectionPoint {
+    QPointF point;
+    bool leftToRight = true;
+
+    friend bool operator==(const TextSelectionPoint &, const TextSelectionPoint &) = default;
+};
+
+// Something painted with the editable text, behind it (the selection highlight) or in front of
+// it (the caret). Repainting one does not lay out or paint the text again.
+class MongolRenderEditablePainter {
+public:
+    virtual ~MongolRenderEditablePainter() = default;
+    virtual void paint(QPainter &painter, QSizeF size, MongolRenderEditable &editable) = 0;
+    // Whether this painter draws something else than `previous` does.
+    virtual bool shouldRepaint(const MongolRenderEditablePainter *previous) const = 0;
+};
+
+// Walks from a caret to the positions at the same height on the columns beside it. The
+// vertical position stays while moving; the target on each column is its baseline. Positions
+// found are cached per column. Invalid once the editable lays its text out again.
+class HorizontalCaretMovementRun final : public CaretMovementRun {
+public:
+    HorizontalCaretMovementRun(MongolRenderEditable &editable,
+                               std::vector<MongolLineMetrics> lineMetrics, int layoutGeneration,
+                               int currentLine, QPointF currentPoint, TextPosition position);
+
+    bool isValid() const override;
+    TextPosition current() const override { return m_currentPosition; }
+    bool moveNext() override;
+    bool movePrevious() override;
+    int currentLine() const { return m_currentLine; }
+
+private:
+    void moveToLine(int line);
+
+    MongolRenderEditable &m_editable;
+    std::vector<MongolLineMetrics> m_lineMetrics;
+    int m_layoutGeneration;
+    int m_currentLine;
+    QPointF m_currentPoint;
+    TextPosition m_currentPosition;
+    mutable bool m_valid = true;
+    std::unordered_map<int, std::pair<QPointF, TextPosition>> m_positionCache;
+};
+
+// The render object of editable vertical text: lays the editing value's text out through a
+// MongolTextPainter for the box's height, scrolls the columns horizontally inside the box,
+// paints the selection highlight behind the text and the caret in front of it, and answers
+// the geometry that editing needs. A plain object owned by the widget that shows it; the
+// widget is told through callbacks when to lay out or repaint. The text layout is kept for
+// one height and redone when the height, the text or the scale changes.
+// Local coordinates: x grows to the right, y downwards; columns advance to the right.
+class MongolRenderEditable final : public TextLayoutMetrics {
+public:
+    static constexpr double cursorHeight = 2.0; // the caret's thickness along the column
+    static constexpr double caretGap = 1.0;
+    static constexpr double caretMargin = cursorHeight + caretGap;
+
+    explicit MongolRenderEditable(const TextSpan &text,
+                                  TextSelection selection = TextSelection::invalid(),
+                                  double textScaleFactor = 1.0);
+    MongolRenderEditable(const MongolRenderEditable &) = delete;
+    MongolRenderEditable &operator=(const MongolRenderEditable &) = delete;
+    ~MongolRenderEditable() override;
+
+    // Properties. Each setter does nothing when the value is unchanged.
+    const TextSpan &text() const { return *m_textPainter.text(); }
+    void setText(const TextSpan &text);
+    const TextSelection &selection() const { return m_selection; }
+    void setSelection(const TextSelection &selection);
+    // The horizontal scroll position in pixels; kept within [0, maxScrollExtent()] by layout.
+    double scrollOffset() const { return m_scrollOffset; }
+    void setScrollOffset(double pixels);
+    bool showCursor() const { return m_showCursor; }
+    void setShowCursor(bool show);
+    bool hasFocus() const { return m_hasFocus; }
+    void setHasFocus(bool hasFocus);
+    bool readOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly);
+    bool selectionEnabled() const { return m_selectionEnabled; }
+    void setSelectionEnabled(bool enabled);
+    const std::optional<QColor> &cursorColor() const { return m_cursorColor; }
+    void setCursorColor(std::optional<QColor> color);
+    const std::optional<double> &cursorRadius() const { return m_cursorRadius; }
+    void setCursorRadius(std::optional<double> radius);
+    QPointF cursorOffset() const { return m_cursorOffset; }
+    void setCursorOffset(QPointF offset);
+    const std::optional<QColor> &selectionColor() const { return m_selectionColor; }
+    void setSelectionColor(std::optional<QColor> color);
+    double textScaleFactor() const { return m_textPainter.textScaleFactor(); }
+    void setTextScaleFactor(double factor);
+    double devicePixelRatio() const { return m_devicePixelRatio; }
+    void setDevicePixelRatio(double ratio);
+    TextSelectionDelegate *textSelectionDelegate() const { return m_delegate; }
+    void setTextSelectionDelegate(TextSelectionDelegate *delegate) { m_delegate = delegate; }
+    // Where the box's top-left corner lies in the window (the frame "global" points use, and
+    // the one the caret is snapped to physical pixels in).
+    QPointF globalOrigin() const { return m_globalOrigin; }
+    void setGlobalOrigin(QPointF origin) { m_globalOrigin = origin; }
+
+    // Called when the box needs a new layout, or a repaint of the given local rectangle (an
+    // empty rectangle: everything).
+    void setOnNeedsLayout(std::function<void()> callback) { m_onNeedsLayout = std::move(callback); }
+    void setOnNeedsPaint(std::function<void(QRectF)> callback)
+    {
+        m_onNeedsPaint = std::move(callback);
+    }
+    // Called after a paint changed either "selection end in viewport" flag.
+    void setOnSelectionVisibilityChanged(std::function<void()> callback)
+    {
+        m_onSelectionVisibilityChanged = std::move(callback);
+    }
+    bool selectionStartInViewport() const { return m_selectionStartInViewport; }
+    bool selectionEndInViewport() const { return m_selectionEndInViewport; }
+
+    // Layout.
+    void layout(const BoxConstraints &constraints);
+    bool needsLayout() const { return m_needsLayout; }
+    bool hasSize() const { return m_constraints.has_value(); }
+    const std::optional<BoxConstraints> &constraints() const { return m_constraints; }
+    QSizeF size() const { return m_size; }
+    QSizeF computeDryLayout(const BoxConstraints &constraints);
+    double computeMinIntrinsicWidth(double height);
+    double computeMaxIntrinsicWidth(double height);
+    double computeMinIntrinsicHeight(double width);
+    double computeMaxIntrinsicHeight(double width);
+    double computeDistanceToActualBaseline(TextBaseline baseline);
+    // Forgets the laid-out height range, so the next query lays the text out again.
+    void markNeedsTextLayout();
+    double maxScrollExtent() const { return m_maxScrollExtent; }
+    // (-scroll offset, 0): where the content's origin lies in the box.
+    QPointF paintOffset() const { return {-m_scrollOffset, 0.0}; }
+    bool hasVisualOverflow() const { return m_maxScrollExtent > 0.0 || m_scrollOffset != 0.0; }
+    // Counts the text layouts done; a movement run made before the current one is stale.
+    int layoutGeneration() const { return m_layoutGeneration; }
+
+    // Geometry, in local coordinates. Each lays the text out for the constraints first and
+    // throws StateError before the first layout.
+    double preferredLineWidth();
+    const QString &plainText() const { return m_textPainter.plainText(); }
+    QRectF getLocalRectForCaret(TextPosition position);
+    std::vector<TextSelectionPoint> getEndpointsForSelection(const TextSelection &selection);
+    std::vector<QRectF> getBoxesForSelection(const TextSelection &selection);
+    std::optional<QRectF> getRectForComposingRange(TextRange range);
+    TextPosition getPositionForPoint(QPointF globalPoint);
+    TextRange getWordBoundary(TextPosition position) override;
+    TextSelection getLineAtOffset(TextPosition position) override;
+    std::unique_ptr<CaretMovementRun> startHorizontalCaretMovement(TextPosition position) override;
+    std::vector<MongolLineMetrics> computeLineMetrics();
+    std::optional<int> getOffsetAfter(int offset) const { return m_textPainter.getOffsetAfter(offset); }
+    std::optional<int> getOffsetBefore(int offset) const { return m_textPainter.getOffsetBefore(offset); }
+
+    // Gesture entry points (points in the global frame).
+    void handleTapDown(QPointF globalPosition);
+    void handleSecondaryTapDown(QPointF globalPosition);
+    void handleLongPress();
+    std::optional<QPointF> lastTapDownPosition() const { return m_lastTapDownPosition; }
+    std::optional<QPointF> lastSecondaryTapDownPosition() const
+    {
+        return m_lastSecondaryTapDownPosition;
+    }
+    void selectPosition(SelectionChangedCause cause);
+    void selectPositionAt(QPointF from, std::optional<QPointF> to, SelectionChangedCause cause);
+    void selectWord(SelectionChangedCause cause);
+    void selectWordsInRange(QPointF from, std::optional<QPointF> to, SelectionChangedCause cause);
+
+    // Moves offered to accessibility services: by character or word, moving the caret or
+    // extending the selection.
+    void moveCursorByCharacter(bool forward, bool extend);
+    void moveCursorByWord(bool forward, bool extend);
+
+    // Paints the box with its top-left corner at `offset`: highlight, text, caret; clipped to
+    // the box while the content overflows it.
+    void paint(QPainter &painter, QPointF offset);
+    // The caret's current rectangle when it is painted (collapsed selection, colour set).
+    std::optional<QRectF> paintedCaretRect();
+
+    MongolTextPainter &textPainter() { return m_textPainter; }
+
+private:
+    const BoxConstraints &requireConstraints() const;
+    void layoutText(double maxHeight);
+    void layoutTextWithConstraints();
+    double preferredWidth(double height);
+    int hardLineBreakCount();
+    QRectF snapToPhysicalPixel(QRectF rect) const;
+    TextSelection wordAtOffset(TextPosition position);
+    void setSelectionFromGesture(TextSelection selection, SelectionChangedCause cause);
+    void markNeedsLayout();
+    void markNeedsPaint(QRectF dirty = {});
+    void markCaretNeedsPaint();
+    void updateSelectionVisibility(QPointF effectiveOffset);
+    void paintContents(QPainter &painter, QPointF offset);
+
+    class CaretPainter;
+    class HighlightPainter;
+
+    MongolTextPainter m_textPainter;
+    TextSelection m_selection;
+    double m_scrollOffset = 0.0;
+    bool m_showCursor = true;
+    bool m_hasFocus = false;
+    bool m_readOnly = false;
+    bool m_selectionEnabled = true;
+    std::optional<QColor> m_cursorColor;
+    std::optional<double> m_cursorRadius;
+    QPointF m_cursorOffset;
+    std::optional<QColor> m_selectionColor;
+    double m_devicePixelRatio = 1.0;
+    TextSelectionDelegate *m_delegate = nullptr;
+    QPointF m_globalOrigin;
+
+    std::unique_ptr<CaretPainter> m_caretPainter;
+    std::unique_ptr<HighlightPainter> m_highlightPainter;
+
+    std::optional<BoxConstraints> m_constraints;
+    QSizeF m_size;
+    bool m_needsLayout = true;
+    std::optional<double> m_laidOutMaxHeight; // absent until the first text layout
+    QRectF m_caretPrototype;
+    double m_maxScrollExtent = 0.0;
+    int m_layoutGeneration = 0;
+    std::optional<int> m_hardLineBreakCount;
+    std::optional<QPointF> m_lastTapDownPosition;
+    std::optional<QPointF> m_lastSecondaryTapDownPosition;
+    bool m_selectionStartInViewport = true;
+    bool m_selectionEndInViewport = true;
+
+    std::function<void()> m_onNeedsLayout;
+    std::function<void(QRectF)> m_onNeedsPaint;
+    std::function<void()> m_onSelectionVisibilityChanged;
+};
+
+} // namespace quilvane

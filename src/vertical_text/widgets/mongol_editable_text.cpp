@@ -1,0 +1,1009 @@
+#include "vertical_text/widgets/mongol_editable_text.h"
+
+#include "vertical_text/base/state_error.h"
+#include "vertical_text/editing/focus_node.h"
+#include "vertical_text/editing/mongol_text_editing_shortcuts.h"
+#include "vertical_text/editing/text_clipboard.h"
+#include "vertical_text/editing/text_editing_controller.h"
+#include "vertical_text/editing/text_editing_history.h"
+#include "vertical_text/render/mongol_render_editable.h"
+
+#include <QDebug>
+#include <QEasingCurve>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace quilvane {
+
+namespace {
+
+// How much text around the caret the input method is given as context.
+constexpr int surroundingTextReach = 1000;
+
+QEasingCurve easeOutCurve()
+{
+    // The standard ease-out: cubic (0.4, 0.0, 0.2, 1.0).
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.4, 0.0), QPointF(0.2, 1.0), QPointF(1.0, 1.0));
+    return curve;
+}
+
+bool isTypedText(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit < 0x20 && unit != u'\t' && unit != u'\n' && unit != u'\r')
+            return false;
+        if (unit == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+TextSelection clampedSelection(TextSelection selection, int length)
+{
+    if (!selection.isValid())
+        return selection;
+    selection.baseOffset = std::clamp(selection.baseOffset, 0, length);
+    selection.extentOffset = std::clamp(selection.extentOffset, 0, length);
+    return selection;
+}
+
+} // namespace
+
+MongolEditableTextState::MongolEditableTextState(MongolEditableText config, QObject *parent)
+    : MongolEditableTextState(std::move(config), Services{}, parent)
+{
+}
+
+MongolEditableTextState::MongolEditableTextState(MongolEditableText config, Services services,
+                                                 QObject *parent)
+    : QObject(parent), m_config(std::move(config))
+{
+    if (!m_config.controller || !m_config.focusNode)
+        throw StateError(QStringLiteral(
+            "MongolEditableText needs a controller and a focus node."));
+    m_clipboard = services.clipboard ? std::move(services.clipboard) : makeSystemClipboard();
+
+    m_displayedValue = controller().value();
+    m_render = std::make_unique<MongolRenderEditable>(buildTextSpan(), m_displayedValue.selection);
+    m_render->setTextSelectionDelegate(this);
+    m_render->setReadOnly(m_config.readOnly);
+    m_render->setSelectionColor(m_config.selectionColor);
+    m_render->setCursorRadius(m_config.cursorRadius);
+    m_render->setCursorOffset(m_config.cursorOffset.value_or(QPointF()));
+    m_render->setShowCursor(false);
+    m_render->setOnNeedsLayout([this] { emit needsLayout(); });
+    m_render->setOnNeedsPaint([this](QRectF rect) { emit needsPaint(rect); });
+    onCursorColorTick();
+
+    m_actions = std::make_unique<MongolEditableTextActions>(*this);
+    m_historyActions.setEnclosing(&m_actions->table());
+    EditingAction undoAction;
+    undoAction.overridable = true;
+    undoAction.invoke = [this](const EditingIntent &) {
+        undo();
+        return true;
+    };
+    EditingAction redoAction = undoAction;
+    redoAction.invoke = [this](const EditingIntent &) {
+        redo();
+        return true;
+    };
+    m_historyActions.add<UndoTextIntent>(undoAction);
+    m_historyActions.add<RedoTextIntent>(redoAction);
+    m_history = std::make_unique<TextEditingHistory>(
+        m_config.controller,
+        [this](const TextEditingValue &value) {
+            userUpdateTextEditingValue(value, SelectionChangedCause::keyboard);
+        },
+        std::move(services.historyTimer));
+
+    m_cursorTimer = new QTimer(this);
+    m_cursorTimer->setInterval(cursorBlinkIntervalMs);
+    connect(m_cursorTimer, &QTimer::timeout, this, &MongolEditableTextState::onCursorTick);
+    m_cursorAnimationTimer = new QTimer(this);
+    m_cursorAnimationTimer->setInterval(16);
+    connect(m_cursorAnimationTimer, &QTimer::timeout, this,
+            &MongolEditableTextState::onCursorAnimationFrame);
+
+    m_controllerConnection = connect(m_config.controller, &TextEditingController::changed, this,
+                                     &MongolEditableTextState::didChangeTextEditingValue);
+    m_focusConnection = connect(m_config.focusNode, &FocusNode::focusChanged, this,
+                                &MongolEditableTextState::handleFocusChanged);
+    if (hasFocus())
+        handleFocusChanged(true);
+}
+
+MongolEditableTextState::~MongolEditableTextState()
+{
+    disconnect(m_controllerConnection);
+    disconnect(m_focusConnection);
+    m_history.reset();
+    m_selectionOverlay.reset();
+}
+
+void MongolEditableTextState::setConfig(MongolEditableText config)
+{
+    if (!config.controller || !config.focusNode)
+        return;
+    const MongolEditableText old = std::exchange(m_config, std::move(config));
+    if (old.controller != m_config.controller) {
+        disconnect(m_controllerConnection);
+        m_controllerConnection = connect(m_config.controller, &TextEditingController::changed,
+                                         this,
+                                         &MongolEditableTextState::didChangeTextEditingValue);
+        m_history->setController(m_config.controller);
+        m_lastKnownRemoteValue.reset();
+        emit inputMethodUpdateRequested(Qt::ImQueryAll);
+    }
+    if (old.focusNode != m_config.focusNode) {
+        disconnect(m_focusConnection);
+        m_focusConnection = connect(m_config.focusNode, &FocusNode::focusChanged, this,
+                                    &MongolEditableTextState::handleFocusChanged);
+    }
+    if (old.showSelectionHandles != m_config.showSelectionHandles && m_selectionOverlay)
+        m_selectionOverlay->setHandlesVisible(m_config.showSelectionHandles);
+    if (old.readOnly != m_config.readOnly)
+        emit inputMethodUpdateRequested(Qt::ImEnabled | Qt::ImReadOnly);
+    m_render->setReadOnly(m_config.readOnly);
+    m_render->setSelectionColor(m_config.selectionColor);
+    m_render->setCursorRadius(m_config.cursorRadius);
+    m_render->setCursorOffset(m_config.cursorOffset.value_or(QPointF()));
+    onCursorColorTick();
+    rebuild();
+}
+
+bool MongolEditableTextState::hasFocus() const
+{
+    return m_config.focusNode->hasFocus();
+}
+
+const TextEditingValue &MongolEditableTextState::textEditingValue() const
+{
+    return controller().value();
+}
+
+TextEditingValue MongolEditableTextState::textEditingValueForTextLayoutMetrics() const
+{
+    return m_displayedValue;
+}
+
+TextLayoutMetrics &MongolEditableTextState::textLayoutMetrics()
+{
+    ensureLayout();
+    return *m_render;
+}
+
+bool MongolEditableTextState::isComposing() const
+{
+    const TextRange composing = controller().composing();
+    return composing.isValid() && !composing.isCollapsed();
+}
+
+void MongolEditableTextState::ensureLayout()
+{
+    if (m_render->needsLayout() && m_render->constraints())
+        m_render->layout(*m_render->constraints());
+}
+
+// The text the render object shows: the style over the whole text, with the composing range
+// underlined while the input method composes.
+TextSpan MongolEditableTextState::buildTextSpan() const
+{
+    const TextEditingValue &value = controller().value();
+    QString text = value.text;
+    if (m_config.obscureText)
+        text = QString(text.size(), m_config.obscuringCharacter.isEmpty()
+                                        ? QChar(0x2022)
+                                        : m_config.obscuringCharacter.at(0));
+    const TextRange composing = value.composing;
+    if (m_config.readOnly || !composing.isValid() || composing.isCollapsed()
+        || composing.end > text.size())
+        return TextSpan{text, m_config.style, {}};
+    TextStyle underlined;
+    underlined.underline = true;
+    TextSpan span{std::nullopt, m_config.style, {}};
+    span.children.push_back(TextSpan{composing.textBefore(text), std::nullopt, {}});
+    span.children.push_back(TextSpan{composing.textInside(text), underlined, {}});
+    span.children.push_back(TextSpan{composing.textAfter(text), std::nullopt, {}});
+    return span;
+}
+
+void MongolEditableTextState::rebuild()
+{
+    m_displayedValue = controller().value();
+    m_render->setText(buildTextSpan());
+    m_render->setSelection(m_displayedValue.selection);
+    m_render->setHasFocus(hasFocus());
+}
+
+void MongolEditableTextState::userUpdateTextEditingValue(const TextEditingValue &value,
+                                                         SelectionChangedCause cause)
+{
+    const TextEditingValue &current = textEditingValue();
+    const bool shouldShowCaret = m_config.readOnly ? value.selection != current.selection
+                                                   : value != current;
+    if (shouldShowCaret)
+        scheduleShowCaretOnScreen(true);
+    if (value == current) {
+        if (!hasFocus()) {
+            m_config.focusNode->requestFocus();
+            createSelectionOverlayIfNeeded();
+        }
+        return;
+    }
+    formatAndSetValue(value, cause, true);
+}
+
+void MongolEditableTextState::formatAndSetValue(TextEditingValue value,
+                                                SelectionChangedCause cause, bool userInteraction)
+{
+    const TextEditingValue oldValue = textEditingValue();
+    const bool oldComposing = oldValue.composing.isValid() && !oldValue.composing.isCollapsed();
+    const bool newComposing = value.composing.isValid() && !value.composing.isCollapsed();
+    const bool textChanged = oldValue.text != value.text || (oldComposing && !newComposing);
+    const bool selectionChanged = oldValue.selection != value.selection;
+    if (textChanged) {
+        for (const TextInputFormatter &formatter : m_config.inputFormatters)
+            value = formatter(textEditingValue(), value);
+    }
+    beginBatchEdit();
+    controller().setValue(value);
+    if (selectionChanged
+        || (userInteraction
+            && (cause == SelectionChangedCause::longPress
+                || cause == SelectionChangedCause::keyboard)))
+        handleSelectionChanged(controller().selection(), cause);
+    if (textChanged && m_config.onChanged) {
+        try {
+            m_config.onChanged(controller().text());
+        } catch (const std::exception &error) {
+            qWarning().noquote() << "while calling onChanged:" << error.what();
+        } catch (...) {
+            qWarning().noquote() << "while calling onChanged";
+        }
+    }
+    endBatchEdit();
+}
+
+void MongolEditableTextState::handleSelectionChanged(const TextSelection &selection,
+                                                     SelectionChangedCause cause)
+{
+    const int length = int(controller().text().size());
+    if (selection.start() > length || selection.end() > length)
+        return;
+    controller().setSelection(selection);
+    switch (cause) {
+    case SelectionChangedCause::keyboard:
+        if (hasFocus())
+            requestKeyboard();
+        break;
+    default:
+        requestKeyboard();
+        break;
+    }
+    if (!m_selectionOverlay)
+        createSelectionOverlayIfNeeded();
+    else
+        m_selectionOverlay->update(controller().value());
+    m_selectionOverlay->setHandlesVisible(m_config.showSelectionHandles);
+    m_selectionOverlay->showHandles();
+    if (m_config.onSelectionChanged) {
+        try {
+            m_config.onSelectionChanged(selection, cause);
+        } catch (const std::exception &error) {
+            qWarning().noquote() << "Error while calling onSelectionChanged for "
+                                        + QString::fromLatin1(selectionChangedCauseName(cause))
+                                 << error.what();
+        } catch (...) {
+            qWarning().noquote() << "Error while calling onSelectionChanged for "
+                                        + QString::fromLatin1(selectionChangedCauseName(cause));
+        }
+    }
+    if (isCursorTimerActive()) {
+        stopCursorBlink(false);
+        startCursorBlink();
+    }
+}
+
+void MongolEditableTextState::createSelectionOverlayIfNeeded()
+{
+    if (m_selectionOverlay)
+        return;
+    m_selectionOverlay = m_config.selectionOverlayFactory
+                             ? m_config.selectionOverlayFactory(*this)
+                             : std::make_unique<TextSelectionOverlay>();
+    if (!m_selectionOverlay)
+        m_selectionOverlay = std::make_unique<TextSelectionOverlay>();
+}
+
+void MongolEditableTextState::didChangeTextEditingValue()
+{
+    updateRemoteEditingValueIfNeeded();
+    startOrStopCursorTimerIfNeeded();
+    if (m_selectionOverlay) {
+        if (!hasFocus())
+            m_selectionOverlay.reset();
+        else
+            m_selectionOverlay->update(controller().value());
+    }
+    rebuild();
+    m_actions->stopCurrentVerticalRunIfSelectionChanges();
+}
+
+void MongolEditableTextState::updateRemoteEditingValueIfNeeded()
+{
+    if (m_batchEditDepth > 0 || !hasFocus() || m_config.readOnly)
+        return;
+    if (m_lastKnownRemoteValue == controller().value())
+        return;
+    m_lastKnownRemoteValue = controller().value();
+    emit inputMethodUpdateRequested(Qt::ImQueryAll);
+}
+
+void MongolEditableTextState::beginBatchEdit()
+{
+    ++m_batchEditDepth;
+}
+
+void MongolEditableTextState::endBatchEdit()
+{
+    m_batchEditDepth = std::max(0, m_batchEditDepth - 1);
+    if (m_batchEditDepth == 0)
+        updateRemoteEditingValueIfNeeded();
+}
+
+void MongolEditableTextState::requestKeyboard()
+{
+    if (hasFocus())
+        emit inputMethodUpdateRequested(Qt::ImQueryAll);
+    else
+        m_config.focusNode->requestFocus();
+}
+
+void MongolEditableTextState::updateEditingValue(TextEditingValue value)
+{
+    if (m_config.readOnly)
+        return;
+    const TextEditingValue &current = textEditingValue();
+    if (value.text == current.text && value.selection.isCollapsed() == current.selection.isCollapsed()
+        && value.selection.start() == current.selection.start()
+        && value.selection.end() == current.selection.end()
+        && value.selection.affinity != current.selection.affinity)
+        value.selection.affinity = current.selection.affinity;
+    value = value.clampedToText();
+    m_lastKnownRemoteValue = value;
+    if (value == current)
+        return;
+    if (value.text == current.text && value.composing == current.composing) {
+        handleSelectionChanged(value.selection, SelectionChangedCause::keyboard);
+    } else {
+        hideToolbar(false);
+        formatAndSetValue(value, SelectionChangedCause::keyboard, false);
+    }
+    scheduleShowCaretOnScreen(true);
+    if (hasFocus()) {
+        stopCursorBlink(false);
+        startCursorBlink();
+    }
+}
+
+// Preedit and commit map onto the editing value: the composing range holds the preedit, and a
+// commit (after the replacement the event asks for) is an edit at the caret.
+void MongolEditableTextState::handleInputMethodEvent(const QInputMethodEvent &event)
+{
+    if (m_config.readOnly)
+        return;
+    const TextEditingValue current = textEditingValue();
+    QString text = current.text;
+    int caret;
+    TextSelection selection = current.selection.isValid()
+                                  ? current.selection
+                                  : TextSelection::collapsed(int(text.size()));
+    const bool composing = current.composing.isValid() && !current.composing.isCollapsed();
+    const bool inserts = !event.commitString().isEmpty() || !event.preeditString().isEmpty()
+                         || event.replacementLength() > 0;
+    if (composing) {
+        text.remove(current.composing.start, current.composing.end - current.composing.start);
+        caret = current.composing.start;
+    } else if (!selection.isCollapsed() && inserts) {
+        text.remove(selection.start(), selection.end() - selection.start());
+        caret = selection.start();
+    } else {
+        caret = selection.extentOffset;
+    }
+    caret = std::clamp(caret, 0, int(text.size()));
+
+    const int replacementStart = std::clamp(caret + event.replacementStart(), 0, int(text.size()));
+    const int replacementLength
+        = std::clamp(event.replacementLength(), 0, int(text.size()) - replacementStart);
+    int insertAt = caret;
+    if (replacementLength > 0 || event.replacementStart() != 0) {
+        text.remove(replacementStart, replacementLength);
+        insertAt = replacementStart;
+        if (caret > replacementStart)
+            caret = std::max(replacementStart, caret - replacementLength);
+    }
+    const QString &commit = event.commitString();
+    text.insert(insertAt, commit);
+    if (insertAt <= caret)
+        caret += int(commit.size());
+
+    TextEditingValue value;
+    const QString &preedit = event.preeditString();
+    int preeditCaret = int(preedit.size());
+    std::optional<TextSelection> requestedSelection;
+    for (const QInputMethodEvent::Attribute &attribute : event.attributes()) {
+        if (attribute.type == QInputMethodEvent::Cursor)
+            preeditCaret = std::clamp(attribute.start, 0, int(preedit.size()));
+        else if (attribute.type == QInputMethodEvent::Selection && preedit.isEmpty())
+            requestedSelection = TextSelection{attribute.start, attribute.start + attribute.length};
+    }
+    if (!preedit.isEmpty()) {
+        text.insert(caret, preedit);
+        value.composing = {caret, caret + int(preedit.size())};
+        value.selection = TextSelection::collapsed(caret + preeditCaret);
+    } else {
+        value.selection = requestedSelection
+                              ? clampedSelection(*requestedSelection, int(text.size()))
+                              : TextSelection::collapsed(caret);
+    }
+    value.text = text;
+    updateEditingValue(value);
+}
+
+QVariant MongolEditableTextState::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    const TextEditingValue &value = textEditingValue();
+    const TextSelection selection = value.selection.isValid()
+                                        ? value.selection
+                                        : TextSelection::collapsed(int(value.text.size()));
+    auto *self = const_cast<MongolEditableTextState *>(this);
+    const auto caretRect = [self](int offset) -> QRectF {
+        if (!self->m_render->constraints())
+            return QRectF(0.0, 0.0, 1.0, 1.0);
+        self->ensureLayout();
+        return self->m_render->getLocalRectForCaret({offset, TextAffinity::downstream});
+    };
+    // The text the input method sees around the caret, without the preedit it is composing.
+    const auto surrounding = [&value, &selection]() {
+        QString text = value.text;
+        int cursor = selection.extentOffset;
+        int anchor = selection.baseOffset;
+        if (value.composing.isValid() && !value.composing.isCollapsed()) {
+            text.remove(value.composing.start, value.composing.end - value.composing.start);
+            cursor = anchor = value.composing.start;
+        }
+        const int from = std::max(0, std::min(cursor, anchor) - surroundingTextReach);
+        const int to = std::min(int(text.size()), std::max(cursor, anchor) + surroundingTextReach);
+        return std::make_tuple(text.mid(from, to - from), cursor - from, anchor - from);
+    };
+    switch (query) {
+    case Qt::ImEnabled:
+        return !m_config.readOnly;
+    case Qt::ImReadOnly:
+        return m_config.readOnly;
+    case Qt::ImHints:
+        return int(m_config.keyboardType | Qt::ImhMultiLine);
+    case Qt::ImFont:
+        return m_config.style.toFont();
+    case Qt::ImCursorRectangle:
+        return caretRect(selection.isCollapsed() ? selection.baseOffset : selection.extentOffset);
+    case Qt::ImAnchorRectangle:
+        return caretRect(selection.baseOffset);
+    case Qt::ImSurroundingText:
+        return std::get<0>(surrounding());
+    case Qt::ImCursorPosition:
+        return std::get<1>(surrounding());
+    case Qt::ImAnchorPosition:
+        return std::get<2>(surrounding());
+    case Qt::ImAbsolutePosition:
+        return selection.extentOffset;
+    case Qt::ImCurrentSelection:
+        return value.text.mid(selection.start(), selection.end() - selection.start());
+    case Qt::ImTextBeforeCursor: {
+        const auto [text, cursor, anchor] = surrounding();
+        return text.left(cursor);
+    }
+    case Qt::ImTextAfterCursor: {
+        const auto [text, cursor, anchor] = surrounding();
+        return text.mid(cursor);
+    }
+    case Qt::ImMaximumTextLength:
+        return QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+void MongolEditableTextState::handleFocusChanged(bool focused)
+{
+    m_render->setHasFocus(focused);
+    if (focused) {
+        m_lastKnownRemoteValue.reset();
+        updateRemoteEditingValueIfNeeded();
+        startOrStopCursorTimerIfNeeded();
+        if (m_selectionOverlay)
+            m_selectionOverlay->update(controller().value());
+        if (!m_config.readOnly)
+            scheduleShowCaretOnScreen(true);
+        if (!controller().selection().isValid())
+            handleSelectionChanged(TextSelection::collapsed(int(controller().text().size())),
+                                   SelectionChangedCause::none);
+    } else {
+        m_lastKnownRemoteValue.reset();
+        if (isComposing()) {
+            TextEditingValue value = controller().value();
+            value.composing = TextRange::empty();
+            controller().setValue(value);
+        }
+        stopCursorBlink();
+        if (m_selectionOverlay) {
+            m_selectionOverlay->hide();
+            m_selectionOverlay.reset();
+        }
+        rebuild();
+    }
+}
+
+// Caret blink.
+
+bool MongolEditableTextState::isCursorTimerActive() const
+{
+    return m_cursorTimer->isActive() || m_cursorAnimationTimer->isActive();
+}
+
+void MongolEditableTextState::startCursorBlink()
+{
+    m_cursorBlinkingWanted = true;
+    if (!m_animationsEnabled)
+        return;
+    m_cursorTimer->stop();
+    m_cursorAnimationTimer->stop();
+    setCursorOpacity(1.0);
+    if (m_config.cursorOpacityAnimates) {
+        m_cursorAnimationClock.start();
+        m_cursorAnimationTimer->start();
+    } else {
+        m_cursorTimer->start();
+    }
+}
+
+void MongolEditableTextState::stopCursorBlink(bool)
+{
+    m_cursorBlinkingWanted = false;
+    m_cursorTimer->stop();
+    m_cursorAnimationTimer->stop();
+    setCursorOpacity(0.0);
+}
+
+void MongolEditableTextState::startOrStopCursorTimerIfNeeded()
+{
+    const TextSelection &selection = controller().selection();
+    if (!isCursorTimerActive() && hasFocus() && selection.isValid() && selection.isCollapsed())
+        startCursorBlink();
+    else if (m_cursorBlinkingWanted
+             && (!hasFocus() || !selection.isValid() || !selection.isCollapsed()))
+        stopCursorBlink();
+}
+
+void MongolEditableTextState::onCursorTick()
+{
+    if (m_config.cursorOpacityAnimates) {
+        m_cursorTimer->stop();
+        QTimer::singleShot(0, this, [this] {
+            if (!m_cursorBlinkingWanted || !m_animationsEnabled)
+                return;
+            m_cursorAnimationClock.start();
+            m_cursorAnimationTimer->start();
+        });
+        return;
+    }
+    if (!m_cursorTimer->isActive() && m_animationsEnabled)
+        m_cursorTimer->start();
+    setCursorOpacity(m_cursorOpacity == 0.0 ? 1.0 : 0.0);
+}
+
+void MongolEditableTextState::onCursorAnimationFrame()
+{
+    const double seconds = m_cursorAnimationClock.elapsed() / 1000.0;
+    setCursorOpacity(m_blinkSimulation.x(seconds));
+    if (m_blinkSimulation.isDone(seconds)) {
+        m_cursorAnimationTimer->stop();
+        onCursorTick();
+    }
+}
+
+void MongolEditableTextState::setCursorOpacity(double opacity)
+{
+    if (m_cursorOpacity == opacity)
+        return;
+    m_cursorOpacity = opacity;
+    onCursorColorTick();
+}
+
+void MongolEditableTextState::onCursorColorTick()
+{
+    QColor color = m_config.cursorColor;
+    color.setAlphaF(float(color.alphaF() * m_cursorOpacity));
+    m_render->setCursorColor(color);
+    m_render->setShowCursor(m_config.effectiveShowCursor() && m_cursorOpacity > 0.0);
+}
+
+// Scrolling the caret into view.
+
+void MongolEditableTextState::scheduleShowCaretOnScreen(bool withAnimation)
+{
+    if (m_showCaretOnScreenScheduled)
+        return;
+    m_showCaretOnScreenScheduled = true;
+    QTimer::singleShot(0, this, [this, withAnimation] { showCaretOnScreen(withAnimation); });
+}
+
+MongolEditableTextState::RevealTarget MongolEditableTextState::offsetToRevealCaret(QRectF rect) const
+{
+    const double lineWidth = m_render->preferredLineWidth();
+    QRectF expanded = rect;
+    if (expanded.width() < lineWidth) {
+        const QPointF center = rect.center();
+        expanded = QRectF(center.x() - lineWidth / 2.0, rect.top(), lineWidth, rect.height());
+    }
+    const double width = m_render->size().width();
+    double additional = 0.0;
+    if (expanded.width() >= width)
+        additional = width / 2.0 - expanded.center().x();
+    else if (expanded.right() - width > 0.0)
+        additional = expanded.right() - width;
+    else if (expanded.left() < 0.0)
+        additional = expanded.left();
+    const double current = m_render->scrollOffset();
+    const double target = std::clamp(current + additional, 0.0, m_render->maxScrollExtent());
+    return {target, rect.translated(current - target, 0.0)};
+}
+
+// The offset at which `rect` (local, seen at `fromOffset`) lies within the box, moving as
+// little as possible; a rectangle wider than the box keeps its left edge in view.
+double MongolEditableTextState::offsetShowing(QRectF rect, double fromOffset) const
+{
+    const double width = m_render->size().width();
+    double delta = 0.0;
+    if (rect.left() < 0.0 || rect.width() > width)
+        delta = rect.left();
+    else if (rect.right() > width)
+        delta = rect.right() - width;
+    return std::clamp(fromOffset + delta, 0.0, m_render->maxScrollExtent());
+}
+
+void MongolEditableTextState::showCaretOnScreen(bool withAnimation)
+{
+    m_showCaretOnScreenScheduled = false;
+    if (!m_render->constraints())
+        return;
+    ensureLayout();
+    const TextSelection selection = m_render->selection();
+    if (!selection.isValid())
+        return;
+    QMarginsF margin = m_config.scrollPadding;
+    if (m_selectionOverlay) {
+        const double handleCenter = TextSelectionOverlay::handleSize / 2.0
+                                    - TextSelectionOverlay::collapsedHandleAnchorX;
+        const double interactive = std::max(TextSelectionOverlay::handleSize,
+                                            TextSelectionOverlay::interactiveHandleWidth);
+        margin.setRight(std::max(margin.right(), handleCenter + interactive / 2.0));
+    }
+    const QRectF caret = m_render->getLocalRectForCaret(selection.extent());
+    const RevealTarget target = offsetToRevealCaret(caret);
+    QRectF reveal = target.rect;
+    const TextSelection controllerSelection = controller().selection();
+    if (!controllerSelection.isCollapsed()) {
+        const std::vector<QRectF> boxes = m_render->getBoxesForSelection(controllerSelection);
+        if (!boxes.empty()) {
+            const QRectF box = controllerSelection.baseOffset < controllerSelection.extentOffset
+                                   ? boxes.back()
+                                   : boxes.front();
+            reveal = box.translated(m_render->scrollOffset() - target.offset, 0.0);
+        }
+    }
+    const QRectF inflated = reveal.marginsAdded(margin);
+    // The field's own scroll view is the first of the enclosing views that show the margin.
+    const double finalOffset = offsetShowing(inflated, target.offset);
+    const QRectF shown = inflated.translated(target.offset - finalOffset, 0.0);
+    if (withAnimation) {
+        animateTo(finalOffset);
+        emit showRectRequested(shown);
+    } else {
+        jumpTo(finalOffset);
+        if (controllerSelection.isCollapsed())
+            emit showRectRequested(shown);
+    }
+}
+
+void MongolEditableTextState::jumpTo(double offset)
+{
+    if (m_scrollAnimation)
+        m_scrollAnimation->stop();
+    if (m_render->scrollOffset() == offset)
+        return;
+    m_render->setScrollOffset(offset);
+    if (m_selectionOverlay)
+        m_selectionOverlay->updateForScroll();
+    emit scrollOffsetChanged(offset);
+    emit inputMethodUpdateRequested(Qt::ImCursorRectangle | Qt::ImAnchorRectangle);
+}
+
+void MongolEditableTextState::animateTo(double offset)
+{
+    const double from = m_render->scrollOffset();
+    if (from == offset) {
+        if (m_scrollAnimation)
+            m_scrollAnimation->stop();
+        return;
+    }
+    if (!m_scrollAnimation) {
+        m_scrollAnimation = new QVariantAnimation(this);
+        m_scrollAnimation->setDuration(caretRevealDurationMs);
+        m_scrollAnimation->setEasingCurve(easeOutCurve());
+        connect(m_scrollAnimation, &QVariantAnimation::valueChanged, this,
+                [this](const QVariant &value) {
+                    const double pixels = std::clamp(value.toDouble(), 0.0,
+                                                     m_render->maxScrollExtent());
+                    if (m_render->scrollOffset() == pixels)
+                        return;
+                    m_render->setScrollOffset(pixels);
+                    if (m_selectionOverlay)
+                        m_selectionOverlay->updateForScroll();
+                    emit scrollOffsetChanged(pixels);
+                    emit inputMethodUpdateRequested(Qt::ImCursorRectangle
+                                                    | Qt::ImAnchorRectangle);
+                });
+    }
+    m_scrollAnimation->stop();
+    m_scrollAnimation->setStartValue(from);
+    m_scrollAnimation->setEndValue(offset);
+    m_scrollAnimation->start();
+}
+
+void MongolEditableTextState::bringIntoView(TextPosition position)
+{
+    if (!m_render->constraints())
+        return;
+    ensureLayout();
+    const RevealTarget target = offsetToRevealCaret(m_render->getLocalRectForCaret(position));
+    jumpTo(target.offset);
+    emit showRectRequested(target.rect);
+}
+
+void MongolEditableTextState::scrollBy(double dx)
+{
+    if (!m_render->constraints())
+        return;
+    ensureLayout();
+    jumpTo(std::clamp(m_render->scrollOffset() + dx, 0.0, m_render->maxScrollExtent()));
+}
+
+void MongolEditableTextState::scroll(const ScrollIntent &intent)
+{
+    if (intent.type != ScrollIncrementType::page || !m_render->constraints())
+        return;
+    ensureLayout();
+    const double extent = m_render->maxScrollExtent();
+    if (extent == 0.0)
+        return;
+    // A page is the box's width, as a Qt scroll area steps.
+    const double page = m_render->size().width();
+    const double target = std::clamp(m_render->scrollOffset() + (intent.forward ? page : -page),
+                                     0.0, extent);
+    if (target != m_render->scrollOffset())
+        jumpTo(target);
+}
+
+void MongolEditableTextState::scrollToDocumentBoundary(bool forward)
+{
+    bringIntoView({forward ? int(controller().text().size()) : 0, TextAffinity::downstream});
+}
+
+// Clipboard and selection operations.
+
+void MongolEditableTextState::copySelection(SelectionChangedCause cause)
+{
+    const TextEditingValue value = textEditingValue();
+    const TextSelection selection = value.selection;
+    if (!selection.isValid() || selection.isCollapsed())
+        return;
+    m_clipboard->setText(value.text.mid(selection.start(), selection.end() - selection.start()));
+    if (cause == SelectionChangedCause::toolbar) {
+        bringIntoView(selection.extent());
+        hideToolbar(false);
+    }
+}
+
+void MongolEditableTextState::cutSelection(SelectionChangedCause cause)
+{
+    const TextEditingValue value = textEditingValue();
+    const TextSelection selection = value.selection;
+    if (m_config.readOnly || !selection.isValid() || selection.isCollapsed())
+        return;
+    m_clipboard->setText(value.text.mid(selection.start(), selection.end() - selection.start()));
+    replaceText(ReplaceTextIntent{value, QString(), selection.range(), cause});
+    if (cause == SelectionChangedCause::toolbar) {
+        QPointer<MongolEditableTextState> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self)
+                self->bringIntoView(self->controller().selection().extent());
+        });
+        hideToolbar();
+    }
+}
+
+void MongolEditableTextState::pasteText(SelectionChangedCause cause)
+{
+    if (m_config.readOnly)
+        return;
+    const TextSelection selection = textEditingValue().selection;
+    if (!selection.isValid())
+        return;
+    const std::optional<QString> text = m_clipboard->text();
+    if (!text)
+        return;
+    TextEditingValue value = textEditingValue();
+    value.selection = TextSelection::collapsed(selection.end());
+    const TextEditingValue pasted = replacedValue(value, selection.range(), *text);
+    userUpdateTextEditingValue(pasted, cause);
+    if (cause == SelectionChangedCause::toolbar) {
+        QPointer<MongolEditableTextState> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self)
+                self->bringIntoView(self->controller().selection().extent());
+        });
+        hideToolbar();
+    }
+}
+
+void MongolEditableTextState::selectAll(SelectionChangedCause cause)
+{
+    TextEditingValue value = textEditingValue();
+    value.selection = {0, int(value.text.size()), TextAffinity::downstream};
+    userUpdateTextEditingValue(value, cause);
+    if (cause == SelectionChangedCause::toolbar) {
+        hideToolbar();
+        bringIntoView(controller().selection().extent());
+    }
+}
+
+bool MongolEditableTextState::showToolbar()
+{
+    if (!m_selectionOverlay || m_selectionOverlay->toolbarIsVisible())
+        return false;
+    m_selectionOverlay->showToolbar();
+    return true;
+}
+
+void MongolEditableTextState::hideToolbar(bool hideHandles)
+{
+    if (!m_selectionOverlay)
+        return;
+    if (hideHandles)
+        m_selectionOverlay->hide();
+    else
+        m_selectionOverlay->hideToolbar();
+}
+
+void MongolEditableTextState::toggleToolbar()
+{
+    createSelectionOverlayIfNeeded();
+    if (m_selectionOverlay->toolbarIsVisible())
+        hideToolbar();
+    else
+        showToolbar();
+}
+
+bool MongolEditableTextState::hideToolbarIfVisible()
+{
+    if (m_selectionOverlay && m_selectionOverlay->toolbarIsVisible()) {
+        hideToolbar(false);
+        return true;
+    }
+    return false;
+}
+
+void MongolEditableTextState::moveFocus(bool forward)
+{
+    emit focusMoveRequested(forward);
+}
+
+void MongolEditableTextState::replaceText(const ReplaceTextIntent &intent)
+{
+    const TextEditingValue before = textEditingValue();
+    const TextEditingValue value = replacedValue(intent.currentTextEditingValue,
+                                                 intent.replacementRange, intent.replacementText);
+    userUpdateTextEditingValue(value, intent.cause);
+    if (textEditingValue() == before)
+        didChangeTextEditingValue();
+}
+
+void MongolEditableTextState::updateSelection(const UpdateSelectionIntent &intent)
+{
+    bringIntoView(intent.newSelection.extent());
+    TextEditingValue value = intent.currentTextEditingValue;
+    value.selection = intent.newSelection;
+    userUpdateTextEditingValue(value, SelectionChangedCause::keyboard);
+}
+
+void MongolEditableTextState::transposeCharacters()
+{
+    if (m_config.readOnly)
+        return;
+    if (const std::optional<TextEditingValue> value = transposedCharacters(textEditingValue()))
+        userUpdateTextEditingValue(*value, SelectionChangedCause::keyboard);
+}
+
+void MongolEditableTextState::undo()
+{
+    m_history->undo();
+}
+
+void MongolEditableTextState::redo()
+{
+    m_history->redo();
+}
+
+ActionTable &MongolEditableTextState::actionTable()
+{
+    return m_actions->table();
+}
+
+void MongolEditableTextState::setEnclosingActions(ActionTable *enclosing)
+{
+    m_actions->table().setEnclosing(enclosing);
+}
+
+bool MongolEditableTextState::invokeIntent(const EditingIntent &intent)
+{
+    try {
+        return m_historyActions.invoke(intent);
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "MongolEditableTextState.invokeIntent" << error.what();
+        return false;
+    }
+}
+
+bool MongolEditableTextState::wantsKey(const QKeyEvent &event) const
+{
+    if (const std::optional<EditingIntent> intent = MongolTextEditingShortcuts::intentFor(event))
+        return m_historyActions.isEnabled(*intent);
+    return !m_config.readOnly && isTypedText(event.text())
+           && !(event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+}
+
+bool MongolEditableTextState::handleKeyPress(QKeyEvent &event)
+{
+    if (const std::optional<EditingIntent> intent = MongolTextEditingShortcuts::intentFor(event))
+        return invokeIntent(*intent);
+    if (m_config.readOnly || (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
+        return false;
+    QString text = event.text();
+    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
+        text = QStringLiteral("\n");
+    if (event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab || !isTypedText(text))
+        return false;
+    // A typed key is a commit of its text.
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    try {
+        handleInputMethodEvent(commit);
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "MongolEditableTextState.handleKeyPress" << error.what();
+    }
+    return true;
+}
+
+} // namespace quilvane

@@ -1,0 +1,246 @@
+#pragma once
+
+#include "vertical_text/base/mongol_text_align.h"
+#include "vertical_text/base/text_span.h"
+#include "vertical_text/base/text_style.h"
+#include "vertical_text/editing/caret_blink_simulation.h"
+#include "vertical_text/editing/editing_intents.h"
+#include "vertical_text/editing/text_clipboard.h"
+#include "vertical_text/editing/text_editing_actions.h"
+#include "vertical_text/editing/text_editing_history.h"
+#include "vertical_text/editing/text_editing_value.h"
+#include "vertical_text/editing/text_layout_metrics.h"
+#include "vertical_text/widgets/text_selection_overlay.h"
+
+#include <QColor>
+#include <QElapsedTimer>
+#include <QMarginsF>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QInputMethodEvent;
+class QKeyEvent;
+class QTimer;
+class QVariantAnimation;
+
+namespace quilvane {
+
+class FocusNode;
+class MongolRenderEditable;
+class TextEditingController;
+
+// Which toolbar entries are allowed.
+struct ToolbarOptions {
+    bool copy = true;
+    bool cut = true;
+    bool paste = true;
+    bool selectAll = true;
+};
+
+// Turns a user edit (old value, new value) into the value to apply.
+using TextInputFormatter
+    = std::function<TextEditingValue(const TextEditingValue &, const TextEditingValue &)>;
+
+// The configuration of an editable vertical text. The controller and the focus handle belong
+// to the caller and must outlive the state built on them.
+struct MongolEditableText {
+    TextEditingController *controller = nullptr;
+    FocusNode *focusNode = nullptr;
+    TextStyle style;
+    QColor cursorColor = Qt::black;
+    bool readOnly = false;
+    std::optional<bool> showCursor; // unset: shown unless readOnly
+    bool autofocus = false;
+    bool showSelectionHandles = false;
+    std::optional<QColor> selectionColor = QColor(0x33, 0x99, 0xFF, 0x66);
+    Qt::InputMethodHints keyboardType = Qt::ImhMultiLine;
+    std::function<void(const QString &)> onChanged;
+    std::function<void(const TextSelection &, SelectionChangedCause)> onSelectionChanged;
+    std::function<void()> onSelectionHandleTapped;
+    std::vector<TextInputFormatter> inputFormatters;
+    MongolTextAlign textAlign = MongolTextAlign::top;
+    bool obscureText = false;
+    QString obscuringCharacter = QStringLiteral("\u2022");
+    double cursorWidth = 2.0;
+    std::optional<double> cursorRadius;
+    std::optional<QPointF> cursorOffset;
+    bool cursorOpacityAnimates = false;
+    QMarginsF scrollPadding{20.0, 20.0, 20.0, 20.0};
+    ToolbarOptions toolbarOptions;
+    // Builds the selection overlay; unset: an overlay that shows nothing.
+    TextSelectionOverlayFactory selectionOverlayFactory;
+
+    bool effectiveShowCursor() const { return showCursor.value_or(!readOnly); }
+    bool cutEnabled() const { return !readOnly && toolbarOptions.cut; }
+    bool pasteEnabled() const { return !readOnly && toolbarOptions.paste; }
+    bool copyEnabled() const { return toolbarOptions.copy; }
+    bool selectAllEnabled() const { return toolbarOptions.selectAll; }
+};
+
+// The long-lived state of an editable vertical text: keeps the controller's value, the render
+// object, the input method, the caret blink, the field's horizontal scroll, the selection
+// overlay, the undo history and the clipboard consistent. Not a widget: the widget that shows
+// it forwards focus, key, input-method, pointer and wheel events here and paints the render
+// object; the state asks it through signals to lay out, repaint and update the input method.
+class MongolEditableTextState : public QObject,
+                                public TextSelectionDelegate,
+                                public EditableTextActionTarget {
+    Q_OBJECT
+
+public:
+    static constexpr int cursorBlinkIntervalMs = 500;
+    static constexpr int caretRevealDurationMs = 100;
+
+    // Test seams: the clipboard and the undo throttle timer (null: the real ones).
+    struct Services {
+        std::unique_ptr<TextClipboard> clipboard;
+        std::unique_ptr<OneShotTimer> historyTimer;
+    };
+
+    explicit MongolEditableTextState(MongolEditableText config, QObject *parent = nullptr);
+    MongolEditableTextState(MongolEditableText config, Services services,
+                            QObject *parent = nullptr);
+    ~MongolEditableTextState() override;
+
+    const MongolEditableText &config() const { return m_config; }
+    void setConfig(MongolEditableText config);
+    MongolRenderEditable &renderEditable() { return *m_render; }
+    TextEditingController &controller() const { return *m_config.controller; }
+    bool hasFocus() const;
+
+    // The single entry for every change the user makes (gestures, handles, toolbar, keys).
+    void userUpdateTextEditingValue(const TextEditingValue &value,
+                                    SelectionChangedCause cause) override;
+    const TextEditingValue &textEditingValue() const override;
+    TextEditingValue textEditingValueForTextLayoutMetrics() const override;
+
+    // Scrolls so that the caret rectangle of `position` is visible, without animation.
+    void bringIntoView(TextPosition position) override;
+    void requestKeyboard();
+    void copySelection(SelectionChangedCause cause) override;
+    void cutSelection(SelectionChangedCause cause) override;
+    void pasteText(SelectionChangedCause cause) override;
+    void selectAll(SelectionChangedCause cause);
+    bool showToolbar();
+    void hideToolbar(bool hideHandles = true);
+    void toggleToolbar();
+    void beginBatchEdit();
+    void endBatchEdit();
+    void undo();
+    void redo();
+
+    // Runs an editing request through the undo history's table and then the action table.
+    bool invokeIntent(const EditingIntent &intent);
+    ActionTable &actionTable();
+    // Lets an enclosing element override actions (null: none).
+    void setEnclosingActions(ActionTable *enclosing);
+
+    // Event entry points for the widget.
+    // A key press: the key map first, then typed text. False when the key is not handled.
+    bool handleKeyPress(QKeyEvent &event);
+    // Whether a key press would be handled, so the widget claims it before shortcuts.
+    bool wantsKey(const QKeyEvent &event) const;
+    void handleInputMethodEvent(const QInputMethodEvent &event);
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const;
+    // The input method's value arrives (typed text, preedit, commit).
+    void updateEditingValue(TextEditingValue value);
+    void handleFocusChanged(bool focused);
+    // Scrolls the columns by `dx` pixels (wheel and trackpad).
+    void scrollBy(double dx);
+    // Makes sure the render object is laid out at its current constraints.
+    void ensureLayout();
+
+    // Caret blink, for painting and tests.
+    double cursorOpacity() const { return m_cursorOpacity; }
+    bool isCursorTimerActive() const;
+    bool isCaretRevealScheduled() const { return m_showCaretOnScreenScheduled; }
+    TextSelectionOverlay *selectionOverlay() const { return m_selectionOverlay.get(); }
+    bool isComposing() const;
+
+signals:
+    // The render object needs a new layout (and so a repaint).
+    void needsLayout();
+    // Repaint this local rectangle (empty: everything).
+    void needsPaint(QRectF rect);
+    // The input method should ask again for these properties (the caret moved, text changed).
+    void inputMethodUpdateRequested(Qt::InputMethodQueries queries);
+    // Enclosing views should show this local rectangle (the caret with its margin).
+    void showRectRequested(QRectF rect);
+    // The field's horizontal scroll position changed.
+    void scrollOffsetChanged(double offset);
+    // Focus should move to the next (previous) field.
+    void focusMoveRequested(bool forward);
+
+private:
+    // EditableTextActionTarget
+    TextLayoutMetrics &textLayoutMetrics() override;
+    bool readOnly() const override { return m_config.readOnly; }
+    void replaceText(const ReplaceTextIntent &intent) override;
+    void updateSelection(const UpdateSelectionIntent &intent) override;
+    void transposeCharacters() override;
+    void scroll(const ScrollIntent &intent) override;
+    void scrollToDocumentBoundary(bool forward) override;
+    bool hideToolbarIfVisible() override;
+    void moveFocus(bool forward) override;
+
+    void formatAndSetValue(TextEditingValue value, SelectionChangedCause cause,
+                           bool userInteraction = false);
+    void handleSelectionChanged(const TextSelection &selection, SelectionChangedCause cause);
+    void didChangeTextEditingValue();
+    void updateRemoteEditingValueIfNeeded();
+    void rebuild();
+    TextSpan buildTextSpan() const;
+    void createSelectionOverlayIfNeeded();
+
+    void startCursorBlink();
+    void stopCursorBlink(bool resetCharTicks = true);
+    void startOrStopCursorTimerIfNeeded();
+    void onCursorTick();
+    void onCursorAnimationFrame();
+    void setCursorOpacity(double opacity);
+    void onCursorColorTick();
+
+    void scheduleShowCaretOnScreen(bool withAnimation);
+    void showCaretOnScreen(bool withAnimation);
+    struct RevealTarget {
+        double offset;
+        QRectF rect;
+    };
+    RevealTarget offsetToRevealCaret(QRectF rect) const;
+    double offsetShowing(QRectF rect, double fromOffset) const;
+    void jumpTo(double offset);
+    void animateTo(double offset);
+
+    MongolEditableText m_config;
+    std::unique_ptr<MongolRenderEditable> m_render;
+    std::unique_ptr<TextClipboard> m_clipboard;
+    std::unique_ptr<MongolEditableTextActions> m_actions;
+    ActionTable m_historyActions;
+    std::unique_ptr<TextEditingHistory> m_history;
+    std::unique_ptr<TextSelectionOverlay> m_selectionOverlay;
+    QMetaObject::Connection m_controllerConnection;
+    QMetaObject::Connection m_focusConnection;
+    TextEditingValue m_displayedValue;
+    std::optional<TextEditingValue> m_lastKnownRemoteValue;
+    int m_batchEditDepth = 0;
+
+    QTimer *m_cursorTimer = nullptr;       // periodic blink timer (timer mode)
+    QTimer *m_cursorAnimationTimer = nullptr; // frame timer of the key-frame blink
+    QElapsedTimer m_cursorAnimationClock;
+    DiscreteKeyFrameSimulation m_blinkSimulation = DiscreteKeyFrameSimulation::blinkCursor();
+    bool m_cursorBlinkingWanted = false;
+    bool m_animationsEnabled = true;
+    double m_cursorOpacity = 0.0;
+
+    bool m_showCaretOnScreenScheduled = false;
+    QVariantAnimation *m_scrollAnimation = nullptr;
+};
+
+} // namespace quilvane
