@@ -6,9 +6,15 @@
 #include "providers/settings_provider.h"
 #include "screens/home_screen.h"
 #include "views/app_test_fakes.h"
+#include "vertical_text/editing/focus_node.h"
+#include "vertical_text/render/mongol_render_editable.h"
+#include "vertical_text/widgets/mongol_editable_text_widget.h"
 #include "vertical_text/widgets/mongol_rich_text.h"
 
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QScrollArea>
+#include <QTest>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -29,7 +35,13 @@ struct EditorFixture : AppFixture {
     SearchProvider &search() const { return app->search(); }
     HomeScreen &screen() const { return app->homeScreen(); }
     VerticalEditor &view() const { return *screen().verticalEditor(); }
-    const TextSpan &shown() const { return view().textView()->text(); }
+    // The styled text the current mode shows.
+    const TextSpan &shown() const
+    {
+        if (MongolEditableTextWidget *field = view().editableText())
+            return field->renderEditable().text();
+        return view().textView()->text();
+    }
 };
 
 // The pieces of a span tree as (text, background) pairs; a piece without background is "".
@@ -137,6 +149,149 @@ TEST(VerticalEditorTest, ColumnsGrowToTheRightAndScrollHorizontally)
     EXPECT_GT(scroll.horizontalScrollBar()->maximum(), 0);
     // The columns span the visible height, less the insets.
     EXPECT_GE(f.view().textView()->height(), scroll.viewport()->height() - 2 * 16 - 20);
+}
+
+// An editor in edit mode whose field has the keyboard focus.
+struct FocusedEditor : EditorFixture {
+    FocusedEditor()
+    {
+        screen().activateWindow();
+        field().setFocus();
+        QCoreApplication::processEvents();
+    }
+
+    MongolEditableTextWidget &field() const { return *view().editableText(); }
+
+    void inputMethod(const QString &preedit, const QString &commit = {}) const
+    {
+        QInputMethodEvent event(preedit, {});
+        if (!commit.isNull())
+            event.setCommitString(commit);
+        QApplication::sendEvent(&field(), &event);
+    }
+
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
+    {
+        QTest::keyClick(&field(), key, modifiers);
+    }
+};
+
+TEST(VerticalEditorTest, PreeditAndCommitOfTheInputMethodReachTheEditorAsEdits)
+{
+    FocusedEditor f;
+    ASSERT_TRUE(f.field().hasFocus());
+    EXPECT_TRUE(f.field().testAttribute(Qt::WA_InputMethodEnabled));
+
+    f.inputMethod(QStringLiteral("ᠮ"));
+    EXPECT_EQ(f.editor().controller().composing(), (TextRange{0, 1}));
+    f.inputMethod(QString(), QStringLiteral("ᠮᠣᠩᠭᠣᠯ"));
+    EXPECT_EQ(f.editor().text(), QStringLiteral("ᠮᠣᠩᠭᠣᠯ"));
+    EXPECT_FALSE(f.editor().controller().composing().isValid());
+    EXPECT_TRUE(f.editor().document().isModified);
+    EXPECT_TRUE(f.editor().canUndo());
+    EXPECT_EQ(f.editor().controller().selection(), TextSelection::collapsed(6));
+
+    // The field's answers let the candidate window open beside the caret.
+    const QRect cursor = f.field().inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    EXPECT_GT(cursor.width(), 0);
+    EXPECT_GT(cursor.height(), 0);
+    EXPECT_TRUE(f.field().rect().intersects(cursor));
+
+    // Typed keys are edits too, and Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y are the document's undo.
+    f.key(Qt::Key_Space);
+    f.inputMethod(QString(), QStringLiteral("ᠪᠢᠴᠢᠭ"));
+    EXPECT_EQ(f.editor().text(), QStringLiteral("ᠮᠣᠩᠭᠣᠯ ᠪᠢᠴᠢᠭ"));
+    f.key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(f.editor().text(), QStringLiteral("ᠮᠣᠩᠭᠣᠯ "));
+    EXPECT_TRUE(f.editor().canRedo());
+    f.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(f.editor().text(), QStringLiteral("ᠮᠣᠩᠭᠣᠯ ᠪᠢᠴᠢᠭ"));
+    f.key(Qt::Key_Z, Qt::ControlModifier);
+    f.key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(f.editor().text(), QStringLiteral("ᠮᠣᠩᠭᠣᠯ ᠪᠢᠴᠢᠭ"));
+}
+
+TEST(VerticalEditorTest, ArrowsMoveAlongAndAcrossTheColumns)
+{
+    FocusedEditor f;
+    f.editor().setText(QStringLiteral("ᠮᠣᠩᠭᠣᠯ\nᠪᠢᠴᠢᠭ"));
+    f.editor().controller().setSelection(TextSelection::collapsed(0));
+    f.key(Qt::Key_Down);
+    EXPECT_EQ(f.editor().controller().selection(), TextSelection::collapsed(1));
+    f.key(Qt::Key_Up);
+    EXPECT_EQ(f.editor().controller().selection(), TextSelection::collapsed(0));
+    f.key(Qt::Key_Right); // into the next column
+    EXPECT_GE(f.editor().controller().selection().baseOffset, 7);
+    EXPECT_EQ(f.editor().text(), QStringLiteral("ᠮᠣᠩᠭᠣᠯ\nᠪᠢᠴᠢᠭ")); // nothing typed
+}
+
+TEST(VerticalEditorTest, CaretShowsOnlyForACollapsedSelectionWhileTheFieldHasFocus)
+{
+    FocusedEditor f;
+    f.inputMethod(QString(), QStringLiteral("ᠮᠣᠩᠭᠣᠯ ᠪᠢᠴᠢᠭ"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(f.view().isCaretShown());
+    const QRectF caret = f.view().caretRect();
+    // A bar across the column, below the last character.
+    EXPECT_GT(caret.width(), caret.height());
+    EXPECT_GT(caret.top(), 20);
+    const QImage drawn = f.field().grab().toImage();
+    EXPECT_EQ(drawn.pixel(caret.center().toPoint()), f.screen().theme().colorScheme.primary.rgb());
+    if (qEnvironmentVariableIsSet("QUILVANE_SAVE_PICTURES"))
+        drawn.save(QStringLiteral("editor_caret.png"));
+
+    f.editor().controller().setSelection(TextSelection{0, 3});
+    EXPECT_FALSE(f.view().isCaretShown()) << "a range is selected";
+    f.editor().controller().setSelection(TextSelection::collapsed(3));
+    EXPECT_TRUE(f.view().isCaretShown());
+
+    // It blinks: hidden after 530 ms, shown again after the next change.
+    QTest::qWait(VerticalEditor::caretBlinkMs + 100);
+    EXPECT_FALSE(f.view().isCaretShown());
+    f.editor().controller().setSelection(TextSelection::collapsed(2));
+    EXPECT_TRUE(f.view().isCaretShown());
+
+    f.key(Qt::Key_Z, Qt::ControlModifier); // the undone text has no selection
+    EXPECT_FALSE(f.view().isCaretShown());
+    f.editor().controller().setSelection(TextSelection::collapsed(0));
+    EXPECT_TRUE(f.view().isCaretShown());
+
+    f.field().clearFocus();
+    EXPECT_FALSE(f.view().isCaretShown()) << "no focus";
+}
+
+TEST(VerticalEditorTest, WindowShortcutsStillWorkWhileTheFieldHasFocus)
+{
+    FocusedEditor f;
+    const QString path = f.writeFile(QStringLiteral("a.txt"), "abc");
+    ASSERT_TRUE(f.editor().openFilePath(path));
+    f.field().setFocus();
+    f.editor().controller().setSelection(TextSelection::collapsed(3));
+    f.inputMethod(QString(), QStringLiteral("ᠮ"));
+    f.key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(f.editor().document().isModified);
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), QStringLiteral("abcᠮ"));
+
+    // Ctrl with a key of a Mongolian layout types nothing.
+    QKeyEvent mongolian(QEvent::KeyPress, 0x1830, Qt::ControlModifier, 39, 0x1830, 0,
+                        QStringLiteral("ᠰ"));
+    QApplication::sendEvent(&f.field(), &mongolian);
+    EXPECT_EQ(f.editor().text(), QStringLiteral("abcᠮ"));
+
+    f.key(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(f.search().isVisible());
+}
+
+TEST(VerticalEditorTest, AClickBesideTheTextGivesTheFieldTheFocus)
+{
+    FocusedEditor f;
+    f.field().clearFocus();
+    ASSERT_FALSE(f.field().hasFocus());
+    QTest::mouseClick(&f.view(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_TRUE(f.field().hasFocus());
+    EXPECT_TRUE(f.editor().focusNode().hasFocus());
 }
 
 } // namespace

@@ -199,6 +199,8 @@ void MongolEditableTextState::ensureLayout()
 // underlined while the input method composes.
 TextSpan MongolEditableTextState::buildTextSpan() const
 {
+    if (m_config.textSpanBuilder && !m_config.obscureText)
+        return m_config.textSpanBuilder(m_config.style, !m_config.readOnly);
     const TextEditingValue &value = controller().value();
     QString text = value.text;
     if (m_config.obscureText)

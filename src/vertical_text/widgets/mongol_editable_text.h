@@ -76,6 +76,10 @@ struct MongolEditableText {
     ToolbarOptions toolbarOptions;
     // Builds the selection overlay; unset: an overlay that shows nothing.
     TextSelectionOverlayFactory selectionOverlayFactory;
+    // Builds the styled text shown from `style` (and the composing mark when asked), for a
+    // controller that paints more than its text (search matches); unset: the text in `style`
+    // with the composing range underlined. Not used for obscured text.
+    std::function<TextSpan(const TextStyle &style, bool withComposing)> textSpanBuilder;
 
     bool effectiveShowCursor() const { return showCursor.value_or(!readOnly); }
     bool cutEnabled() const { return !readOnly && toolbarOptions.cut; }
