@@ -190,6 +190,15 @@ void DesktopMenuBar::setTheme(const ThemeData &theme)
 {
     m_theme = theme;
     const QColor iconColor = theme.colorScheme.onSurface;
+    // Style sheets fix their colours when applied, so the text colour is set with them.
+    const QString textColor = iconColor.name(QColor::HexArgb);
+    for (QPushButton *label : m_menuLabels) {
+        label->setStyleSheet(QStringLiteral("QPushButton { font-size: 13px; padding: 4px 10px;"
+                                            " border: none; color: %1; }")
+                                 .arg(textColor));
+    }
+    m_title->setStyleSheet(
+        QStringLiteral("font-size: 14px; font-weight: 500; color: %1;").arg(textColor));
     for (QMenu *menu : {m_editMenu, m_helpMenu}) {
         for (QAction *action : menu->actions()) {
             const QString symbol = action->property(symbolProperty).toString();
