@@ -1,5 +1,6 @@
 #include "views/about_dialog.h"
 
+#include "views/dismissible_dialog.h"
 #include "views/glyph_icon.h"
 
 #include <QDialogButtonBox>
@@ -14,6 +15,9 @@ AboutDialog::AboutDialog(QWidget *parent)
 {
     setObjectName(QStringLiteral("AboutDialog"));
     setWindowTitle(QStringLiteral("关于 Quilvane"));
+    // Shown as a pop-up without a window frame, so it draws its own edge.
+    setStyleSheet(QStringLiteral("QDialog#AboutDialog { border: 1px solid palette(mid);"
+                                 " background-color: palette(window); }"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 16);
     layout->setSpacing(0);
@@ -56,7 +60,7 @@ AboutDialog::AboutDialog(QWidget *parent)
 void AboutDialog::showFor(QWidget *parent)
 {
     AboutDialog dialog(parent);
-    dialog.exec();
+    execDismissible(dialog, parent);
 }
 
 } // namespace quilvane

@@ -1,5 +1,6 @@
 #include "views/donation_dialog.h"
 
+#include "views/dismissible_dialog.h"
 #include "views/glyph_icon.h"
 #include "views/qr_image_widget.h"
 #include "views/web_addresses.h"
@@ -41,8 +42,11 @@ DonationDialog::DonationDialog(Brightness brightness, QWidget *parent)
     setWindowTitle(QStringLiteral("感谢作者"));
     setFixedWidth(dialogWidth);
     setMaximumHeight(maximumDialogHeight);
-    setStyleSheet(QStringLiteral("QDialog#DonationDialog { background-color: %1; }")
-                      .arg(dark ? QStringLiteral("#FF2B2B3C") : QStringLiteral("#FFFFFFFF")));
+    setStyleSheet(QStringLiteral("QDialog#DonationDialog { background-color: %1;"
+                                 " border: 1px solid %2; }"
+                                 " QWidget#body { background-color: %1; }")
+                      .arg(dark ? QStringLiteral("#FF2B2B3C") : QStringLiteral("#FFFFFFFF"),
+                           rgba(brandBlue)));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -73,7 +77,10 @@ DonationDialog::DonationDialog(Brightness brightness, QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false); // the dialog's own background shows
     auto *body = new QWidget(scroll);
+    body->setObjectName(QStringLiteral("body"));
+    body->setAttribute(Qt::WA_StyledBackground);
     auto *bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(24, 16, 24, 16);
     bodyLayout->setSpacing(0);
@@ -155,7 +162,7 @@ DonationDialog::DonationDialog(Brightness brightness, QWidget *parent)
 void DonationDialog::showFor(QWidget *parent, Brightness brightness)
 {
     DonationDialog dialog(brightness, parent);
-    dialog.exec();
+    execDismissible(dialog, parent);
 }
 
 } // namespace quilvane

@@ -92,6 +92,19 @@ title=$(xdotool getwindowname "$window")
 [ "$title" = "document.txt - Quilvane" ] || fail "the title after saving is '$title'"
 echo "typed through the Mongolian layout and saved with Ctrl+S: [$actual]"
 
+# Ctrl+Z on the Mongolian layout undoes a typed letter instead of typing ᠽ; saved again, the
+# file is unchanged.
+a=38 z=52
+press $a
+sleep 0.2
+press ctrl+$z
+sleep 0.2
+press ctrl+$s
+sleep 0.5
+again=$(od -An -tx1 "$document" | tr -s ' \n' ' ')
+[ "$again" = "$wanted" ] || fail "after typing ᠠ and Ctrl+Z the saved bytes are [$again]"
+echo "Ctrl+Z on the Mongolian layout undid the typed letter"
+
 if [ -n "$shots" ]; then
     command -v import >/dev/null || skip "ImageMagick's import is not installed"
     mkdir -p "$shots"

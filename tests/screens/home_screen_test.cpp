@@ -9,6 +9,7 @@
 #include "views/status_bar.h"
 #include "views/toolbar/desktop_menu_bar.h"
 #include "views/vertical_editor.h"
+#include "vertical_text/widgets/mongol_editable_text_widget.h"
 #include "views/zoom_buttons.h"
 
 #include <QApplication>
@@ -52,11 +53,12 @@ struct EditedDocument : AppFixture {
     SearchProvider &search() const { return app->search(); }
     HomeScreen &screen() const { return app->homeScreen(); }
 
-    // Presses keys the way a user does while the editor has the focus: the editor leaves
-    // them to the screen.
+    // Presses keys the way a user does while the editor's field has the focus: the field
+    // leaves them to the screen.
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers) const
     {
-        QTest::keyClick(screen().verticalEditor(), key, modifiers);
+        QWidget *field = screen().verticalEditor()->editableText();
+        QTest::keyClick(field ? field : screen().verticalEditor(), key, modifiers);
     }
 
     QString path;
@@ -104,6 +106,11 @@ TEST(HomeScreenTest, EveryShortcutRunsItsAction)
         EXPECT_TRUE(f.search().isVisible());
         EXPECT_TRUE(f.search().showReplace());
     };
+    const Check typed = [](const EditedDocument &f) { // the field types it; no action runs
+        EXPECT_EQ(f.editor().text(), QStringLiteral("abcds"));
+        EXPECT_EQ(f.dialogs.saveCalls + f.dialogs.openCalls + f.prompt.calls, 0);
+        EXPECT_EQ(fileBytes(f.path), "abc");
+    };
     const Check zoomIn = [](const EditedDocument &f) { EXPECT_EQ(f.settings().fontSize(), 24); };
     const Check zoomOut = [](const EditedDocument &f) { EXPECT_EQ(f.settings().fontSize(), 20); };
 
@@ -131,7 +138,7 @@ TEST(HomeScreenTest, EveryShortcutRunsItsAction)
         {"Meta+-", Qt::Key_Minus, meta, zoomOut},
         {"Ctrl+Alt+S", Qt::Key_S, ctrl | Qt::AltModifier, untouched},
         {"Ctrl+Shift+F", Qt::Key_F, ctrl | Qt::ShiftModifier, untouched},
-        {"S", Qt::Key_S, Qt::NoModifier, untouched},
+        {"S", Qt::Key_S, Qt::NoModifier, typed},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.keys);

@@ -54,6 +54,9 @@ TEST(DonationDialogTest, ShowsTheMessageAndAQrCodeOf200Pixels)
         const auto *message = dialog.findChild<QLabel *>(QStringLiteral("message"));
         ASSERT_NE(message, nullptr);
         EXPECT_TRUE(message->text().startsWith(QStringLiteral("这款蒙古文编辑器完全免费")));
+        if (qEnvironmentVariableIsSet("QUILVANE_SAVE_PICTURES"))
+            dialog.grab().save(brightness == Brightness::dark ? QStringLiteral("donation_dark.png")
+                                                              : QStringLiteral("donation_light.png"));
         auto *close = dialog.findChild<QPushButton *>(QStringLiteral("close"));
         ASSERT_NE(close, nullptr);
         EXPECT_EQ(close->text(), QStringLiteral("关闭"));
@@ -71,6 +74,8 @@ TEST(AboutDialogTest, NamesTheVersionAndPurposeAndClosesWithItsButton)
     EXPECT_TRUE(dialog.findChild<QLabel *>(QStringLiteral("purpose"))
                     ->text()
                     .startsWith(QStringLiteral("这是一款专为传统蒙古语设计的编辑器")));
+    if (qEnvironmentVariableIsSet("QUILVANE_SAVE_PICTURES"))
+        dialog.grab().save(QStringLiteral("about.png"));
     auto *ok = dialog.findChild<QPushButton *>(QStringLiteral("ok"));
     EXPECT_EQ(ok->text(), QStringLiteral("确定"));
     ok->click();

@@ -81,12 +81,19 @@ struct MenuFixture : AppFixture {
     }
 };
 
-// Closes the next modal dialog once it is shown, and tells which one it was.
+QWidget *shownDialog()
+{
+    if (QWidget *popup = QApplication::activePopupWidget())
+        return popup;
+    return QApplication::activeModalWidget();
+}
+
+// Closes the next dialog once it is shown, and tells which one it was.
 QString closeNextDialog(const std::function<void()> &open)
 {
     QString seen;
     QTimer::singleShot(0, [&seen] {
-        if (QWidget *dialog = QApplication::activeModalWidget()) {
+        if (QWidget *dialog = shownDialog()) {
             seen = dialog->objectName();
             dialog->close();
         }
@@ -337,6 +344,19 @@ TEST(DesktopMenuBarTest, HelpItemsOpenTheWebPagesAndTheDialogs)
               QStringLiteral("AboutDialog"));
     EXPECT_EQ(closeNextDialog([&] { f.choose(f.bar().helpMenu(), QStringLiteral("donate")); }),
               QStringLiteral("DonationDialog"));
+
+    // A click outside the thank-you dialog closes it.
+    bool closedByClick = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *dialog = shownDialog();
+        ASSERT_NE(dialog, nullptr);
+        QTest::mouseClick(dialog, Qt::LeftButton, Qt::NoModifier, QPoint(-20, -20));
+        closedByClick = !dialog->isVisible();
+        if (!closedByClick)
+            dialog->close();
+    });
+    f.choose(f.bar().helpMenu(), QStringLiteral("donate"));
+    EXPECT_TRUE(closedByClick);
 }
 
 } // namespace
