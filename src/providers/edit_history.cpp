@@ -37,21 +37,22 @@ void EditHistory::record(const QString &before, const QString &after)
 
 QString EditHistory::undo(const QString &current)
 {
-    QString text = current;
-    if (m_undo.empty())
-        return text;
-    m_redo.push_back(apply(m_undo.back(), text));
-    m_undo.pop_back();
-    return text;
+    return takeStep(m_undo, m_redo, current);
 }
 
 QString EditHistory::redo(const QString &current)
 {
+    return takeStep(m_redo, m_undo, current);
+}
+
+template <typename From, typename To>
+QString EditHistory::takeStep(From &from, To &to, const QString &current)
+{
     QString text = current;
-    if (m_redo.empty())
+    if (from.empty())
         return text;
-    m_undo.push_back(apply(m_redo.back(), text));
-    m_redo.pop_back();
+    to.push_back(apply(from.back(), text));
+    from.pop_back();
     return text;
 }
 

@@ -42,6 +42,9 @@ private:
     static Step between(const QString &before, const QString &after);
     // Applies `step` to `text` and returns the step that takes it back.
     static Step apply(const Step &step, QString &text);
+    // Applies the latest step of `from` to `current` and keeps the step back in `to`.
+    template <typename From, typename To>
+    static QString takeStep(From &from, To &to, const QString &current);
 
     std::size_t m_maxUndoSteps;
     std::deque<Step> m_undo; // oldest first

@@ -206,14 +206,15 @@ void EditorProvider::shareAsFile()
     const QString text = m_controller->text();
     if (text.isEmpty())
         return;
-    // The name is a single path piece, so the file always lands in the temporary directory.
+    // The name is a single path piece. The copy goes to this program's private folder in the
+    // temporary directory: in the shared folder itself, another user could plant a link at the
+    // name and have the text written over a file of this user's.
     QString name = m_document.filePath ? m_document.fileName() : shareFallbackName;
     if (name.isEmpty() || name == u"." || name == u"..")
         name = shareFallbackName;
-    const QString path = QDir::tempPath() + u'/' + name;
     QString error;
-    if (!NativeFileIO::writeUtf8(path, text, &error)
-        || !m_shareFacility.shareFile(path, name, &error))
+    const std::optional<QString> path = NativeFileIO::writeTemporaryCopy(name, text, &error);
+    if (!path || !m_shareFacility.shareFile(*path, name, &error))
         qWarning().noquote() << QStringLiteral("Share failed: ") + error;
 }
 

@@ -59,7 +59,8 @@ public:
     // True when the text was written; on false the document is untouched.
     bool save();
     bool saveAs();
-    // Writes the text to a file in the temporary directory and hands it to the share facility.
+    // Writes the text to a file in this program's private folder in the temporary directory
+    // (NativeFileIO::writeTemporaryCopy) and hands it to the share facility.
     void shareAsFile();
     // Only standard-encoding fonts are taken; notifies in every case.
     void setActiveFont(const QString &name);

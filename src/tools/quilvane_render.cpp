@@ -1,22 +1,25 @@
 // quilvane-render: lays a UTF-8 text file out in vertical Mongolian columns with the bundled
 // font and writes the result as a PNG image.
+#include "tools/output_file.h"
+#include "tools/utf8_text.h"
 #include "vertical_text/base/bundled_font.h"
+#include "vertical_text/base/mongol_line_metrics.h"
 #include "vertical_text/base/mongol_text_painter.h"
 #include "vertical_text/base/text_span.h"
 #include "vertical_text/base/text_style.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
-#include <QStringConverter>
 #include <QStringList>
 
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -26,10 +29,15 @@ constexpr int margin = 16;
 constexpr int maxImageSide = 32767;
 constexpr qint64 maxImagePixels = 100'000'000;
 
-const char usage[] =
-    "usage: quilvane-render IN.txt OUT.png [--height PX] [--font-size PX] [--theme light|dark]\n"
+const char usageLine[] =
+    "Usage: quilvane-render IN.txt OUT.png [--height PX] [--font-size PX] [--theme light|dark]\n";
+const char helpText[] =
     "Lays a UTF-8 text out in vertical columns (top to bottom, advancing left to right) and\n"
-    "writes it as a PNG image. Defaults: --height 800, --font-size 24, --theme light.\n";
+    "writes it as a PNG image. Defaults: --height 800, --font-size 24, --theme light.\n"
+    "OUT.png (or the file a link OUT.png points to) is replaced only when the whole image is\n"
+    "written; a pipe or device is written into; OUT.png may not be IN.txt. A word longer than\n"
+    "a column is cut at the column's end, with a warning.\n"
+    "Exit status: 0 on success, 1 when reading, rendering or writing fails, 2 on wrong usage.\n";
 
 struct Options {
     QString input;
@@ -39,8 +47,13 @@ struct Options {
     bool dark = false;
 };
 
-// A failure the user can fix; its message is printed after the program name.
+// Wrong usage: its message is printed after the program name, followed by the usage line.
 struct UsageError {
+    QString message;
+};
+
+// A failure to read, render or write; its message is printed after the program name.
+struct Failure {
     QString message;
 };
 
@@ -75,7 +88,7 @@ Options parseArguments(const QStringList &arguments)
     bool optionsEnded = false;
     for (int i = 1; i < arguments.size(); ++i) {
         QString argument = arguments[i];
-        if (optionsEnded || !argument.startsWith(QStringLiteral("--"))) {
+        if (optionsEnded || argument == u"-" || !argument.startsWith(u'-')) {
             positional << argument;
             continue;
         }
@@ -90,8 +103,9 @@ Options parseArguments(const QStringList &arguments)
             argument = argument.left(equals);
             hasValue = true;
         }
-        if (argument != QStringLiteral("--height") && argument != QStringLiteral("--font-size")
-            && argument != QStringLiteral("--theme"))
+        if (!argument.startsWith(QStringLiteral("--"))
+            || (argument != QStringLiteral("--height") && argument != QStringLiteral("--font-size")
+                && argument != QStringLiteral("--theme")))
             throw UsageError{QStringLiteral("unknown option \"%1\"").arg(argument)};
         if (!hasValue) {
             if (i + 1 >= arguments.size())
@@ -122,28 +136,43 @@ QString readUtf8Text(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw UsageError{QStringLiteral("cannot read \"%1\": %2").arg(path, file.errorString())};
+        throw Failure{QStringLiteral("cannot read \"%1\": %2").arg(path, file.errorString())};
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw UsageError{QStringLiteral("cannot read \"%1\": %2").arg(path, file.errorString())};
+        throw Failure{QStringLiteral("cannot read \"%1\": %2").arg(path, file.errorString())};
 
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        throw UsageError{QStringLiteral("\"%1\" is not valid UTF-8 text").arg(path)};
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
+    // The same strict reading as quilvane-convert; a leading byte-order mark is dropped.
+    const tools::Utf8DecodeResult decoded =
+        tools::decodeUtf8(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    if (decoded.errorOffset)
+        throw Failure{QStringLiteral("\"%1\" is not valid UTF-8 text (invalid UTF-8 at byte "
+                                     "offset %2)")
+                          .arg(path)
+                          .arg(qulonglong(*decoded.errorOffset))};
+    QString text = QString::fromStdU16String(decoded.text);
     // The layout breaks columns at line feeds only; a CR LF pair is one character to it.
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QChar('\r'), QChar('\n'));
     return text;
 }
 
-QImage render(const Options &options, const QString &text)
+// Columns longer than the column height: each holds a single word that does not fit and is cut
+// at the image's edge.
+int countCutWords(MongolTextPainter &painter, double columnHeight)
+{
+    int count = 0;
+    for (const MongolLineMetrics &line : painter.computeLineMetrics()) {
+        if (line.height > columnHeight + 0.5)
+            ++count;
+    }
+    return count;
+}
+
+QImage render(const Options &options, const QString &text, int *cutWords)
 {
     const QString family = registerBundledFonts();
     if (family.isEmpty())
-        throw UsageError{QStringLiteral("the bundled Mongolian font could not be loaded")};
+        throw Failure{QStringLiteral("the bundled Mongolian font could not be loaded")};
     const QColor background = options.dark ? QColor(0x12, 0x12, 0x12) : QColor(Qt::white);
     const QColor foreground = options.dark ? QColor(0xE6, 0xE6, 0xE6) : QColor(Qt::black);
 
@@ -152,22 +181,26 @@ QImage render(const Options &options, const QString &text)
     style.fontSize = options.fontSize;
     style.color = foreground;
     MongolTextPainter painter(TextSpan{text, style, {}});
-    painter.layout(0.0, options.height - 2.0 * margin);
+    const double columnHeight = options.height - 2.0 * margin;
+    painter.layout(0.0, columnHeight);
+    *cutWords = countCutWords(painter, columnHeight);
 
-    const double textWidth = std::ceil(painter.width());
-    const double width = textWidth + 2.0 * margin;
+    // Whole pixels, so that a wide figure never prints in exponent form.
+    const double exactWidth = std::ceil(painter.width()) + 2.0 * margin;
+    const qint64 width = std::isfinite(exactWidth) && exactWidth < 1e15 ? qint64(exactWidth)
+                                                                         : qint64(1e15);
     if (width > maxImageSide || width * options.height > maxImagePixels)
-        throw UsageError{QStringLiteral("the text needs an image %1 pixels wide at height %2, "
-                                        "more than one image can hold; give a larger --height "
-                                        "or a smaller --font-size")
-                             .arg(width)
-                             .arg(options.height)};
+        throw Failure{QStringLiteral("the text needs an image %1 pixels wide at height %2, "
+                                     "more than one image can hold; give a larger --height "
+                                     "or a smaller --font-size")
+                          .arg(width)
+                          .arg(options.height)};
 
     QImage image(int(width), options.height, QImage::Format_RGB32);
     if (image.isNull())
-        throw UsageError{QStringLiteral("not enough memory for a %1 × %2 image")
-                             .arg(width)
-                             .arg(options.height)};
+        throw Failure{QStringLiteral("not enough memory for a %1 × %2 image")
+                          .arg(width)
+                          .arg(options.height)};
     image.fill(background);
     QPainter canvas(&image);
     canvas.setRenderHint(QPainter::Antialiasing);
@@ -178,36 +211,56 @@ QImage render(const Options &options, const QString &text)
 
 void writePng(const QImage &image, const QString &path)
 {
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        throw Failure{QStringLiteral("cannot encode the image as PNG")};
     // A failed write leaves whatever was at the path before untouched.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw UsageError{QStringLiteral("cannot write \"%1\": %2").arg(path, file.errorString())};
-    if (!image.save(&file, "PNG") || !file.commit())
-        throw UsageError{QStringLiteral("cannot write \"%1\": %2").arg(path, file.errorString())};
+    if (const auto error = tools::writeOutputFile(
+            QFile::encodeName(path).toStdString(),
+            std::string_view(png.constData(), std::size_t(png.size()))))
+        throw Failure{QStringLiteral("cannot write \"%1\": %2")
+                          .arg(path, QString::fromLocal8Bit(error->c_str()))};
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    tools::removeTemporaryOnInterrupt();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
-        std::fputs(usage, stdout);
+        std::fputs(usageLine, stdout);
+        std::fputs(helpText, stdout);
         return 0;
     }
     try {
         const Options options = parseArguments(arguments);
+        if (tools::isSameFile(QFile::encodeName(options.input).toStdString(),
+                              QFile::encodeName(options.output).toStdString()))
+            throw Failure{QStringLiteral("\"%1\" is the input file; name another output, nothing "
+                                         "was written")
+                              .arg(options.output)};
         const QString text = readUtf8Text(options.input);
-        writePng(render(options, text), options.output);
+        int cutWords = 0;
+        const QImage image = render(options, text, &cutWords);
+        if (cutWords > 0)
+            std::fprintf(stderr,
+                         "quilvane-render: warning: %d word(s) longer than the column (%d pixels) "
+                         "cut at its end; give a larger --height or a smaller --font-size\n",
+                         cutWords, options.height - 2 * margin);
+        writePng(image, options.output);
         return 0;
     } catch (const UsageError &error) {
         std::fprintf(stderr, "quilvane-render: %s\n", qUtf8Printable(error.message));
-        if (error.message.contains(QStringLiteral("option")) || error.message.startsWith("--")
-            || error.message.startsWith(QStringLiteral("expected")))
-            std::fputs(usage, stderr);
+        std::fputs(usageLine, stderr);
+        std::fputs("Try 'quilvane-render --help' for more information.\n", stderr);
+        return 2;
+    } catch (const Failure &failure) {
+        std::fprintf(stderr, "quilvane-render: %s\n", qUtf8Printable(failure.message));
     } catch (const std::exception &error) {
         std::fprintf(stderr, "quilvane-render: %s\n", error.what());
     }

@@ -5,6 +5,7 @@
 #include "providers/highlight_text_editing_controller.h"
 #include "services/file_service.h"
 #include "services/file_service_fakes.h"
+#include "services/native_file_io.h"
 #include "vertical_text/editing/focus_node.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,10 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace quilvane {
 namespace {
@@ -313,6 +318,13 @@ protected:
     }
     void TearDown() override { qputenv("TMPDIR", m_oldTmp); }
 
+    // Where share copies go: this program's own folder inside the temporary folder.
+    QString sharePath(const QString &name) const
+    {
+        const std::optional<QString> folder = NativeFileIO::privateTemporaryFolder(nullptr);
+        return folder ? *folder + u'/' + name : QString();
+    }
+
     QTemporaryDir m_tmp;
     QByteArray m_oldTmp;
 };
@@ -331,11 +343,39 @@ TEST_F(EditorProviderShareTest, SharesAFileNamedAfterTheDocument)
 
     const QString untitled = u"ᠪᠢᠴᠢᠭ᠌.txt"_qs;
     ASSERT_EQ(m_share.shared.size(), 2);
-    EXPECT_EQ(m_share.shared[0], std::pair(m_tmp.filePath(untitled), untitled));
-    EXPECT_EQ(m_share.shared[1], std::pair(m_tmp.filePath(u"a.txt"_qs), u"a.txt"_qs));
-    EXPECT_EQ(readBytes(m_tmp.filePath(untitled)), "\xE1\xA0\xA0 one");
-    EXPECT_EQ(readBytes(m_tmp.filePath(u"a.txt"_qs)), "two!");
+    EXPECT_EQ(m_share.shared[0], std::pair(sharePath(untitled), untitled));
+    EXPECT_EQ(m_share.shared[1], std::pair(sharePath(u"a.txt"_qs), u"a.txt"_qs));
+    EXPECT_TRUE(sharePath(untitled).startsWith(m_tmp.path() + u'/'));
+    EXPECT_EQ(readBytes(sharePath(untitled)), "\xE1\xA0\xA0 one");
+    EXPECT_EQ(readBytes(sharePath(u"a.txt"_qs)), "two!");
 }
+
+#ifdef Q_OS_UNIX
+TEST_F(EditorProviderShareTest, ALinkPlantedInTheTemporaryFolderIsNeverFollowed)
+{
+    // Another user's links at the share name and at the name of the private folder, pointing at
+    // a file and a folder of this user's.
+    writeBytes(path("victim.txt"), "precious");
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(u"victims"_qs));
+    const QString untitled = u"ᠪᠢᠴᠢᠭ᠌.txt"_qs;
+    ASSERT_TRUE(QFile::link(path("victim.txt"), m_tmp.filePath(untitled)));
+    ASSERT_TRUE(QFile::link(path("victims"), m_tmp.filePath(u"quilvane-"_qs
+                                                          + QString::number(::geteuid()))));
+
+    type(u"attacker's wish"_qs);
+    m_editor.shareAsFile();
+
+    EXPECT_EQ(readBytes(path("victim.txt")), "precious");
+    EXPECT_TRUE(QDir(path("victims")).isEmpty());
+    ASSERT_EQ(m_share.shared.size(), 1);
+    const QFileInfo shared(m_share.shared[0].first);
+    EXPECT_FALSE(shared.isSymLink());
+    EXPECT_EQ(readBytes(shared.filePath()), "attacker's wish");
+    EXPECT_FALSE(QFileInfo(shared.path()).isSymLink());
+    EXPECT_EQ(QFileInfo(shared.path()).canonicalFilePath().section(u'/', 0, -2),
+              QFileInfo(m_tmp.path()).canonicalFilePath());
+}
+#endif
 
 TEST_F(EditorProviderShareTest, ShareFailuresAreOnlyLogged)
 {
@@ -349,8 +389,8 @@ TEST_F(EditorProviderShareTest, ShareFailuresAreOnlyLogged)
     m_share.shared.clear();
     log.lines().clear();
     const QString name = u"ᠪᠢᠴᠢᠭ᠌.txt"_qs;
-    QDir(m_tmp.path()).remove(name);
-    ASSERT_TRUE(QDir(m_tmp.path()).mkdir(name)); // a folder in the way of the file
+    QFile::remove(sharePath(name));
+    ASSERT_TRUE(QDir().mkdir(sharePath(name))); // a folder in the way of the file
     m_editor.shareAsFile();
     EXPECT_TRUE(m_share.shared.empty());
     ASSERT_EQ(log.lines().size(), 1);

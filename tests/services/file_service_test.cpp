@@ -5,10 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #ifdef Q_OS_UNIX
+#include "support/unprivileged.h"
+
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 #endif
 
 namespace quilvane {
@@ -226,20 +232,118 @@ TEST_F(FileServiceFileTest, SaveAsReportsAFailedWrite)
     EXPECT_TRUE(m_log.lines()[0].startsWith(u"FileService.saveAs 错误: "_qs));
 }
 
+#ifdef Q_OS_UNIX
+// Caps the size of any file this process writes, as RLIMIT_FSIZE does for every file system:
+// a write past it fails with EFBIG (its signal is ignored meanwhile).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_set = false;
+};
+
 TEST_F(FileServiceFileTest, AFailedSaveLeavesTheOldFileWhole)
 {
-    // A name so long that no temporary sibling can be named after it: the write fails before
-    // the old content could be touched.
-    const QString file = path(QString(250, u'a'));
+    // The new text cannot be written whole: the write stops part way, after the old content
+    // could have been cut. The old file stays as it was and no temporary is left beside it.
+    const QString file = path("a.txt");
     writeBytes(file, "old content");
     m_dialogs.willCancel();
 
-    EXPECT_EQ(m_service.save(u"new"_qs, file), SaveResult{});
+    SaveResult result;
+    {
+        FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.isSet());
+        result = m_service.save(QString(64 * 1024, u'n'), file);
+    }
+    EXPECT_EQ(result, SaveResult{});
     EXPECT_EQ(readBytes(file), "old content");
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{u"a.txt"_qs});
     ASSERT_EQ(m_log.lines().size(), 3);
     EXPECT_TRUE(m_log.lines()[1].startsWith(u"NativeFileIO.writeFile 错误 (Path: "_qs + file));
     EXPECT_EQ(m_log.lines()[2], u"FileService.saveAs: 用户取消了保存对话框"_qs);
 }
+
+// Whether every folder from the root down to `path` lets any user through.
+bool everyoneCanReach(const QString &path)
+{
+    QString folder = QFileInfo(path).absoluteFilePath();
+    while (true) {
+        struct stat status;
+        if (::stat(QFile::encodeName(folder).constData(), &status) != 0
+            || !(status.st_mode & S_IXOTH))
+            return false;
+        if (folder == u"/")
+            return true;
+        folder = QFileInfo(folder).path();
+    }
+}
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+TEST_F(FileServiceFileTest, AWritableFileInAReadOnlyFolderIsSavedInPlace)
+{
+    // The folder refuses the new file beside the target that an atomic replace needs, but the
+    // file itself may be written. Root passes both checks, so the save runs as "nobody".
+    ::chmod(QFile::encodeName(m_dir.path()).constData(), 0755);
+    if (!everyoneCanReach(m_dir.path()))
+        GTEST_SKIP() << "no folder here that an unprivileged user can reach: " << m_dir.path().toStdString();
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(u"locked"_qs));
+    const QString file = path("locked/a.txt");
+    writeBytes(file, "old content that is longer");
+    ::chmod(QFile::encodeName(file).constData(), 0666);
+    ::chmod(QFile::encodeName(path("locked")).constData(), 0555);
+    const ino_t inode = inodeOf(file);
+
+    std::string reason;
+    const std::optional<int> failed = testing::runUnprivileged(
+        [&] {
+            // Ctrl+S: no dialog may open, and the save succeeds at the document's own path.
+            const SaveResult result = m_service.save(u"\u1820 new"_qs, file);
+            return result == SaveResult{true, file} && m_dialogs.saveRequests.empty() ? 0 : 1;
+        },
+        &reason);
+    ::chmod(QFile::encodeName(path("locked")).constData(), 0755);
+    if (!failed)
+        GTEST_SKIP() << reason;
+    EXPECT_EQ(*failed, 0) << reason;
+    EXPECT_EQ(readBytes(file), "\xE1\xA0\xA0 new");
+    EXPECT_EQ(inodeOf(file), inode) << "written in place";
+    EXPECT_EQ(QDir(path("locked")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{u"a.txt"_qs});
+
+    // Where the folder allows it, the file is still replaced whole by a new one.
+    writeBytes(path("b.txt"), "old");
+    const ino_t before = inodeOf(path("b.txt"));
+    ASSERT_TRUE(m_service.save(u"new"_qs, path("b.txt")).success);
+    EXPECT_EQ(readBytes(path("b.txt")), "new");
+    EXPECT_NE(inodeOf(path("b.txt")), before) << "replaced by a rename";
+}
+#endif
 
 } // namespace
 } // namespace quilvane

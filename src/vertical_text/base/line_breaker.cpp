@@ -15,6 +15,25 @@ bool LineBreaker::isBreakChar(QStringView cluster)
     return cluster == u" " || cluster == u"\n" || cluster == u"\r\n";
 }
 
+int LineBreaker::lineBreakLength(QStringView text)
+{
+    if (!text.endsWith(u'\n'))
+        return 0;
+    return text.endsWith(u"\r\n") ? 2 : 1;
+}
+
+int LineBreaker::trailingBreakLength(QStringView text)
+{
+    if (text.endsWith(u' '))
+        return 1;
+    return lineBreakLength(text);
+}
+
+bool LineBreaker::startsWithBreak(QStringView text)
+{
+    return text.startsWith(u' ') || text.startsWith(u'\n') || text.startsWith(u"\r\n");
+}
+
 bool LineBreaker::isUpright(char32_t c)
 {
     if (c >= 0x1800 && c < 0x2060)

@@ -33,8 +33,16 @@ public:
     // after the last segment.
     const RotatableString &current() const;
 
+    // What counts as a break character is decided here and nowhere else.
     // True exactly for a space and a line feed (and a carriage return + line feed cluster).
     static bool isBreakChar(QStringView cluster);
+    // The code units of the line break ("\n" or "\r\n") that ends `text`; 0 without one.
+    static int lineBreakLength(QStringView text);
+    // The code units of the break character (a space or a line break) that ends `text`; 0
+    // without one.
+    static int trailingBreakLength(QStringView text);
+    // Whether `text` starts with a space or a line break.
+    static bool startsWithBreak(QStringView text);
     // Whether a cluster starting with code point `c` stands upright in a vertical column.
     static bool isUpright(char32_t c);
 

@@ -1,5 +1,7 @@
 #include "vertical_text/base/mongol_paragraph.h"
 
+#include "vertical_text/base/line_breaker.h"
+
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -10,14 +12,6 @@
 namespace quilvane {
 
 namespace {
-
-// How a column ends: the code units a trailing line break takes ("\n", or "\r\n").
-int lineBreakLength(const QString &text, int end)
-{
-    if (end <= 0 || text.at(end - 1) != u'\n')
-        return 0;
-    return end >= 2 && text.at(end - 2) == u'\r' ? 2 : 1;
-}
 
 double finiteOr(double value, double fallback)
 {
@@ -36,10 +30,14 @@ const std::vector<PaintPiece> &MongolParagraph::paintFor(int runIndex) const
     return m_mixedPaint.at(runIndex);
 }
 
+QStringView MongolParagraph::runText(const TextRun &run) const
+{
+    return QStringView(m_text).sliced(run.start, run.end - run.start);
+}
+
 bool MongolParagraph::runEndsWithNewLine(int runIndex) const
 {
-    const TextRun &run = m_runs[runIndex];
-    return run.end > run.start && m_text.at(run.end - 1) == u'\n';
+    return LineBreaker::lineBreakLength(runText(m_runs[runIndex])) > 0;
 }
 
 double MongolParagraph::alphabeticBaseline() const
@@ -109,7 +107,7 @@ void MongolParagraph::calculateLineBreaks(double height)
 
 void MongolParagraph::addLine(int start, int end, double height, double thickness)
 {
-    if (m_maxLines && static_cast<int>(m_lines.size()) >= *m_maxLines) {
+    if (m_options.maxLines && static_cast<int>(m_lines.size()) >= *m_options.maxLines) {
         m_didExceedMaxLines = true;
         return;
     }
@@ -147,18 +145,9 @@ void MongolParagraph::calculateIntrinsicHeight()
 double MongolParagraph::alignmentOffset(double lineHeight) const
 {
     const double room = m_height - lineHeight;
-    if (!std::isfinite(room))
+    if (!std::isfinite(room) || alignmentFraction(m_options.textAlign) == 0.0)
         return 0.0;
-    switch (m_textAlign) {
-    case MongolTextAlign::bottom:
-        return room;
-    case MongolTextAlign::center:
-        return room / 2;
-    case MongolTextAlign::top:
-    case MongolTextAlign::justify:
-        break;
-    }
-    return 0.0;
+    return alignmentFraction(m_options.textAlign) * room;
 }
 
 std::pair<int, int> MongolParagraph::visibleLines(const QPainter &painter, QPointF offset) const
@@ -218,7 +207,7 @@ void MongolParagraph::drawLine(QPainter &painter, int lineIndex, bool shouldDraw
     double position = alignmentOffset(line.height);
     const int runCount = line.endRun - line.firstRun;
     double justifyGap = 0.0;
-    if (m_textAlign == MongolTextAlign::justify && lineIndex + 1 < static_cast<int>(m_lines.size())
+    if (m_options.textAlign == MongolTextAlign::justify && lineIndex + 1 < static_cast<int>(m_lines.size())
         && runCount > 1)
         justifyGap = finiteOr((m_height - line.height) / (runCount - 1), 0.0);
 
@@ -429,9 +418,7 @@ TextRange MongolParagraph::getWordBoundary(TextPosition position) const
     if (index < 0)
         return {};
     const TextRun &run = m_runs[index];
-    int breakLength = lineBreakLength(m_text, run.end);
-    if (breakLength == 0 && run.end > run.start && m_text.at(run.end - 1) == u' ')
-        breakLength = 1;
+    const int breakLength = LineBreaker::trailingBreakLength(runText(run));
     const int breakStart = run.end - breakLength;
     if (breakLength == 0)
         return {run.start, run.end};
@@ -472,17 +459,8 @@ TextRange MongolParagraph::getLineBoundary(TextPosition position) const
     if (probed < 0)
         return {};
     const LineInfo &line = m_lines[probed];
-    const int lineEnd = m_runs[line.endRun - 1].end;
-    return {m_runs[line.firstRun].start, lineEnd - lineBreakLength(m_text, lineEnd)};
-}
-
-void MongolParagraph::dispose()
-{
-    m_runs.clear();
-    m_runPaint.clear();
-    m_mixedPaint.clear();
-    m_ellipsis.reset();
-    m_lines.clear();
+    const TextRun &last = m_runs[line.endRun - 1];
+    return {m_runs[line.firstRun].start, last.end - LineBreaker::lineBreakLength(runText(last))};
 }
 
 } // namespace quilvane

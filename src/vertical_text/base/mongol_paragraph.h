@@ -2,7 +2,7 @@
 
 #include "vertical_text/base/mongol_line_metrics.h"
 #include "vertical_text/base/mongol_paragraph_constraints.h"
-#include "vertical_text/base/mongol_text_align.h"
+#include "vertical_text/base/mongol_paragraph_options.h"
 #include "vertical_text/base/shaped_run.h"
 #include "vertical_text/base/shaped_run_cache.h"
 #include "vertical_text/base/text_range.h"
@@ -40,8 +40,9 @@ public:
     void layout(const MongolParagraphConstraints &constraints);
 
     const QString &text() const { return m_text; }
-    MongolTextAlign textAlign() const { return m_textAlign; }
-    std::optional<int> maxLines() const { return m_maxLines; }
+    const MongolParagraphOptions &options() const { return m_options; }
+    MongolTextAlign textAlign() const { return m_options.textAlign; }
+    std::optional<int> maxLines() const { return m_options.maxLines; }
 
     // Sum of the column thicknesses; 0 before the first layout.
     double width() const { return m_width; }
@@ -61,7 +62,6 @@ public:
     // runs turned back. Only columns that intersect the painter's clip (or its device, when it
     // does not clip) are drawn.
     void draw(QPainter &painter, QPointF offset) const;
-    void paint(QPainter &painter, QPointF offset) const { draw(painter, offset); }
 
     // Rectangles covering [start, end) in the paragraph frame, one per column touched; empty
     // when start is outside the text. Alignment offsets are not applied.
@@ -74,9 +74,6 @@ public:
     // The column around the position, without a final line feed; (-1, -1) past the text end.
     TextRange getLineBoundary(TextPosition position) const;
     std::vector<MongolLineMetrics> computeLineMetrics() const;
-
-    // Releases the shaped runs; the paragraph must not be used afterwards.
-    void dispose();
 
 private:
     friend class MongolParagraphBuilder;
@@ -94,6 +91,7 @@ private:
 
     // How the run at runIndex (-1: the ellipsis) is painted.
     const std::vector<PaintPiece> &paintFor(int runIndex) const;
+    QStringView runText(const TextRun &run) const;
     bool runEndsWithNewLine(int runIndex) const;
     void calculateLineBreaks(double height);
     void addLine(int start, int end, double height, double thickness);
@@ -113,8 +111,7 @@ private:
     std::unordered_map<int, std::vector<PaintPiece>> m_mixedPaint; // run index → pieces
     std::optional<TextRun> m_ellipsis;
     int m_ellipsisPaint = 0;
-    std::optional<int> m_maxLines;
-    MongolTextAlign m_textAlign = MongolTextAlign::top;
+    MongolParagraphOptions m_options;
 
     std::vector<LineInfo> m_lines;
     std::optional<double> m_layoutHeight;

@@ -42,9 +42,7 @@ ResolvedStyle resolve(const TextStyle &style, const QColor &defaultColor)
 // How many code units at the end of [start, end) are a line break that is never shaped.
 int lineBreakLength(const QString &text, int start, int end)
 {
-    if (end <= start || text.at(end - 1) != u'\n')
-        return 0;
-    return end - 2 >= start && text.at(end - 2) == u'\r' ? 2 : 1;
+    return LineBreaker::lineBreakLength(QStringView(text).sliced(start, end - start));
 }
 
 bool samePaint(const PaintPiece &a, const PaintPiece &b)
@@ -88,11 +86,8 @@ struct MongolParagraphBuilder::ReusePlan {
 };
 
 MongolParagraphBuilder::MongolParagraphBuilder(const TextStyle &paragraphStyle,
-                                               MongolTextAlign textAlign, double textScaleFactor,
-                                               std::optional<int> maxLines,
-                                               std::optional<QString> ellipsis)
-    : m_paragraphStyle(paragraphStyle), m_textAlign(textAlign),
-      m_textScaleFactor(textScaleFactor), m_maxLines(maxLines), m_ellipsis(std::move(ellipsis)),
+                                               MongolParagraphOptions options)
+    : m_paragraphStyle(paragraphStyle), m_options(std::move(options)),
       m_cache(ShapedRunCache::shared())
 {
 }
@@ -186,7 +181,7 @@ MongolParagraphBuilder::ReusePlan MongolParagraphBuilder::planReuse() const
     int bestReused = 0;
     const int newLength = static_cast<int>(m_plainText.size());
     for (const auto &record : m_cache->recentBuilds()) {
-        if (record->textScaleFactor != m_textScaleFactor
+        if (record->textScaleFactor != m_options.textScaleFactor
             || !(record->paragraphStyle == m_paragraphStyle) || record->runs.empty())
             continue;
         const QString &oldText = record->text;
@@ -266,14 +261,14 @@ bool MongolParagraphBuilder::shapeRange(int from, int to, const std::optional<Ne
         }
     }
 
-    const auto endsWithBreak = [this](const Segment &s) {
-        const QChar last = m_plainText.at(s.end - 1);
-        return last == u' ' || last == u'\n';
+    const auto text = [this](const Segment &s) {
+        return QStringView(m_plainText).sliced(s.start, s.end - s.start);
     };
-    const auto startsWithBreak = [this](const Segment &s) {
-        const QChar first = m_plainText.at(s.start);
-        return first == u' ' || first == u'\n'
-               || (first == u'\r' && s.start + 1 < s.end && m_plainText.at(s.start + 1) == u'\n');
+    const auto endsWithBreak = [&](const Segment &s) {
+        return LineBreaker::trailingBreakLength(text(s)) > 0;
+    };
+    const auto startsWithBreak = [&](const Segment &s) {
+        return LineBreaker::startsWithBreak(text(s));
     };
 
     const std::size_t firstNew = runs.size();
@@ -308,8 +303,8 @@ bool MongolParagraphBuilder::shapeRange(int from, int to, const std::optional<Ne
         // A line feed that ends the run is never shaped.
         const int unshaped = lineBreakLength(m_plainText, runStart, segment.end);
         pieces.back().length -= unshaped;
-        const QString text = m_plainText.mid(runStart, segment.end - runStart - unshaped);
-        runs.push_back({runStart, segment.end, segment.upright, m_cache->shape(text, pieces)});
+        const QString shapedText = m_plainText.mid(runStart, segment.end - runStart - unshaped);
+        runs.push_back({runStart, segment.end, segment.upright, m_cache->shape(shapedText, pieces)});
         runStart = segment.end;
         pieces.clear();
     }
@@ -377,7 +372,7 @@ void MongolParagraphBuilder::rememberBuild(const MongolParagraph &paragraph,
 {
     auto record = std::make_shared<BuildRecord>();
     record->paragraphStyle = m_paragraphStyle;
-    record->textScaleFactor = m_textScaleFactor;
+    record->textScaleFactor = m_options.textScaleFactor;
     record->text = m_plainText;
     record->pieces.reserve(m_pieces.size());
     for (const AddedText &piece : m_pieces) {
@@ -402,7 +397,7 @@ std::unique_ptr<MongolParagraph> MongolParagraphBuilder::build()
     for (const TextStyle &style : m_styles) {
         TextStyle scaled = style;
         if (scaled.fontSize)
-            *scaled.fontSize *= m_textScaleFactor;
+            *scaled.fontSize *= m_options.textScaleFactor;
         resolved.styles.push_back(resolve(m_paragraphStyle.merge(scaled), unsetTextColor));
     }
     resolved.unstyled = resolve(m_paragraphStyle, defaultTextColor);
@@ -417,10 +412,9 @@ std::unique_ptr<MongolParagraph> MongolParagraphBuilder::build()
         runs.assign(oldRuns.begin(), oldRuns.begin() + plan.prefixRuns);
         std::optional<NextSegment> next;
         if (plan.suffixFrom < static_cast<int>(oldRuns.size())) {
-            const QChar first = m_plainText.at(plan.middleEnd);
             next = NextSegment{oldRuns[plan.suffixFrom].upright,
-                               first == u' ' || first == u'\n'
-                                   || m_plainText.mid(plan.middleEnd, 2) == u"\r\n"};
+                               LineBreaker::startsWithBreak(
+                                   QStringView(m_plainText).sliced(plan.middleEnd))};
         }
         if (shapeRange(plan.middleStart, plan.middleEnd, next, resolved, runs)) {
             const int shift = length - static_cast<int>(plan.record->text.size());
@@ -437,16 +431,15 @@ std::unique_ptr<MongolParagraph> MongolParagraphBuilder::build()
     if (!built)
         shapeRange(0, length, std::nullopt, resolved, runs);
 
-    if (m_ellipsis) {
+    if (const std::optional<QString> &ellipsis = m_options.ellipsis) {
         const ResolvedStyle &style = resolved.at(m_pieces.empty() ? -1 : m_pieces.back().style);
-        const ShapingPiece piece{static_cast<int>(m_ellipsis->size()), &style.shaping};
-        paragraph->m_ellipsis = BuiltRun{-1, -1, false, m_cache->shape(*m_ellipsis, {piece})};
+        const ShapingPiece piece{static_cast<int>(ellipsis->size()), &style.shaping};
+        paragraph->m_ellipsis = BuiltRun{-1, -1, false, m_cache->shape(*ellipsis, {piece})};
     }
     assignPaint(*paragraph, resolved);
 
     paragraph->m_text = m_plainText;
-    paragraph->m_maxLines = m_maxLines;
-    paragraph->m_textAlign = m_textAlign;
+    paragraph->m_options = m_options;
     rememberBuild(*paragraph, built ? plan.record : nullptr);
     return paragraph;
 }

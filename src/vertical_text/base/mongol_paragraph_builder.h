@@ -2,7 +2,7 @@
 
 #include "vertical_text/base/mongol_paragraph.h"
 #include "vertical_text/base/line_breaker.h"
-#include "vertical_text/base/mongol_text_align.h"
+#include "vertical_text/base/mongol_paragraph_options.h"
 #include "vertical_text/base/shaped_run_cache.h"
 #include "vertical_text/base/text_style.h"
 
@@ -24,10 +24,7 @@ namespace quilvane {
 class MongolParagraphBuilder {
 public:
     explicit MongolParagraphBuilder(const TextStyle &paragraphStyle,
-                                    MongolTextAlign textAlign = MongolTextAlign::top,
-                                    double textScaleFactor = 1.0,
-                                    std::optional<int> maxLines = std::nullopt,
-                                    std::optional<QString> ellipsis = std::nullopt);
+                                    MongolParagraphOptions options = {});
     MongolParagraphBuilder(const MongolParagraphBuilder &) = delete;
     MongolParagraphBuilder &operator=(const MongolParagraphBuilder &) = delete;
     ~MongolParagraphBuilder();
@@ -42,7 +39,7 @@ public:
 
     std::unique_ptr<MongolParagraph> build();
 
-    double textScaleFactor() const { return m_textScaleFactor; }
+    const MongolParagraphOptions &options() const { return m_options; }
 
 private:
     // One addText call: its range in the plain text and the style in force.
@@ -67,10 +64,7 @@ private:
     void rememberBuild(const MongolParagraph &paragraph, const BuildRecord *derivedFrom) const;
 
     TextStyle m_paragraphStyle;
-    MongolTextAlign m_textAlign;
-    double m_textScaleFactor;
-    std::optional<int> m_maxLines;
-    std::optional<QString> m_ellipsis;
+    MongolParagraphOptions m_options;
     std::shared_ptr<ShapedRunCache> m_cache;
 
     QString m_plainText;

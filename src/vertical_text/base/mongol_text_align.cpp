@@ -2,6 +2,20 @@
 
 namespace quilvane {
 
+double alignmentFraction(MongolTextAlign align)
+{
+    switch (align) {
+    case MongolTextAlign::center:
+        return 0.5;
+    case MongolTextAlign::bottom:
+        return 1.0;
+    case MongolTextAlign::top:
+    case MongolTextAlign::justify:
+        break;
+    }
+    return 0.0;
+}
+
 QString toString(MongolTextAlign align)
 {
     switch (align) {

@@ -29,20 +29,6 @@ bool isHighSurrogate(char16_t unit) { return (unit & 0xFC00) == 0xD800; }
 bool isLowSurrogate(char16_t unit) { return (unit & 0xFC00) == 0xDC00; }
 bool isDirectionalityMark(char16_t unit) { return unit == 0x200E || unit == 0x200F; }
 
-double paintOffsetAlignmentFor(MongolTextAlign align)
-{
-    switch (align) {
-    case MongolTextAlign::center:
-        return 0.5;
-    case MongolTextAlign::bottom:
-        return 1.0;
-    case MongolTextAlign::top:
-    case MongolTextAlign::justify:
-        break;
-    }
-    return 0.0;
-}
-
 void addStyleToText(MongolParagraphBuilder &builder, const TextSpan &span)
 {
     if (span.style)
@@ -94,14 +80,8 @@ bool MongolTextPainter::LayoutCache::resizeToFit(double minHeight, double maxHei
     return false;
 }
 
-MongolTextPainter::MongolTextPainter(std::optional<TextSpan> text, MongolTextAlign textAlign,
-                                     double textScaleFactor, std::optional<int> maxLines,
-                                     std::optional<QString> ellipsis)
-    : m_text(std::move(text)),
-      m_textAlign(textAlign),
-      m_textScaleFactor(textScaleFactor),
-      m_maxLines(maxLines),
-      m_ellipsis(std::move(ellipsis))
+MongolTextPainter::MongolTextPainter(std::optional<TextSpan> text, MongolParagraphOptions options)
+    : m_text(std::move(text)), m_options(std::move(options))
 {
 }
 
@@ -127,34 +107,34 @@ void MongolTextPainter::setText(std::optional<TextSpan> text)
 
 void MongolTextPainter::setTextAlign(MongolTextAlign textAlign)
 {
-    if (m_textAlign == textAlign)
+    if (m_options.textAlign == textAlign)
         return;
-    m_textAlign = textAlign;
+    m_options.textAlign = textAlign;
     markNeedsLayout();
 }
 
 void MongolTextPainter::setTextScaleFactor(double factor)
 {
-    if (m_textScaleFactor == factor)
+    if (m_options.textScaleFactor == factor)
         return;
-    m_textScaleFactor = factor;
+    m_options.textScaleFactor = factor;
     markNeedsLayout();
     dropLayoutTemplate();
 }
 
 void MongolTextPainter::setMaxLines(std::optional<int> maxLines)
 {
-    if (m_maxLines == maxLines)
+    if (m_options.maxLines == maxLines)
         return;
-    m_maxLines = maxLines;
+    m_options.maxLines = maxLines;
     markNeedsLayout();
 }
 
 void MongolTextPainter::setEllipsis(std::optional<QString> ellipsis)
 {
-    if (m_ellipsis == ellipsis)
+    if (m_options.ellipsis == ellipsis)
         return;
-    m_ellipsis = std::move(ellipsis);
+    m_options.ellipsis = std::move(ellipsis);
     markNeedsLayout();
 }
 
@@ -169,14 +149,16 @@ TextStyle MongolTextPainter::paragraphStyle() const
 {
     // The builder takes the paragraph style's size as already scaled.
     TextStyle style = (m_text && m_text->style) ? *m_text->style : TextStyle{};
-    style.fontSize = style.fontSize.value_or(defaultFontSize) * m_textScaleFactor;
+    style.fontSize = style.fontSize.value_or(defaultFontSize) * m_options.textScaleFactor;
     return style;
 }
 
 double MongolTextPainter::preferredLineWidth()
 {
     if (!m_layoutTemplate) {
-        MongolParagraphBuilder builder(paragraphStyle(), MongolTextAlign::top, m_textScaleFactor);
+        MongolParagraphOptions options;
+        options.textScaleFactor = m_options.textScaleFactor;
+        MongolParagraphBuilder builder(paragraphStyle(), options);
         if (m_text && m_text->style)
             builder.pushStyle(*m_text->style);
         builder.addText(QStringLiteral(" "));
@@ -198,8 +180,7 @@ void MongolTextPainter::markNeedsLayout()
 
 std::unique_ptr<MongolParagraph> MongolTextPainter::createParagraph()
 {
-    MongolParagraphBuilder builder(paragraphStyle(), m_textAlign, m_textScaleFactor, m_maxLines,
-                                   m_ellipsis);
+    MongolParagraphBuilder builder(paragraphStyle(), m_options);
     addStyleToText(builder, *m_text);
     m_rebuildParagraphForPaint = false;
     return builder.build();
@@ -212,7 +193,7 @@ void MongolTextPainter::layout(double minHeight, double maxHeight)
     if (!m_text)
         throw StateError(noTextMessage);
 
-    const double alignment = paintOffsetAlignmentFor(m_textAlign);
+    const double alignment = alignmentFraction(m_options.textAlign);
     // A centred or bottom-aligned paragraph laid out at infinite height would get an infinite
     // paint offset: use the extent of the earlier layout, or lay out twice below.
     const bool adjustMaxHeight = !std::isfinite(maxHeight) && alignment != 0.0;

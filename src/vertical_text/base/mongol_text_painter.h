@@ -2,7 +2,7 @@
 
 #include "vertical_text/base/mongol_line_metrics.h"
 #include "vertical_text/base/mongol_paragraph.h"
-#include "vertical_text/base/mongol_text_align.h"
+#include "vertical_text/base/mongol_paragraph_options.h"
 #include "vertical_text/base/text_span.h"
 #include "vertical_text/base/text_range.h"
 
@@ -30,10 +30,7 @@ enum class TextBaseline { alphabetic, ideographic };
 class MongolTextPainter {
 public:
     explicit MongolTextPainter(std::optional<TextSpan> text = std::nullopt,
-                               MongolTextAlign textAlign = MongolTextAlign::top,
-                               double textScaleFactor = 1.0,
-                               std::optional<int> maxLines = std::nullopt,
-                               std::optional<QString> ellipsis = std::nullopt);
+                               MongolParagraphOptions options = {});
     MongolTextPainter(const MongolTextPainter &) = delete;
     MongolTextPainter &operator=(const MongolTextPainter &) = delete;
     ~MongolTextPainter();
@@ -41,16 +38,18 @@ public:
     const std::optional<TextSpan> &text() const { return m_text; }
     void setText(std::optional<TextSpan> text);
 
-    MongolTextAlign textAlign() const { return m_textAlign; }
+    const MongolParagraphOptions &options() const { return m_options; }
+
+    MongolTextAlign textAlign() const { return m_options.textAlign; }
     void setTextAlign(MongolTextAlign textAlign);
 
-    double textScaleFactor() const { return m_textScaleFactor; }
+    double textScaleFactor() const { return m_options.textScaleFactor; }
     void setTextScaleFactor(double factor);
 
-    std::optional<int> maxLines() const { return m_maxLines; }
+    std::optional<int> maxLines() const { return m_options.maxLines; }
     void setMaxLines(std::optional<int> maxLines);
 
-    const std::optional<QString> &ellipsis() const { return m_ellipsis; }
+    const std::optional<QString> &ellipsis() const { return m_options.ellipsis; }
     void setEllipsis(std::optional<QString> ellipsis);
 
     // The text tree flattened to a string; "" without text.
@@ -128,10 +127,7 @@ private:
     void dropLayoutTemplate();
 
     std::optional<TextSpan> m_text;
-    MongolTextAlign m_textAlign;
-    double m_textScaleFactor;
-    std::optional<int> m_maxLines;
-    std::optional<QString> m_ellipsis;
+    MongolParagraphOptions m_options;
 
     std::unique_ptr<LayoutCache> m_layoutCache;
     bool m_rebuildParagraphForPaint = true;

@@ -149,7 +149,7 @@ bool HorizontalCaretMovementRun::movePrevious()
 
 MongolRenderEditable::MongolRenderEditable(const TextSpan &text, TextSelection selection,
                                            double textScaleFactor)
-    : m_textPainter(text, MongolTextAlign::top, textScaleFactor),
+    : m_textPainter(text, MongolParagraphOptions{MongolTextAlign::top, textScaleFactor}),
       m_selection(selection),
       m_caretPainter(std::make_unique<CaretPainter>()),
       m_highlightPainter(std::make_unique<HighlightPainter>())

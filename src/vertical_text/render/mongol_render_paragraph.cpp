@@ -36,7 +36,7 @@ QLinearGradient fadeGradient(QPointF start, QPointF end)
 
 MongolRenderParagraph::MongolRenderParagraph(const TextSpan &text, TextOverflow overflow,
                                              MongolTextAlign textAlign, double textScaleFactor)
-    : m_textPainter(text, textAlign, textScaleFactor, std::nullopt, ellipsisFor(overflow)),
+    : m_textPainter(text, {textAlign, textScaleFactor, std::nullopt, ellipsisFor(overflow)}),
       m_overflow(overflow)
 {
 }
@@ -156,8 +156,9 @@ void MongolRenderParagraph::layout(const BoxConstraints &constraints)
     }
     m_needsClipping = true;
     const std::optional<TextStyle> rootStyle = text().style;
-    MongolTextPainter fadeSizePainter(TextSpan{ellipsisText, rootStyle, {}},
-                                      MongolTextAlign::top, m_textPainter.textScaleFactor());
+    MongolParagraphOptions fadeOptions;
+    fadeOptions.textScaleFactor = m_textPainter.textScaleFactor();
+    MongolTextPainter fadeSizePainter(TextSpan{ellipsisText, rootStyle, {}}, fadeOptions);
     fadeSizePainter.layout();
     // The fade lies where the text is cut: the bottom of a column that is too long, the right
     // edge of columns that do not all fit.

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFontInfo>
 #include <QPalette>
+#include <QVBoxLayout>
 
 namespace quilvane {
 
@@ -26,10 +27,16 @@ MongolTextAlign mongolTextAlignFor(std::optional<TextAlign> align)
 }
 
 MongolText::MongolText(const QString &text, QWidget *parent)
-    : MongolRichText(TextSpan{}, parent), m_text(text)
+    : QWidget(parent), m_richText(new MongolRichText(TextSpan{}, this)), m_text(text)
 {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_richText);
+    setSizePolicy(m_richText->sizePolicy());
     rebuild();
 }
+
+MongolText::~MongolText() = default;
 
 void MongolText::setText(const QString &text)
 {
@@ -83,15 +90,15 @@ TextStyle MongolText::effectiveStyle() const
 
 void MongolText::rebuild()
 {
-    MongolRichText::setText(TextSpan{m_text, effectiveStyle(), {}});
-    MongolRichText::setTextAlign(
+    m_richText->setText(TextSpan{m_text, effectiveStyle(), {}});
+    m_richText->setTextAlign(
         m_textAlign.value_or(mongolTextAlignFor(inheritedDefaultTextStyle().textAlign)));
-    MongolRichText::setOverflow(m_overflow.value_or(TextOverflow::clip));
+    m_richText->setOverflow(m_overflow.value_or(TextOverflow::clip));
 }
 
 void MongolText::changeEvent(QEvent *event)
 {
-    MongolRichText::changeEvent(event);
+    QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
         rebuild();
 }

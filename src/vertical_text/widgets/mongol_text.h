@@ -6,6 +6,7 @@
 #include "vertical_text/widgets/mongol_rich_text.h"
 
 #include <QString>
+#include <QWidget>
 
 #include <optional>
 
@@ -27,10 +28,12 @@ MongolTextAlign mongolTextAlignFor(std::optional<TextAlign> align);
 // A plain string shown read-only in vertical columns, in a style resolved against the
 // inherited default text style. That is the one set with setDefaultTextStyle, or else the
 // widget's own font size and text colour (which Qt hands down from the parent widgets).
-class MongolText : public MongolRichText {
+// It shows the text through a MongolRichText child that fills it, and sizes like that child.
+class MongolText : public QWidget {
     Q_OBJECT
 public:
     explicit MongolText(const QString &text = {}, QWidget *parent = nullptr);
+    ~MongolText() override;
 
     const QString &plainText() const { return m_text; }
     void setText(const QString &text);
@@ -46,6 +49,9 @@ public:
     // The style the text is shown in.
     TextStyle effectiveStyle() const;
 
+    MongolRichText &richText() { return *m_richText; }
+    MongolRenderParagraph &renderParagraph() { return m_richText->renderParagraph(); }
+
 protected:
     void changeEvent(QEvent *event) override;
 
@@ -53,6 +59,7 @@ private:
     DefaultTextStyle inheritedDefaultTextStyle() const;
     void rebuild();
 
+    MongolRichText *m_richText; // owned as a child widget
     QString m_text;
     TextStyle m_style;
     bool m_inherit = true;

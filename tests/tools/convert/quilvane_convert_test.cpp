@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,10 +55,12 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    // `arguments` go to the shell as they are; standard input comes from `input` when given.
-    Result run(const std::string &arguments, const std::string &input = {}) const
+    // `arguments` go to the shell as they are; standard input comes from `input`, or from
+    // `inputFile` when that is given.
+    Result run(const std::string &arguments, const std::string &input = {},
+               const std::optional<fs::path> &inputFile = {}) const
     {
-        const fs::path in = write("stdin", input);
+        const fs::path in = inputFile ? *inputFile : write("stdin", input);
         std::string command = std::string("'") + QUILVANE_CONVERT_PATH + "' " + arguments + " <'"
                               + in.string() + "' >'" + path("stdout").string() + "' 2>'"
                               + path("stderr").string() + "'";
@@ -98,10 +108,10 @@ TEST_F(QuilvaneConvertTest, ConvertsFilesAndStandardStreams)
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(read(path("out.txt")), unicodeBack);
 
-    // The output may replace the input; an existing output is replaced whole.
-    r = run("-o " + quoted(menksoftFile) + " to-unicode " + quoted(menksoftFile));
+    // An existing output is replaced whole.
+    r = run("-o " + quoted(unicodeFile) + " to-unicode " + quoted(menksoftFile));
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(read(menksoftFile), unicodeBack);
+    EXPECT_EQ(read(unicodeFile), unicodeBack);
 
     r = run("to-menksoft", "");
     EXPECT_EQ(r.status, 0) << r.err;
@@ -155,7 +165,7 @@ TEST_F(QuilvaneConvertTest, HelpAndMisuse)
 
     for (const std::string arguments :
          {"", "to-latin", "to-unicode a.txt b.txt", "to-unicode -o", "to-unicode --verbose",
-          "-o out.txt", "to-menksoft -o a -o b"}) {
+          "-o out.txt", "to-menksoft -o a -o b", "to-unicode -x", "-x to-unicode"}) {
         SCOPED_TRACE(arguments);
         r = run(arguments);
         EXPECT_EQ(r.status, 2);
@@ -178,6 +188,129 @@ TEST_F(QuilvaneConvertTest, UnreadableInputOrUnwritableOutputFails)
     r = run("to-unicode -o " + quoted(path("no/such/dir/out.txt")), menksoftText);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("out.txt"), std::string::npos) << r.err;
+}
+
+TEST_F(QuilvaneConvertTest, TheInputIsNeverTheOutput)
+{
+    const fs::path input = write("m.txt", menksoftText);
+    fs::create_symlink(input, path("link.txt"));
+    fs::create_directory(path("sub"));
+    for (const std::string &arguments :
+         {"to-unicode " + quoted(input) + " -o " + quoted(input),
+          "to-unicode " + quoted(input) + " -o " + quoted(path("link.txt")),
+          "to-unicode " + quoted(path("link.txt")) + " -o " + quoted(path("sub/../m.txt")),
+          std::string("to-unicode -o ") + quoted(input) + " -"}) {
+        SCOPED_TRACE(arguments);
+        // The last case reads the input file as standard input.
+        const Result r = run(arguments, {}, input);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("is the input file"), std::string::npos) << r.err;
+        EXPECT_EQ(read(input), menksoftText);
+        EXPECT_TRUE(fs::is_symlink(path("link.txt")));
+    }
+}
+
+TEST_F(QuilvaneConvertTest, ALinkAsOutputStaysALinkAndItsTargetIsReplaced)
+{
+    const fs::path target = write("target.txt", "old");
+    fs::create_symlink("target.txt", path("link.txt")); // relative, as people make them
+    fs::create_symlink(path("new.txt"), path("dangling.txt"));
+    for (const char *link : {"link.txt", "dangling.txt"}) {
+        SCOPED_TRACE(link);
+        const Result r = run("to-unicode -o " + quoted(path(link)), menksoftText);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(fs::is_symlink(path(link)));
+        EXPECT_EQ(read(path(link)), unicodeBack);
+    }
+    EXPECT_EQ(read(target), unicodeBack);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path("new.txt"))));
+}
+
+TEST_F(QuilvaneConvertTest, APipeOrDeviceAsOutputIsWrittenIntoNotReplaced)
+{
+    // A pipe: what is sent through it reaches the reader, and it stays a pipe.
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+    const int reader = ::open(path("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    Result r = run("to-unicode -o " + quoted(path("pipe")), menksoftText);
+    EXPECT_EQ(r.status, 0) << r.err;
+    char buffer[4096];
+    const ssize_t got = ::read(reader, buffer, sizeof buffer);
+    ::close(reader);
+    EXPECT_EQ(std::string(buffer, got > 0 ? std::size_t(got) : 0), unicodeBack);
+    EXPECT_TRUE(fs::is_fifo(path("pipe")));
+
+    // Devices: root makes its own nodes here (replacing /dev/null by mistake would harm the
+    // machine); anyone else uses the real ones, which only root could replace.
+    const bool root = ::geteuid() == 0;
+    fs::path null = "/dev/null";
+    fs::path full = "/dev/full";
+    if (root) {
+        null = path("null");
+        full = path("full");
+        ASSERT_EQ(::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+        ASSERT_EQ(::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+    }
+    r = run("to-unicode -o " + quoted(null), menksoftText);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_character_file(null));
+    r = run("to-unicode -o " + quoted(full), menksoftText);
+    EXPECT_EQ(r.status, 1) << "a full device refuses the bytes";
+    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_character_file(full));
+
+    // An open descriptor named as a file: standard output here goes to the file "stdout".
+    r = run("to-unicode -o /proc/self/fd/1", menksoftText);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, unicodeBack);
+    // No temporary was left anywhere.
+    for (const auto &entry : fs::directory_iterator(m_dir))
+        EXPECT_EQ(entry.path().filename().string().find(".quilvane-"), std::string::npos);
+}
+
+TEST_F(QuilvaneConvertTest, AnInterruptedWriteLeavesNoTemporaryAndTheOldFile)
+{
+    // A large input makes the write of the temporary file (and its flush to disk) take long
+    // enough to be caught while it lasts; each try sends SIGTERM once a temporary shows up.
+    const fs::path input = write("big.txt", std::string(8 << 20, 'a'));
+    const fs::path output = write("out.txt", "old");
+    const auto isTemporary = [&](const fs::path &file) { return file != input && file != output; };
+    bool caught = false;
+    for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::execl(QUILVANE_CONVERT_PATH, QUILVANE_CONVERT_PATH, "to-unicode", input.c_str(),
+                    "-o", output.c_str(), static_cast<char *>(nullptr));
+            ::_exit(127);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        int status = 0;
+        while (!caught && std::chrono::steady_clock::now() < deadline) {
+            if (::waitpid(child, &status, WNOHANG) == child)
+                break;
+            for (const auto &entry : fs::directory_iterator(m_dir)) {
+                if (isTemporary(entry.path())) {
+                    ::kill(child, SIGTERM);
+                    caught = true;
+                    break;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        if (caught) {
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+        } else {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            write("out.txt", "old");
+        }
+    }
+    ASSERT_TRUE(caught) << "the temporary file was never seen";
+    EXPECT_EQ(read(output), "old");
+    for (const auto &entry : fs::directory_iterator(m_dir))
+        EXPECT_FALSE(isTemporary(entry.path())) << entry.path();
 }
 
 } // namespace

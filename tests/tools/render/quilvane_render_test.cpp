@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -112,25 +114,95 @@ TEST_F(QuilvaneRenderTest, BadInputFailsWithAClearMessageAndWritesNothing)
         const char *name;
         QStringList arguments;
         QString message;
+        int exitCode; // 2 for wrong usage, 1 for a failure to read or write
     } cases[] = {
-        {"missing input", {path("absent.txt"), out}, "cannot read"},
-        {"invalid UTF-8", {path("bad.txt"), out}, "is not valid UTF-8"},
-        {"unwritable output", {path("good.txt"), path("no/such/dir/out.png")}, "cannot write"},
-        {"no output named", {path("good.txt")}, "expected an input file and an output file"},
-        {"unknown option", {path("good.txt"), out, "--width", "9"}, "unknown option \"--width\""},
-        {"bad theme", {path("good.txt"), out, "--theme", "blue"}, "--theme must be"},
-        {"height not a number", {path("good.txt"), out, "--height", "tall"}, "--height must be"},
-        {"height too small", {path("good.txt"), out, "--height", "0"}, "--height must be"},
-        {"font size missing", {path("good.txt"), out, "--font-size"}, "--font-size needs a value"},
-        {"font size negative", {path("good.txt"), out, "--font-size", "-3"}, "--font-size must be"},
+        {"missing input", {path("absent.txt"), out}, "cannot read", 1},
+        {"invalid UTF-8", {path("bad.txt"), out}, "is not valid UTF-8 text (invalid UTF-8 at byte offset 3)", 1},
+        {"unwritable output", {path("good.txt"), path("no/such/dir/out.png")}, "cannot write", 1},
+        {"output is a folder", {path("good.txt"), m_dir.path()}, "cannot write", 1},
+        {"no output named", {path("good.txt")}, "expected an input file and an output file", 2},
+        {"unknown option", {path("good.txt"), out, "--width", "9"}, "unknown option \"--width\"", 2},
+        {"short unknown option", {path("good.txt"), out, "-x"}, "unknown option \"-x\"", 2},
+        {"short option first", {"-x", path("good.txt"), out}, "unknown option \"-x\"", 2},
+        {"bad theme", {path("good.txt"), out, "--theme", "blue"}, "--theme must be", 2},
+        {"height not a number", {path("good.txt"), out, "--height", "tall"}, "--height must be", 2},
+        {"height too small", {path("good.txt"), out, "--height", "0"}, "--height must be", 2},
+        {"font size missing", {path("good.txt"), out, "--font-size"}, "--font-size needs a value", 2},
+        {"font size negative", {path("good.txt"), out, "--font-size", "-3"}, "--font-size must be", 2},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const RenderResult run = runRender(c.arguments);
-        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_TRUE(run.standardError.contains(c.message)) << run.standardError.toStdString();
+        EXPECT_EQ(run.standardError.contains(u"Usage: quilvane-render IN.txt OUT.png"_qs),
+                  c.exitCode == 2)
+            << run.standardError.toStdString();
         EXPECT_FALSE(QFile::exists(out));
     }
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{u"bad.txt"_qs, u"good.txt"_qs}))
+        << "no temporary left behind";
+}
+
+TEST_F(QuilvaneRenderTest, TheInputIsNeverOverwritten)
+{
+    const QByteArray text = QString::fromUtf8("ᠮᠣᠩᠭᠣᠯ").toUtf8();
+    writeFile(path("in.txt"), text);
+    ASSERT_TRUE(QFile::link(path("in.txt"), path("link.txt")));
+    for (const QString &output : {path("in.txt"), path("link.txt")}) {
+        SCOPED_TRACE(output.toStdString());
+        const RenderResult run = runRender({path("in.txt"), output});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.standardError.contains(u"is the input file"_qs))
+            << run.standardError.toStdString();
+        QFile in(path("in.txt"));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        EXPECT_EQ(in.readAll(), text);
+    }
+    EXPECT_TRUE(QFileInfo(path("link.txt")).isSymLink());
+}
+
+TEST_F(QuilvaneRenderTest, WritesThroughALinkAndIntoAnOpenDescriptor)
+{
+    writeFile(path("in.txt"), QString::fromUtf8("ᠮᠣᠩᠭᠣᠯ").toUtf8());
+    writeFile(path("target.png"), "old");
+    ASSERT_TRUE(QFile::link(path("target.png"), path("link.png")));
+    ASSERT_EQ(runRender({path("in.txt"), path("link.png"), "--height", "200"}).exitCode, 0);
+    EXPECT_TRUE(QFileInfo(path("link.png")).isSymLink());
+    EXPECT_EQ(QImage(path("target.png")).height(), 200);
+
+    // Standard output of the tool is a pipe to this test.
+    QProcess process;
+    process.start(QStringLiteral(QUILVANE_RENDER_PATH),
+                  {path("in.txt"), u"/proc/self/fd/1"_qs, "--height", "200"});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(QImage::fromData(process.readAllStandardOutput(), "PNG").height(), 200);
+}
+
+TEST_F(QuilvaneRenderTest, WarnsWithACountWhenWordsAreCutAndPrintsWholePixels)
+{
+    // Two words longer than a 40-pixel column, one that fits.
+    writeFile(path("in.txt"), QString::fromUtf8("ᠮᠣᠩᠭᠣᠯᠮᠣᠩᠭᠣᠯ ᠠ ᠪᠢᠴᠢᠭᠪᠢᠴᠢᠭ").toUtf8());
+    RenderResult run = runRender({path("in.txt"), path("out.png"), "--height", "72"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.standardError.contains(u"warning: 2 word(s) longer than the column (40 pixels)"_qs))
+        << run.standardError.toStdString();
+    run = runRender({path("in.txt"), path("fits.png"), "--height", "800"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_FALSE(run.standardError.contains(u"warning"_qs)) << run.standardError.toStdString();
+
+    // Far too wide for one image: the width in the message is a whole number of pixels.
+    QStringList words;
+    for (int i = 0; i < 1500; ++i)
+        words << QString::fromUtf8("ᠮᠣᠩᠭᠣᠯ");
+    writeFile(path("wide.txt"), words.join(u' ').toUtf8());
+    run = runRender({path("wide.txt"), path("wide.png"), "--height", "200", "--font-size", "1000"});
+    EXPECT_EQ(run.exitCode, 1);
+    static const QRegularExpression wholePixels(u"needs an image \\d+ pixels wide at height 200"_qs);
+    EXPECT_TRUE(run.standardError.contains(wholePixels)) << run.standardError.toStdString();
+    EXPECT_FALSE(QFile::exists(path("wide.png")));
 }
 
 } // namespace

@@ -77,8 +77,8 @@ TEST(MongolParagraphBuilderTest, ARebuildAfterAnEditEqualsABuildFromScratch)
         auto rebuilt = buildParagraph(c.after, ParagraphOptions().withCache(cache));
         auto fresh = buildParagraph(c.after);
         EXPECT_EQ(rebuilt->text(), fresh->text());
-        EXPECT_TRUE(snapshot(*rebuilt) == snapshot(*fresh));
-        EXPECT_TRUE(snapshot(*rebuilt, unbounded) == snapshot(*fresh, unbounded));
+        EXPECT_EQ(snapshot(*rebuilt), snapshot(*fresh));
+        EXPECT_EQ(snapshot(*rebuilt, unbounded), snapshot(*fresh, unbounded));
     }
 }
 
@@ -88,7 +88,7 @@ TEST(MongolParagraphBuilderTest, StylesNestAndMergeOverTheParagraphStyle)
     TextStyle paragraphStyle = bundledStyle(30);
     TextStyle red;
     red.color = QColor(Qt::red);
-    MongolParagraphBuilder builder(paragraphStyle, MongolTextAlign::top, 2.0);
+    MongolParagraphBuilder builder(paragraphStyle, {.textScaleFactor = 2.0});
     builder.setShapedRunCache(std::make_shared<ShapedRunCache>());
     builder.pushStyle(red);
     builder.addText("ab ");

@@ -119,7 +119,7 @@ TEST(MongolTextPainterTest, AlignmentShiftsPaintOffsetIntoGeometry)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(toString(c.align).toStdString());
-        MongolTextPainter painter(span(word2), c.align);
+        MongolTextPainter painter(span(word2), {.textAlign = c.align});
         // Unbounded: a centred or bottom-aligned text is laid out again at its own extent, so
         // its offset is finite and only the minimum height moves it.
         painter.layout(200.0, unbounded);
@@ -216,11 +216,11 @@ TEST(MongolTextPainterTest, WarmLayoutEqualsCold)
 {
     const QString text = word1 + word2 + QString::fromUtf8("\n中 ") + word1;
     const double height = lengthOf(word1) + 5.0;
-    MongolTextPainter warm(span(text), MongolTextAlign::center);
+    MongolTextPainter warm(span(text), {.textAlign = MongolTextAlign::center});
     warm.layout(0.0, 1000.0);
     warm.layout(0.0, unbounded);
     warm.layout(0.0, height);
-    MongolTextPainter cold(span(text), MongolTextAlign::center);
+    MongolTextPainter cold(span(text), {.textAlign = MongolTextAlign::center});
     cold.layout(0.0, height);
 
     EXPECT_EQ(warm.size(), cold.size());
@@ -336,8 +336,8 @@ TEST(MongolTextPainterTest, PreferredLineWidthFollowsTheScaleFactor)
 
 TEST(MongolTextPainterTest, MaxLinesAndEllipsisReachTheParagraph)
 {
-    MongolTextPainter painter(span(word1 + word2), MongolTextAlign::top, 1.0, 1,
-                              QStringLiteral("…"));
+    MongolTextPainter painter(span(word1 + word2),
+                              {.maxLines = 1, .ellipsis = QStringLiteral("…")});
     painter.layout(0.0, lengthOf(word1));
     EXPECT_TRUE(painter.didExceedMaxLines());
     EXPECT_DOUBLE_EQ(painter.width(), thicknessOf(word1));

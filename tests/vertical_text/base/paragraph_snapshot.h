@@ -5,6 +5,7 @@
 
 #include <QPainter>
 
+#include <ostream>
 #include <vector>
 
 namespace quilvane::testing {
@@ -23,6 +24,42 @@ struct Snapshot {
 
     friend bool operator==(const Snapshot &, const Snapshot &) = default;
 };
+
+// Prints every field, so a failed comparison of two snapshots shows where they part.
+inline void PrintTo(const Snapshot &snapshot, std::ostream *out)
+{
+    const auto list = [out](const char *name, const auto &items, const auto &print) {
+        *out << "\n  " << name << ":";
+        for (const auto &item : items) {
+            *out << ' ';
+            print(item);
+        }
+    };
+    const auto range = [out](const TextRange &r) { *out << '[' << r.start << ',' << r.end << ')'; };
+    const auto rect = [out](const QRectF &r) {
+        *out << '(' << r.x() << ',' << r.y() << ' ' << r.width() << 'x' << r.height() << ')';
+    };
+    *out << "Snapshot{width " << snapshot.width << ", minIntrinsicHeight "
+         << snapshot.minIntrinsicHeight << ", maxIntrinsicHeight " << snapshot.maxIntrinsicHeight;
+    list("metrics", snapshot.metrics,
+         [out](const MongolLineMetrics &m) { *out << "\n    " << m.toString().toStdString(); });
+    list("words", snapshot.words, range);
+    list("lines", snapshot.lines, range);
+    list("boxes", snapshot.boxes, [&](const std::vector<QRectF> &boxes) {
+        *out << '{';
+        for (const QRectF &box : boxes)
+            rect(box);
+        *out << '}';
+    });
+    list("positions", snapshot.positions, [out](const TextPosition &p) {
+        *out << p.offset << (p.affinity == TextAffinity::upstream ? 'u' : 'd');
+    });
+    const QRect ink = inkRect(snapshot.image);
+    *out << "\n  image: " << snapshot.image.width() << 'x' << snapshot.image.height()
+         << ", ink (" << ink.x() << ',' << ink.y() << ' ' << ink.width() << 'x' << ink.height()
+         << "), pixel checksum "
+         << qHashBits(snapshot.image.constBits(), snapshot.image.sizeInBytes()) << "}";
+}
 
 inline Snapshot snapshot(MongolParagraph &paragraph, double height = 120)
 {

@@ -27,15 +27,26 @@ inline TextStyle bundledStyle(double fontSize = 20.0)
     return style;
 }
 
+// The paragraph's options plus the run cache to build through.
 struct ParagraphOptions {
-    MongolTextAlign align = MongolTextAlign::top;
-    std::optional<int> maxLines;
-    std::optional<QString> ellipsis;
+    MongolParagraphOptions paragraph;
     std::shared_ptr<ShapedRunCache> cache; // null: a fresh one, so counts start at zero
 
-    ParagraphOptions &withAlign(MongolTextAlign value) { align = value; return *this; }
-    ParagraphOptions &withMaxLines(int value) { maxLines = value; return *this; }
-    ParagraphOptions &withEllipsis(const QString &value) { ellipsis = value; return *this; }
+    ParagraphOptions &withAlign(MongolTextAlign value)
+    {
+        paragraph.textAlign = value;
+        return *this;
+    }
+    ParagraphOptions &withMaxLines(int value)
+    {
+        paragraph.maxLines = value;
+        return *this;
+    }
+    ParagraphOptions &withEllipsis(const QString &value)
+    {
+        paragraph.ellipsis = value;
+        return *this;
+    }
     ParagraphOptions &withCache(std::shared_ptr<ShapedRunCache> value)
     {
         cache = std::move(value);
@@ -47,8 +58,7 @@ struct ParagraphOptions {
 inline std::unique_ptr<MongolParagraph> buildParagraph(
     const std::vector<std::pair<QString, TextStyle>> &pieces, const ParagraphOptions &options = {})
 {
-    MongolParagraphBuilder builder(bundledStyle(), options.align, 1.0, options.maxLines,
-                                   options.ellipsis);
+    MongolParagraphBuilder builder(bundledStyle(), options.paragraph);
     builder.setShapedRunCache(options.cache ? options.cache : std::make_shared<ShapedRunCache>());
     for (const auto &[text, style] : pieces) {
         builder.pushStyle(style);

@@ -25,7 +25,7 @@ TEST(ShapedRunCacheTest, WarmEqualsCold)
     EXPECT_GT(shaped, 5u);
     const Snapshot warm = snapshot(*buildParagraph(sampleText(), ParagraphOptions().withCache(cache)));
     EXPECT_EQ(cache->misses(), shaped);
-    EXPECT_TRUE(warm == cold);
+    EXPECT_EQ(warm, cold);
 }
 
 TEST(ShapedRunCacheTest, ARebuildAfterOneKeystrokeShapesOnlyTheChangedRun)
@@ -42,7 +42,7 @@ TEST(ShapedRunCacheTest, ARebuildAfterOneKeystrokeShapesOnlyTheChangedRun)
     auto rebuilt = buildParagraph(text, ParagraphOptions().withCache(cache));
     EXPECT_EQ(cache->misses(), shaped + 1);
     // Fresh shaping of the same text agrees with the mostly cached rebuild.
-    EXPECT_TRUE(snapshot(*rebuilt) == snapshot(*buildParagraph(text)));
+    EXPECT_EQ(snapshot(*rebuilt), snapshot(*buildParagraph(text)));
 }
 
 TEST(ShapedRunCacheTest, ColourIsAppliedWhenPaintingNotKeptWithTheGlyphs)
