@@ -23,7 +23,7 @@ AboutDialog::AboutDialog(QWidget *parent)
     layout->setSpacing(0);
 
     auto *icon = new QLabel(this);
-    icon->setPixmap(glyphIcon(glyphs::editNote, QColor(0xFF2196F3), 64).pixmap(64));
+    icon->setPixmap(glyphIcon(glyphs::pencil, QColor(0xFF2196F3), 64).pixmap(64));
     icon->setAlignment(Qt::AlignCenter);
     layout->addWidget(icon);
     layout->addSpacing(12);

@@ -24,7 +24,6 @@ inline const QString sortByAlpha = QStringLiteral("A↓");
 inline const QString numberedList = QStringLiteral("≡");
 inline const QString history = QStringLiteral("🕘");
 inline const QString heart = QStringLiteral("♥");
-inline const QString editNote = QStringLiteral("📝");
 } // namespace glyphs
 
 } // namespace quilvane

@@ -126,6 +126,11 @@ TEST(VerticalEditorTest, OverlappingMatchesHighlightTheFirstOfEachGroupWithoutRe
             {QStringLiteral("ᠠᠠ"), other},
         };
         EXPECT_EQ(pieces(f.shown()), expected);
+        if (qEnvironmentVariableIsSet("QUILVANE_SAVE_PICTURES")) {
+            QCoreApplication::processEvents();
+            f.view().grab().save(readMode ? QStringLiteral("matches_read.png")
+                                          : QStringLiteral("matches_edit.png"));
+        }
 
         // Closing the search panel removes the highlights.
         f.search().hide();
