@@ -130,7 +130,10 @@ void StatusBar::refresh()
     const bool modified = m_editor.document().isModified;
     m_modifiedDivider->setHidden(!modified);
     m_modifiedItem->setHidden(!modified);
-    applyColors(); // the badge's colours follow the code kind
+    if (m_editor.isMenksoftEncoding() != m_badgeIsMenksoft) {
+        m_badgeIsMenksoft = m_editor.isMenksoftEncoding();
+        applyColors(); // the badge's colours follow the code kind
+    }
 }
 
 void StatusBar::applyColors()

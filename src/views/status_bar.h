@@ -57,6 +57,7 @@ private:
     QWidget *m_modifiedDivider;
     QWidget *m_modifiedItem;
     QList<QWidget *> m_dividers;
+    bool m_badgeIsMenksoft = false; // the code kind the badge's colours were chosen for
 };
 
 } // namespace quilvane

@@ -5,6 +5,8 @@
 #include "screens/home_screen.h"
 #include "views/app_test_fakes.h"
 
+#include <QLabel>
+
 #include <gtest/gtest.h>
 
 namespace quilvane {
@@ -65,8 +67,16 @@ TEST(StatusBarTest, ShowsTheFiguresOfAKnownDocumentAndFollowsItsChanges)
         SCOPED_TRACE("saved");
         expectFigures(bar, {"UTF-8", "标准编码", "字符: 16", "词数: 4", "行: 2", false});
     }
+    // The badge's fill: primary container for standard code, tertiary container for Menksoft.
+    const auto badgeFill = [&app] {
+        auto *badge = app.homeScreen().statusBar()->findChild<QLabel *>(QStringLiteral("codeBadge"));
+        return badge->grab().toImage().pixel(badge->width() / 2, 1);
+    };
+    const ColorScheme &scheme = app.homeScreen().theme().colorScheme;
+    EXPECT_EQ(badgeFill(), scheme.primaryContainer.rgb());
     app.editor().convertToMenksoft();
     EXPECT_EQ(bar.codeBadgeText(), QStringLiteral("蒙科立编码"));
+    EXPECT_EQ(badgeFill(), scheme.tertiaryContainer.rgb());
     EXPECT_TRUE(bar.showsModifiedMark());
     app.editor().convertToUnicode();
     EXPECT_EQ(bar.codeBadgeText(), QStringLiteral("标准编码"));

@@ -214,16 +214,26 @@ void DesktopMenuBar::refresh()
 {
     const EditorProvider &editor = *m_context.editor;
     const SettingsProvider &settings = *m_context.settings;
-    const QColor iconColor = m_theme.colorScheme.onSurface;
     m_title->setText(editor.displayTitle());
     m_undo->setEnabled(editor.canUndo());
     m_redo->setEnabled(editor.canRedo());
+
+    // Icons and menus change only with these; a keystroke leaves them as they are.
+    const bool dark = settings.themeMode() == ThemeMode::dark;
+    const bool reading = settings.isReadMode();
+    const QStringList shownState{
+        m_theme.colorScheme.onSurface.name(QColor::HexArgb), QString::number(int(dark)),
+        QString::number(int(reading)), QString::number(int(editor.isMenksoftEncoding())),
+        editor.activeFont(), settings.recentFiles().mid(0, recentFilesShown).join(u'\n'),
+        QString::number(int(settings.recentFiles().isEmpty()))};
+    if (shownState == m_shownState)
+        return;
+    m_shownState = shownState;
+    const QColor iconColor = m_theme.colorScheme.onSurface;
     m_undo->setIcon(glyphIcon(glyphs::undo, iconColor, buttonIconSize));
     m_redo->setIcon(glyphIcon(glyphs::redo, iconColor, buttonIconSize));
-    const bool dark = settings.themeMode() == ThemeMode::dark;
     m_themeButton->setIcon(glyphIcon(dark ? glyphs::sun : glyphs::moon, iconColor,
                                      buttonIconSize));
-    const bool reading = settings.isReadMode();
     m_modeButton->setIcon(glyphIcon(reading ? glyphs::pencil : glyphs::book, iconColor,
                                     buttonIconSize));
     m_modeButton->setToolTip(reading ? QStringLiteral("编辑模式") : QStringLiteral("阅读模式"));

@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "views/command_context.h"
 
+#include <QStringList>
 #include <QWidget>
 
 class QLabel;
@@ -77,6 +78,7 @@ private:
     QToolButton *m_redo;
     QToolButton *m_themeButton;
     QToolButton *m_modeButton;
+    QStringList m_shownState; // what the icons and menus were last built from
 };
 
 } // namespace quilvane
