@@ -189,6 +189,13 @@ TEST(VerticalEditorTest, PreeditAndCommitOfTheInputMethodReachTheEditorAsEdits)
 
     f.inputMethod(QStringLiteral("ᠮ"));
     EXPECT_EQ(f.editor().controller().composing(), (TextRange{0, 1}));
+    // The preedit shows in place, underlined.
+    bool underlined = false;
+    for (const TextSpan &child : f.shown().children) {
+        if (child.text == QStringLiteral("ᠮ") && child.style && child.style->underline == true)
+            underlined = true;
+    }
+    EXPECT_TRUE(underlined);
     f.inputMethod(QString(), QStringLiteral("ᠮᠣᠩᠭᠣᠯ"));
     EXPECT_EQ(f.editor().text(), QStringLiteral("ᠮᠣᠩᠭᠣᠯ"));
     EXPECT_FALSE(f.editor().controller().composing().isValid());
