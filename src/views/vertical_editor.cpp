@@ -268,8 +268,10 @@ MongolEditableText VerticalEditor::editConfig() const
     config.textAlign = MongolTextAlign::top;
     config.cursorWidth = 2.0;
     config.scrollPadding = QMarginsF(20.0, 20.0, 20.0, 20.0);
-    config.textSpanBuilder = [controller](const TextStyle &style, bool withComposing) {
-        return controller->buildTextSpan(style, withComposing);
+    // The controller holds the value shown, so it builds the spans with its search matches.
+    config.buildTextSpan = [controller](const TextEditingValue &, const TextStyle &style,
+                                        bool markComposing) {
+        return controller->buildTextSpan(style, markComposing);
     };
     return config;
 }

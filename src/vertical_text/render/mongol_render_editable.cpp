@@ -67,7 +67,7 @@ public:
 };
 
 // The selection highlight: the boxes of the selected range, painted behind the text.
-class MongolRenderEditable::HighlightPainter final : public MongolRenderEditablePainter {
+class MongolRenderEditable::TextHighlightPainter final : public MongolRenderEditablePainter {
 public:
     std::optional<QColor> highlightColor;
     std::optional<TextRange> highlightedRange;
@@ -88,7 +88,7 @@ public:
     {
         if (previous == this)
             return false;
-        const auto *old = dynamic_cast<const HighlightPainter *>(previous);
+        const auto *old = dynamic_cast<const TextHighlightPainter *>(previous);
         if (!old)
             return true;
         return !(old->highlightColor == highlightColor
@@ -152,7 +152,7 @@ MongolRenderEditable::MongolRenderEditable(const TextSpan &text, TextSelection s
     : m_textPainter(text, MongolParagraphOptions{MongolTextAlign::top, textScaleFactor}),
       m_selection(selection),
       m_caretPainter(std::make_unique<CaretPainter>()),
-      m_highlightPainter(std::make_unique<HighlightPainter>())
+      m_highlightPainter(std::make_unique<TextHighlightPainter>())
 {
     m_highlightPainter->highlightedRange = selection.range();
 }
@@ -483,7 +483,20 @@ TextRange MongolRenderEditable::getWordBoundary(TextPosition position)
 TextSelection MongolRenderEditable::getLineAtOffset(TextPosition position)
 {
     layoutTextWithConstraints();
-    const TextRange line = m_textPainter.getLineBoundary(position);
+    TextRange line = m_textPainter.getLineBoundary(position);
+    // An upstream position at a soft wrap is the end of the earlier column, where its caret is
+    // drawn.
+    if (position.affinity == TextAffinity::upstream && line.isValid()
+        && position.offset == line.start && position.offset > 0) {
+        const TextRange earlier = m_textPainter.getLineBoundary({position.offset - 1});
+        if (earlier.isValid() && earlier.end == position.offset)
+            line = earlier;
+    }
+    if (!line.isValid()) {
+        // No column holds the position (past the end): it is a line of its own.
+        const int offset = std::clamp(position.offset, 0, int(plainText().size()));
+        return TextSelection::collapsed(offset);
+    }
     return {line.start, line.end, TextAffinity::downstream};
 }
 

@@ -222,7 +222,7 @@ private:
     void paintContents(QPainter &painter, QPointF offset);
 
     class CaretPainter;
-    class HighlightPainter;
+    class TextHighlightPainter;
 
     MongolTextPainter m_textPainter;
     TextSelection m_selection;
@@ -240,7 +240,7 @@ private:
     QPointF m_globalOrigin;
 
     std::unique_ptr<CaretPainter> m_caretPainter;
-    std::unique_ptr<HighlightPainter> m_highlightPainter;
+    std::unique_ptr<TextHighlightPainter> m_highlightPainter;
 
     std::optional<BoxConstraints> m_constraints;
     QSizeF m_size;

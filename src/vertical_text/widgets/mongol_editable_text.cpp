@@ -48,6 +48,32 @@ bool isTypedText(const QString &text)
     return true;
 }
 
+// The part of the text the input method sees around the caret, without the preedit it is
+// composing: the text, where it starts in the editing value, and the caret and anchor in it.
+struct SurroundingText {
+    QString text;
+    int start = 0;
+    int cursor = 0;
+    int anchor = 0;
+};
+
+SurroundingText surroundingTextOf(const TextEditingValue &value)
+{
+    const TextSelection selection = value.selection.isValid()
+                                        ? value.selection
+                                        : TextSelection::collapsed(int(value.text.size()));
+    QString text = value.text;
+    int cursor = selection.extentOffset;
+    int anchor = selection.baseOffset;
+    if (value.composing.isValid() && !value.composing.isCollapsed()) {
+        text.remove(value.composing.start, value.composing.end - value.composing.start);
+        cursor = anchor = value.composing.start;
+    }
+    const int from = std::max(0, std::min(cursor, anchor) - surroundingTextReach);
+    const int to = std::min(int(text.size()), std::max(cursor, anchor) + surroundingTextReach);
+    return {text.mid(from, to - from), from, cursor - from, anchor - from};
+}
+
 TextSelection clampedSelection(TextSelection selection, int length)
 {
     if (!selection.isValid())
@@ -199,9 +225,9 @@ void MongolEditableTextState::ensureLayout()
 // underlined while the input method composes.
 TextSpan MongolEditableTextState::buildTextSpan() const
 {
-    if (m_config.textSpanBuilder && !m_config.obscureText)
-        return m_config.textSpanBuilder(m_config.style, !m_config.readOnly);
     const TextEditingValue &value = controller().value();
+    if (m_config.buildTextSpan && !m_config.obscureText)
+        return m_config.buildTextSpan(value, m_config.style, !m_config.readOnly);
     QString text = value.text;
     if (m_config.obscureText)
         text = QString(text.size(), m_config.obscuringCharacter.isEmpty()
@@ -330,6 +356,13 @@ void MongolEditableTextState::createSelectionOverlayIfNeeded()
 
 void MongolEditableTextState::didChangeTextEditingValue()
 {
+    // A change that did not come from the input method and ended its composition (the text was
+    // replaced from outside) leaves nothing for the input method to compose on.
+    if (m_lastKnownRemoteValue && m_lastKnownRemoteValue != controller().value()) {
+        const TextRange was = m_lastKnownRemoteValue->composing;
+        if (was.isValid() && !was.isCollapsed() && !isComposing())
+            emit inputMethodResetRequested();
+    }
     updateRemoteEditingValueIfNeeded();
     startOrStopCursorTimerIfNeeded();
     if (m_selectionOverlay) {
@@ -414,6 +447,15 @@ void MongolEditableTextState::handleInputMethodEvent(const QInputMethodEvent &ev
     const bool composing = current.composing.isValid() && !current.composing.isCollapsed();
     const bool inserts = !event.commitString().isEmpty() || !event.preeditString().isEmpty()
                          || event.replacementLength() > 0;
+    const bool setsSelection = std::any_of(
+        event.attributes().begin(), event.attributes().end(),
+        [](const QInputMethodEvent::Attribute &a) { return a.type == QInputMethodEvent::Selection; });
+    // An event that neither composes, commits nor selects (sent on focus changes and resets)
+    // must not disturb a selection.
+    if (!composing && !inserts && !setsSelection)
+        return;
+    // Selection attributes count in the text the input method was shown.
+    const int surroundingStart = surroundingTextOf(current).start;
     if (composing) {
         text.remove(current.composing.start, current.composing.end - current.composing.start);
         caret = current.composing.start;
@@ -448,7 +490,9 @@ void MongolEditableTextState::handleInputMethodEvent(const QInputMethodEvent &ev
         if (attribute.type == QInputMethodEvent::Cursor)
             preeditCaret = std::clamp(attribute.start, 0, int(preedit.size()));
         else if (attribute.type == QInputMethodEvent::Selection && preedit.isEmpty())
-            requestedSelection = TextSelection{attribute.start, attribute.start + attribute.length};
+            requestedSelection = TextSelection{surroundingStart + attribute.start,
+                                               surroundingStart + attribute.start
+                                                   + attribute.length};
     }
     if (!preedit.isEmpty()) {
         text.insert(caret, preedit);
@@ -476,19 +520,7 @@ QVariant MongolEditableTextState::inputMethodQuery(Qt::InputMethodQuery query) c
         self->ensureLayout();
         return self->m_render->getLocalRectForCaret({offset, TextAffinity::downstream});
     };
-    // The text the input method sees around the caret, without the preedit it is composing.
-    const auto surrounding = [&value, &selection]() {
-        QString text = value.text;
-        int cursor = selection.extentOffset;
-        int anchor = selection.baseOffset;
-        if (value.composing.isValid() && !value.composing.isCollapsed()) {
-            text.remove(value.composing.start, value.composing.end - value.composing.start);
-            cursor = anchor = value.composing.start;
-        }
-        const int from = std::max(0, std::min(cursor, anchor) - surroundingTextReach);
-        const int to = std::min(int(text.size()), std::max(cursor, anchor) + surroundingTextReach);
-        return std::make_tuple(text.mid(from, to - from), cursor - from, anchor - from);
-    };
+    const auto surrounding = [&value] { return surroundingTextOf(value); };
     switch (query) {
     case Qt::ImEnabled:
         return !m_config.readOnly;
@@ -503,22 +535,22 @@ QVariant MongolEditableTextState::inputMethodQuery(Qt::InputMethodQuery query) c
     case Qt::ImAnchorRectangle:
         return caretRect(selection.baseOffset);
     case Qt::ImSurroundingText:
-        return std::get<0>(surrounding());
+        return surrounding().text;
     case Qt::ImCursorPosition:
-        return std::get<1>(surrounding());
+        return surrounding().cursor;
     case Qt::ImAnchorPosition:
-        return std::get<2>(surrounding());
+        return surrounding().anchor;
     case Qt::ImAbsolutePosition:
         return selection.extentOffset;
     case Qt::ImCurrentSelection:
         return value.text.mid(selection.start(), selection.end() - selection.start());
     case Qt::ImTextBeforeCursor: {
-        const auto [text, cursor, anchor] = surrounding();
-        return text.left(cursor);
+        const SurroundingText around = surrounding();
+        return around.text.left(around.cursor);
     }
     case Qt::ImTextAfterCursor: {
-        const auto [text, cursor, anchor] = surrounding();
-        return text.mid(cursor);
+        const SurroundingText around = surrounding();
+        return around.text.mid(around.cursor);
     }
     case Qt::ImMaximumTextLength:
         return QVariant();
@@ -980,8 +1012,12 @@ bool MongolEditableTextState::invokeIntent(const EditingIntent &intent)
 
 bool MongolEditableTextState::wantsKey(const QKeyEvent &event) const
 {
-    if (const std::optional<EditingIntent> intent = MongolTextEditingShortcuts::intentFor(event))
+    if (const std::optional<EditingIntent> intent = MongolTextEditingShortcuts::intentFor(event)) {
+        // Escape is the window's unless there is a toolbar to close.
+        if (std::holds_alternative<DismissIntent>(*intent))
+            return m_selectionOverlay && m_selectionOverlay->toolbarIsVisible();
         return m_historyActions.isEnabled(*intent);
+    }
     return !m_config.readOnly && isTypedText(event.text())
            && !(event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
 }

@@ -76,10 +76,11 @@ struct MongolEditableText {
     ToolbarOptions toolbarOptions;
     // Builds the selection overlay; unset: an overlay that shows nothing.
     TextSelectionOverlayFactory selectionOverlayFactory;
-    // Builds the styled text shown from `style` (and the composing mark when asked), for a
-    // controller that paints more than its text (search matches); unset: the text in `style`
-    // with the composing range underlined. Not used for obscured text.
-    std::function<TextSpan(const TextStyle &style, bool withComposing)> textSpanBuilder;
+    // Builds the styled text shown for a value (for example with search matches highlighted);
+    // `markComposing` asks for the composing range to be underlined. Unset: the style over the
+    // whole text, the composing range underlined.
+    std::function<TextSpan(const TextEditingValue &, const TextStyle &, bool markComposing)>
+        buildTextSpan;
 
     bool effectiveShowCursor() const { return showCursor.value_or(!readOnly); }
     bool cutEnabled() const { return !readOnly && toolbarOptions.cut; }
@@ -177,6 +178,8 @@ signals:
     void inputMethodUpdateRequested(Qt::InputMethodQueries queries);
     // Enclosing views should show this local rectangle (the caret with its margin).
     void showRectRequested(QRectF rect);
+    // The input method should drop what it is composing: the text changed under it.
+    void inputMethodResetRequested();
     // The field's horizontal scroll position changed.
     void scrollOffsetChanged(double offset);
     // Focus should move to the next (previous) field.

@@ -1,13 +1,17 @@
 #include "vertical_text/widgets/mongol_editable_text_widget.h"
 
 #include "vertical_text/editing/focus_node.h"
+#include "vertical_text/editing/text_editing_controller.h"
 #include "vertical_text/render/mongol_render_editable.h"
+#include "vertical_text/widgets/mongol_editable_text_accessible.h"
 
+#include <QAccessible>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -35,6 +39,7 @@ MongolEditableTextWidget::MongolEditableTextWidget(MongolEditableText config,
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, !config.readOnly);
     setCursor(Qt::IBeamCursor);
+    installMongolEditableTextAccessibility();
     FocusNode *focusNode = config.focusNode;
     m_state = std::make_unique<MongolEditableTextState>(std::move(config), std::move(services));
     if (focusNode)
@@ -63,8 +68,39 @@ void MongolEditableTextWidget::connectState()
                 if (hasFocus())
                     QGuiApplication::inputMethod()->update(queries);
             });
+    connect(m_state.get(), &MongolEditableTextState::inputMethodResetRequested, this, [this] {
+        if (hasFocus())
+            QGuiApplication::inputMethod()->reset();
+    });
     connect(m_state.get(), &MongolEditableTextState::focusMoveRequested, this,
             [this](bool forward) { QWidget::focusNextPrevChild(forward); });
+    m_accessibleValue = m_state->controller().value();
+    connect(&m_state->controller(), &TextEditingController::changed, this,
+            &MongolEditableTextWidget::notifyAccessibility);
+}
+
+// Tells screen readers what changed: the text, the caret, the selection.
+void MongolEditableTextWidget::notifyAccessibility()
+{
+    const TextEditingValue value = m_state->controller().value();
+    const TextEditingValue old = std::exchange(m_accessibleValue, value);
+    if (!QAccessible::isActive())
+        return;
+    if (value.text != old.text) {
+        QAccessibleTextUpdateEvent update(this, 0, old.text, value.text);
+        QAccessible::updateAccessibility(&update);
+    }
+    if (value.selection != old.selection && value.selection.isValid()) {
+        if (value.selection.isCollapsed()) {
+            QAccessibleTextCursorEvent cursor(this, value.selection.extentOffset);
+            QAccessible::updateAccessibility(&cursor);
+        } else {
+            QAccessibleTextSelectionEvent selection(this, value.selection.start(),
+                                                    value.selection.end());
+            selection.setCursorPosition(value.selection.extentOffset);
+            QAccessible::updateAccessibility(&selection);
+        }
+    }
 }
 
 void MongolEditableTextWidget::setConfig(MongolEditableText config)
@@ -194,6 +230,19 @@ void MongolEditableTextWidget::focusOutEvent(QFocusEvent *event)
 bool MongolEditableTextWidget::focusNextPrevChild(bool next)
 {
     return QWidget::focusNextPrevChild(next);
+}
+
+void MongolEditableTextWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_autofocusDone || !m_state->config().autofocus)
+        return;
+    m_autofocusDone = true;
+    // Once, after the first layout.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void MongolEditableTextWidget::mousePressEvent(QMouseEvent *event)

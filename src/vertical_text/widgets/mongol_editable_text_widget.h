@@ -41,9 +41,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     bool focusNextPrevChild(bool next) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void connectState();
+    void notifyAccessibility();
     void layoutRenderObject();
     void updateGlobalOrigin();
     QPointF toGlobal(QPointF local) const;
@@ -51,6 +53,8 @@ private:
     std::unique_ptr<MongolEditableTextState> m_state;
     std::optional<QPointF> m_dragStart;
     bool m_dragSelectsWords = false;
+    bool m_autofocusDone = false;
+    TextEditingValue m_accessibleValue; // what screen readers were last told
 };
 
 } // namespace quilvane

@@ -131,6 +131,27 @@ TEST(MongolRenderEditableTest, ScrollingMovesTextCaretAndBoxesAndClips)
     EXPECT_DOUBLE_EQ(editable->scrollOffset(), editable->maxScrollExtent());
 }
 
+TEST(MongolRenderEditableTest, PaintingTellsWhetherTheSelectionEndsAreInView)
+{
+    QString text;
+    for (int i = 0; i < 30; ++i)
+        text += first;
+    auto editable = laidOut(text, {60, 120});
+    editable->setSelection({2, int(text.size()) - 2});
+    int changes = 0;
+    editable->setOnSelectionVisibilityChanged([&changes] { ++changes; });
+    QImage image = testing::transparentCanvas(60, 120);
+    QPainter painter(&image);
+    editable->paint(painter, {});
+    EXPECT_TRUE(editable->selectionStartInViewport());
+    EXPECT_FALSE(editable->selectionEndInViewport());
+    editable->setScrollOffset(editable->maxScrollExtent());
+    editable->paint(painter, {});
+    EXPECT_FALSE(editable->selectionStartInViewport());
+    EXPECT_TRUE(editable->selectionEndInViewport());
+    EXPECT_EQ(changes, 2);
+}
+
 TEST(MongolRenderEditableTest, CaretSnapsToPhysicalPixelsAtTheDevicePixelRatio)
 {
     const struct {

@@ -150,18 +150,21 @@ TEST(MongolEditableTextTest, StandardKeysDeleteCopyCutPasteAndSelectAll)
     });
 }
 
-TEST(MongolEditableTextTest, DeletingAWordTakesItsSuffixAfterTheNarrowNoBreakSpace)
+TEST(MongolEditableTextTest, DeletingByWordTreatsTheNarrowNoBreakSpaceAsWhitespace)
 {
-    const QString suffixed = word1 + QChar(0x202F) + QString::fromUtf8("ᠤᠨ");
-    const QString text = word2 + " " + suffixed;
-    EditableFixture field(text);
-    field.focus();
-    field.controller.setValue({text, TextSelection::collapsed(int(text.size()))});
-    press(field, standardKey(QKeySequence::DeleteStartOfWord));
-    const QString left = field.controller.text();
-    // The suffix goes with the word or on its own; the narrow space never stays behind alone.
-    EXPECT_TRUE(left == word2 + " " || left == word2 + " " + word1) << left.size();
-    EXPECT_EQ(field.controller.selection(), TextSelection::collapsed(int(left.size())));
+    const QString suffix = QString::fromUtf8("ᠤᠨ");
+    const QString text = word2 + " " + word1 + QChar(0x202F) + suffix;
+    const int suffixStart = int(text.size() - suffix.size());
+    const auto at = [](int offset) { return TextSelection::collapsed(offset); };
+    const QKeyCombination wordBack = standardKey(QKeySequence::DeleteStartOfWord);
+    runKeyCases({
+        {"the word goes with its suffix", text, at(int(text.size())), wordBack, word2 + " ",
+         at(int(word2.size()) + 1)},
+        {"after the narrow space: it is skipped, the word before goes", text, at(suffixStart),
+         wordBack, word2 + " " + suffix, at(int(word2.size()) + 1)},
+        {"Ctrl+Up after the narrow space skips it too", text, at(suffixStart),
+         keys(Qt::ControlModifier, Qt::Key_Up), text, at(int(word2.size()) + 1)},
+    });
 }
 
 TEST(MongolEditableTextTest, CopyCutAndPasteGoThroughTheClipboard)
@@ -299,6 +302,29 @@ TEST(MongolEditableTextTest, TheInputMethodComposesCommitsAndReplaces)
     EXPECT_TRUE(field.widget->inputMethodQuery(Qt::ImEnabled).toBool());
 }
 
+TEST(MongolEditableTextTest, EmptyInputMethodEventsKeepTheSelectionAndCancelAComposition)
+{
+    EditableFixture field(QStringLiteral("abcd"));
+    field.focus();
+    field.controller.setSelection({1, 3});
+    QInputMethodEvent empty;
+    QApplication::sendEvent(field.widget.get(), &empty);
+    EXPECT_EQ(field.controller.selection(), (TextSelection{1, 3}));
+
+    field.controller.setSelection(TextSelection::collapsed(4));
+    QInputMethodEvent preedit(QStringLiteral("xy"), {});
+    QApplication::sendEvent(field.widget.get(), &preedit);
+    EXPECT_EQ(field.controller.text(), "abcdxy");
+    QApplication::sendEvent(field.widget.get(), &empty);
+    EXPECT_EQ(field.controller.text(), "abcd") << "an empty preedit cancels the composition";
+    EXPECT_EQ(field.controller.composing(), TextRange::empty());
+    EXPECT_EQ(field.controller.selection(), TextSelection::collapsed(4));
+
+    QInputMethodEvent select(QString(), {{QInputMethodEvent::Selection, 0, 2, {}}});
+    QApplication::sendEvent(field.widget.get(), &select);
+    EXPECT_EQ(field.controller.selection(), (TextSelection{0, 2}));
+}
+
 TEST(MongolEditableTextTest, InputMethodValuesEqualToTheCurrentOneChangeNothing)
 {
     EditableFixture field(QStringLiteral("abc"));
@@ -354,6 +380,148 @@ TEST(MongolEditableTextTest, CaretRevealKeepsRoomOnTheRight)
         const QRectF rect = field.render().getLocalRectForCaret({caret});
         EXPECT_NEAR(field.widget->width() - rect.right(), c.room, 0.5);
     }
+}
+
+TEST(MongolEditableTextTest, PageKeysScrollByTheFieldsWidth)
+{
+    QString text;
+    for (int i = 0; i < 30; ++i)
+        text += word1 + "\n";
+    EditableFixture field(text, {100, 200});
+    field.focus();
+    field.state().ensureLayout();
+    const double extent = field.render().maxScrollExtent();
+    ASSERT_GT(extent, 150.0);
+    field.render().setScrollOffset(0.0);
+    press(field, standardKey(QKeySequence::MoveToNextPage));
+    EXPECT_DOUBLE_EQ(field.render().scrollOffset(), 100.0);
+    press(field, standardKey(QKeySequence::MoveToPreviousPage));
+    EXPECT_DOUBLE_EQ(field.render().scrollOffset(), 0.0);
+    press(field, standardKey(QKeySequence::MoveToPreviousPage));
+    EXPECT_DOUBLE_EQ(field.render().scrollOffset(), 0.0) << "clamped at the start";
+}
+
+TEST(MongolEditableTextTest, RightAndLeftKeepTheHeightAcrossAShorterColumn)
+{
+    const QString longColumn = word1 + " " + word1 + " " + word1;
+    const QString text = longColumn + "\n" + word2 + "\n" + longColumn;
+    EditableFixture field(text, {240, 400});
+    field.focus();
+    const int start = int(word1.size()) * 2 + 3; // down the first column
+    field.controller.setSelection(TextSelection::collapsed(start));
+    press(field, keys(Qt::NoModifier, Qt::Key_Right));
+    EXPECT_EQ(field.controller.selection().baseOffset, longColumn.size() + 1 + word2.size())
+        << "the end of the short column";
+    press(field, keys(Qt::NoModifier, Qt::Key_Right));
+    const int onThird = field.controller.selection().baseOffset;
+    EXPECT_GT(onThird, int(longColumn.size() + word2.size() + 2));
+    press(field, keys(Qt::NoModifier, Qt::Key_Left));
+    press(field, keys(Qt::NoModifier, Qt::Key_Left));
+    EXPECT_EQ(field.controller.selection().baseOffset, start) << "back at the starting height";
+    press(field, keys(Qt::NoModifier, Qt::Key_Right));
+    press(field, keys(Qt::NoModifier, Qt::Key_Right));
+    press(field, keys(Qt::NoModifier, Qt::Key_Right));
+    EXPECT_EQ(field.controller.selection().baseOffset, text.size()) << "past the last column";
+}
+
+TEST(MongolEditableTextTest, ACustomSpanBuilderStylesTheShownText)
+{
+    EditableFixture field(twoWords, {200, 200}, [](MongolEditableText &config) {
+        config.buildTextSpan = [](const TextEditingValue &value, const TextStyle &style, bool) {
+            TextStyle highlighted;
+            highlighted.backgroundColor = QColor(Qt::yellow);
+            TextSpan span{std::nullopt, style, {}};
+            span.children.push_back(TextSpan{value.text.left(3), highlighted, {}});
+            span.children.push_back(TextSpan{value.text.mid(3), std::nullopt, {}});
+            return span;
+        };
+    });
+    ASSERT_EQ(field.render().text().children.size(), 2u);
+    EXPECT_EQ(field.render().text().children[0].style->backgroundColor, QColor(Qt::yellow));
+    field.focus();
+    QTest::keyClicks(field.widget.get(), "x");
+    EXPECT_EQ(field.render().plainText(), twoWords + "x");
+}
+
+TEST(MongolEditableTextTest, AltDownAtASoftWrapStaysAtTheBottomOfTheColumn)
+{
+    QString text;
+    for (int i = 0; i < 6; ++i)
+        text += word1 + " ";
+    const double height = lengthOf(word1 + " " + word1 + " ") + 10
+                          + MongolRenderEditable::caretMargin;
+    EditableFixture field(text, {240, int(height)});
+    field.focus();
+    field.state().ensureLayout();
+    ASSERT_GE(field.render().computeLineMetrics().size(), 2u);
+    field.controller.setSelection(TextSelection::collapsed(1));
+    press(field, keys(Qt::AltModifier, Qt::Key_Down));
+    const TextSelection end = field.controller.selection();
+    EXPECT_EQ(end.baseOffset, 2 * int(word1.size() + 1));
+    EXPECT_EQ(end.affinity, TextAffinity::upstream);
+    EXPECT_LT(field.render().getLocalRectForCaret(end.extent()).left(),
+              field.render().preferredLineWidth() / 2)
+        << "drawn on the first column";
+    press(field, keys(Qt::AltModifier, Qt::Key_Down));
+    EXPECT_EQ(field.controller.selection(), end) << "already at the column's end";
+}
+
+TEST(MongolEditableTextTest, EmptyTextMovesAndDeletesNothing)
+{
+    EditableFixture field;
+    field.focus();
+    for (const QKeyCombination k :
+         {keys(Qt::NoModifier, Qt::Key_Up), keys(Qt::NoModifier, Qt::Key_Right),
+          keys(Qt::AltModifier, Qt::Key_Down), keys(Qt::ControlModifier, Qt::Key_Up),
+          keys(Qt::NoModifier, Qt::Key_Backspace), keys(Qt::NoModifier, Qt::Key_Delete),
+          keys(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Backspace)})
+        press(field, k);
+    EXPECT_EQ(field.controller.text(), QString());
+    EXPECT_EQ(field.controller.selection(), TextSelection::collapsed(0));
+}
+
+TEST(MongolEditableTextTest, RequestsNoKeyProducesStillAct)
+{
+    const QString t = twoWords; // word1 (0..6), space, word2 (7..12)
+    const struct {
+        const char *name;
+        TextSelection selection;
+        EditingIntent intent;
+        TextSelection expected;
+    } cases[] = {
+        {"expand to the column's end", {3, 5}, MongolExpandSelectionToLineBreakIntent{true},
+         {3, 12}},
+        {"expand to the column's start keeps the far end", {3, 5},
+         MongolExpandSelectionToLineBreakIntent{false}, {5, 0}},
+        {"expand a caret to the document's end", TextSelection::collapsed(4),
+         ExpandSelectionToDocumentBoundaryIntent{true}, {4, 12}},
+        {"word or caret: extends to the word's end", TextSelection::collapsed(1),
+         MongolExtendSelectionToNextWordBoundaryOrCaretLocationIntent{true}, {1, 6}},
+        {"word or caret: a reversal stops at the base", {8, 12},
+         MongolExtendSelectionToNextWordBoundaryOrCaretLocationIntent{false},
+         TextSelection::collapsed(8)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EditableFixture field(t, {240, 300});
+        field.focus();
+        field.controller.setSelection(c.selection);
+        EXPECT_TRUE(field.state().invokeIntent(c.intent));
+        EXPECT_EQ(field.controller.selection().baseOffset, c.expected.baseOffset);
+        EXPECT_EQ(field.controller.selection().extentOffset, c.expected.extentOffset);
+    }
+}
+
+TEST(MongolEditableTextTest, AutofocusTakesFocusOnceShown)
+{
+    EditableFixture field(twoWords, {200, 200}, [](MongolEditableText &config) {
+        config.autofocus = true;
+    });
+    field.widget->activateWindow();
+    QTest::qWait(20);
+    EXPECT_TRUE(field.focusNode.hasFocus());
+    EXPECT_EQ(field.controller.selection(), TextSelection::collapsed(int(twoWords.size())))
+        << "a caret at the end of the text";
 }
 
 } // namespace

@@ -1,0 +1,135 @@
+// One keystroke in the middle of a 1 MB text through the whole editing path: the input-method
+// event, the controller, the undo history, the relayout, the caret rectangle and the repaint of
+// the visible window. One frame is 16 ms.
+#include "vertical_text/base/bundled_font.h"
+#include "vertical_text/base/shaped_run_cache.h"
+#include "vertical_text/editing/focus_node.h"
+#include "vertical_text/editing/text_editing_controller.h"
+#include "vertical_text/render/mongol_render_editable.h"
+#include "vertical_text/widgets/mongol_editable_text.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QPainter>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace quilvane {
+namespace {
+
+constexpr int megabyte = 1 << 20;
+const QSizeF window(800.0, 600.0);
+
+// A small deterministic generator, so the text is the same with every standard library.
+class Random {
+public:
+    explicit Random(std::uint64_t seed) : m_state(seed) {}
+    std::uint32_t next()
+    {
+        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<std::uint32_t>(m_state >> 33);
+    }
+    int between(int low, int high) { return low + static_cast<int>(next() % (high - low + 1)); }
+
+private:
+    std::uint64_t m_state;
+};
+
+// Running Mongolian text of at least `bytes` UTF-8 bytes drawn from a vocabulary of 5000 words
+// with Zipf frequencies (as real text repeats words), some with suffixes after U+202F, a line
+// feed every few dozen words.
+QString runningText(int bytes)
+{
+    Random random(20261215);
+    std::vector<QString> vocabulary;
+    for (int i = 0; i < 5000; ++i) {
+        QString word;
+        const int letters = random.between(2, 9);
+        for (int j = 0; j < letters; ++j)
+            word += QChar(char16_t(0x1820 + random.between(0, 0x22)));
+        if (random.between(1, 5) == 1)
+            word += QChar(0x202F) + QString::fromUtf8("ᠤᠨ");
+        vocabulary.push_back(word);
+    }
+    std::vector<double> cumulative;
+    double sum = 0.0;
+    for (int i = 1; i <= int(vocabulary.size()); ++i)
+        cumulative.push_back(sum += 1.0 / i);
+    QString text;
+    int utf8 = 0;
+    int untilLineFeed = random.between(20, 60);
+    while (utf8 < bytes) {
+        const double pick = sum * (random.next() / 4294967296.0);
+        const auto found = std::lower_bound(cumulative.begin(), cumulative.end(), pick);
+        QString word = vocabulary[std::min<std::size_t>(found - cumulative.begin(),
+                                                        vocabulary.size() - 1)];
+        word += --untilLineFeed == 0 ? u'\n' : u' ';
+        if (untilLineFeed == 0)
+            untilLineFeed = random.between(20, 60);
+        utf8 += int(word.toUtf8().size());
+        text += word;
+    }
+    return text;
+}
+
+void BM_KeystrokeInTheMiddleOfAMegabyte(benchmark::State &state)
+{
+    registerBundledFonts();
+    const QString text = runningText(megabyte);
+    TextEditingController controller(text);
+    FocusNode focusNode;
+    MongolEditableText config;
+    config.controller = &controller;
+    config.focusNode = &focusNode;
+    config.style.fontFamily = registerBundledFonts();
+    config.style.fontSize = 22.0;
+    config.style.color = Qt::black;
+    MongolEditableTextState editable(config);
+    MongolRenderEditable &render = editable.renderEditable();
+    render.layout(BoxConstraints::tight(window));
+    focusNode.setHasFocus(true);
+
+    const int middle = int(text.size() / 2);
+    controller.setSelection(TextSelection::collapsed(middle));
+    editable.bringIntoView({middle});
+    QCoreApplication::processEvents();
+
+    QImage image(window.toSize(), QImage::Format_ARGB32_Premultiplied);
+    Random letters(7);
+    int typed = 0;
+    // Types new words: letters, and a space after every seventh, so most keystrokes make a
+    // run the cache has not seen.
+    const auto keystroke = [&] {
+        const bool space = ++typed % 8 == 0;
+        QInputMethodEvent commit;
+        commit.setCommitString(space ? QStringLiteral(" ")
+                                     : QString(QChar(char16_t(0x1820 + letters.between(0, 0x22)))));
+        editable.handleInputMethodEvent(commit);
+        editable.ensureLayout();
+        const QRectF caret = render.getLocalRectForCaret(controller.selection().extent());
+        benchmark::DoNotOptimize(caret);
+        QCoreApplication::processEvents(); // the scheduled caret reveal
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        render.paint(painter, {0.0, 0.0});
+    };
+    for (int i = 0; i < 8; ++i)
+        keystroke(); // warm the glyph caches outside the timed loop
+
+    const std::size_t shapedBefore = ShapedRunCache::shared()->misses();
+    for (auto _ : state)
+        keystroke();
+    state.counters["runs_shaped_per_keystroke"]
+        = double(ShapedRunCache::shared()->misses() - shapedBefore) / double(state.iterations());
+    state.counters["text_code_units"] = double(text.size());
+    state.counters["columns"] = double(render.computeLineMetrics().size());
+}
+BENCHMARK(BM_KeystrokeInTheMiddleOfAMegabyte)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+} // namespace quilvane
