@@ -2,6 +2,7 @@
 #include "vertical_text/base/bundled_font.h"
 
 #include <QApplication>
+#include <QStringList>
 
 int main(int argc, char **argv)
 {
@@ -10,6 +11,10 @@ int main(int argc, char **argv)
     quilvane::registerBundledFonts();
 
     quilvane::QuilvaneApp app;
+    // `quilvane FILE` opens the file at start.
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1)
+        app.openAtStart(arguments.at(1));
     app.show();
     return QApplication::exec();
 }

@@ -1,6 +1,7 @@
 #include "app/quilvane_app.h"
 
 #include "app/desktop_share_facility.h"
+#include "app/desktop_url_launcher.h"
 #include "app/qt_file_dialogs.h"
 #include "providers/editor_provider.h"
 #include "providers/search_provider.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QStyleHints>
 #include <QWindow>
 
@@ -39,6 +41,10 @@ QuilvaneApp::QuilvaneApp(QuilvaneAppOptions options)
     if (!m_options.shareFacility) {
         m_ownedShareFacility = std::make_unique<DesktopShareFacility>();
         m_options.shareFacility = m_ownedShareFacility.get();
+    }
+    if (!m_options.urlLauncher) {
+        m_ownedUrlLauncher = std::make_unique<DesktopUrlLauncher>();
+        m_options.urlLauncher = m_ownedUrlLauncher.get();
     }
     if (!m_options.unsavedPrompt) {
         m_ownedUnsavedPrompt = std::make_unique<UnsavedDialog>();
@@ -83,7 +89,8 @@ QuilvaneApp::~QuilvaneApp()
 
 AppState QuilvaneApp::state() const
 {
-    return AppState{m_settings.get(), m_editor.get(), m_search.get(), m_options.unsavedPrompt};
+    return AppState{m_settings.get(), m_editor.get(), m_search.get(), m_options.unsavedPrompt,
+                    m_options.urlLauncher};
 }
 
 const ThemeData &QuilvaneApp::theme() const
@@ -94,6 +101,12 @@ const ThemeData &QuilvaneApp::theme() const
 void QuilvaneApp::show()
 {
     m_homeScreen->show();
+}
+
+bool QuilvaneApp::openAtStart(const QString &path)
+{
+    // A path relative to the folder the program was started in.
+    return m_homeScreen->openPath(QFileInfo(path).absoluteFilePath());
 }
 
 QString QuilvaneApp::windowTitle(const QString &displayTitle)

@@ -21,17 +21,19 @@ class SearchProvider;
 class SettingsProvider;
 class ShareFacility;
 class UnsavedPrompt;
+class UrlLauncher;
 enum class ThemeMode;
 
 // What the root wires in. Empty or null members get the real thing: the settings file in the
 // user's configuration folder, the native file dialogs, the desktop share facility, the
-// unsaved-changes dialog and the brightness the operating system reports. Given objects are
+// unsaved-changes dialog, the desktop's browser and the brightness the operating system reports. Given objects are
 // not owned and must outlive the root.
 struct QuilvaneAppOptions {
     QString settingsPath;
     FileDialogs *fileDialogs = nullptr;
     ShareFacility *shareFacility = nullptr;
     UnsavedPrompt *unsavedPrompt = nullptr;
+    UrlLauncher *urlLauncher = nullptr;
     std::function<Brightness()> systemBrightness;
 };
 
@@ -61,6 +63,10 @@ public:
 
     void show();
 
+    // Opens the file named on the command line; false (with the reason in the log) when it
+    // cannot be read, and the editor keeps its empty document.
+    bool openAtStart(const QString &path);
+
     // The window's title for a document title: "a.txt * - Quilvane".
     static QString windowTitle(const QString &displayTitle);
     static Brightness themeBrightness(ThemeMode mode, Brightness systemBrightness);
@@ -80,6 +86,7 @@ private:
     std::unique_ptr<QtFileDialogs> m_ownedFileDialogs;
     std::unique_ptr<ShareFacility> m_ownedShareFacility;
     std::unique_ptr<UnsavedPrompt> m_ownedUnsavedPrompt;
+    std::unique_ptr<UrlLauncher> m_ownedUrlLauncher;
     std::unique_ptr<FileService> m_fileService;
     std::unique_ptr<SettingsProvider> m_settings;
     std::unique_ptr<EditorProvider> m_editor;

@@ -1,12 +1,23 @@
 #include "screens/home_screen.h"
 
+#include "providers/editor_provider.h"
 #include "providers/search_provider.h"
 #include "providers/settings_provider.h"
 #include "screens/shortcut_key_map.h"
+#include "views/snack_bar.h"
+#include "views/status_bar.h"
+#include "views/toolbar/desktop_menu_bar.h"
+#include "views/unsaved_dialog.h"
+#include "views/vertical_editor.h"
 #include "views/zoom_buttons.h"
 
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace quilvane {
@@ -22,6 +33,24 @@ QWidget *makePlace(const QString &objectName, QWidget *parent)
     return place;
 }
 
+CommandContext commandContext(const AppState &state)
+{
+    return CommandContext{state.settings, state.editor, state.search, state.unsavedPrompt,
+                          state.urlLauncher};
+}
+
+// The first local file among the dragged or dropped addresses; empty when there is none.
+QString droppedFilePath(const QMimeData *data)
+{
+    if (!data || !data->hasUrls())
+        return {};
+    for (const QUrl &url : data->urls()) {
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    }
+    return {};
+}
+
 } // namespace
 
 HomeScreen::HomeScreen(const AppState &state, QWidget *parent)
@@ -29,20 +58,23 @@ HomeScreen::HomeScreen(const AppState &state, QWidget *parent)
     , m_state(state)
     , m_shortcuts(state, this)
     , m_theme(AppTheme::light())
-    , m_menuBar(makePlace(QStringLiteral("DesktopMenuBar"), this))
+    , m_menuBar(new DesktopMenuBar(commandContext(state), this))
     , m_toolbar(makePlace(QStringLiteral("MobileToolbar"), this))
     , m_searchPanel(makePlace(QStringLiteral("SearchPanel"), this))
-    , m_editor(makePlace(QStringLiteral("VerticalEditor"), this))
-    , m_statusBar(makePlace(QStringLiteral("StatusBar"), this))
+    , m_editor(new VerticalEditor(commandContext(state), this))
+    , m_statusBar(new StatusBar(*state.editor, this))
     , m_zoomButtons(new ZoomButtons(*state.settings, this))
+    , m_snackBar(new SnackBar(this))
 {
     setObjectName(QStringLiteral("HomeScreen"));
     setFocusPolicy(Qt::StrongFocus);
-    m_menuBar->setFixedHeight(40);
+    setAcceptDrops(true);
     m_toolbar->setFixedHeight(48);
     m_searchPanel->setFixedWidth(180);
-    m_statusBar->setFixedHeight(28);
     m_editor->setFocusPolicy(Qt::StrongFocus);
+    connect(m_menuBar, &DesktopMenuBar::errorMessage, this, [this](const QString &text) {
+        m_snackBar->showMessage(text, m_theme.colorScheme.error, m_theme.colorScheme.onError);
+    });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -70,11 +102,11 @@ HomeScreen::HomeScreen(const AppState &state, QWidget *parent)
 void HomeScreen::setTheme(const ThemeData &theme)
 {
     m_theme = theme;
-    fillBackground(m_menuBar, theme.barBackground);
+    m_menuBar->setTheme(theme);
     fillBackground(m_toolbar, theme.barBackground);
     fillBackground(m_searchPanel, theme.windowBackground);
-    fillBackground(m_editor, AppTheme::editorBackground(theme));
-    fillBackground(m_statusBar, AppTheme::statusBarColor(theme));
+    m_editor->setTheme(theme);
+    m_statusBar->setTheme(theme);
     m_zoomButtons->setColorScheme(theme.colorScheme);
 }
 
@@ -83,10 +115,46 @@ void HomeScreen::handleShortcut(const QString &actionKey)
     m_shortcuts.handleShortcut(actionKey);
 }
 
+bool HomeScreen::openPath(const QString &path)
+{
+    EditorProvider &editor = *m_state.editor;
+    if (!UnsavedDialog::checkAndHandle(editor, *m_state.unsavedPrompt, this))
+        return false;
+    if (!editor.openFilePath(path))
+        return false;
+    if (editor.document().filePath)
+        m_state.settings->addRecentFile(*editor.document().filePath);
+    return true;
+}
+
 void HomeScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     updateArrangement();
+}
+
+void HomeScreen::closeEvent(QCloseEvent *event)
+{
+    // Unsaved changes are asked about; a cancel (or a failed save) keeps the window open.
+    if (UnsavedDialog::checkAndHandle(*m_state.editor, *m_state.unsavedPrompt, this))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void HomeScreen::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedFilePath(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void HomeScreen::dropEvent(QDropEvent *event)
+{
+    const QString path = droppedFilePath(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    openPath(path);
 }
 
 void HomeScreen::keyPressEvent(QKeyEvent *event)
@@ -107,6 +175,7 @@ void HomeScreen::updateArrangement()
     m_toolbar->setVisible(compact);
     m_zoomButtons->setVisible(compact && !m_state.settings->isReadMode());
     placeZoomButtons();
+    m_snackBar->setBottomInset(m_statusBar->height());
 }
 
 void HomeScreen::placeZoomButtons()

@@ -8,13 +8,18 @@
 
 namespace quilvane {
 
+class DesktopMenuBar;
+class SnackBar;
+class StatusBar;
+class VerticalEditor;
 class ZoomButtons;
 
 // The single screen. Top to bottom: the command area (the desktop menu bar when the window is
 // wider than 600 logical pixels, the compact toolbar otherwise), a row with the search panel at
 // the left and the editor filling the rest, and the status bar. In the compact layout and out
 // of read mode the zoom buttons float above the bottom-right corner. Window-wide shortcuts are
-// taken from the key presses that the focused element leaves unhandled.
+// taken from the key presses that the focused element leaves unhandled. Closing the window, and
+// dropping a file on it, ask about unsaved changes first.
 class HomeScreen : public QWidget {
     Q_OBJECT
 
@@ -28,12 +33,17 @@ public:
     void setTheme(const ThemeData &theme);
     const ThemeData &theme() const { return m_theme; }
 
-    QWidget *desktopMenuBar() const { return m_menuBar; }
+    DesktopMenuBar *desktopMenuBar() const { return m_menuBar; }
     QWidget *mobileToolbar() const { return m_toolbar; }
     QWidget *searchPanel() const { return m_searchPanel; }
-    QWidget *verticalEditor() const { return m_editor; }
-    QWidget *statusBar() const { return m_statusBar; }
+    VerticalEditor *verticalEditor() const { return m_editor; }
+    StatusBar *statusBar() const { return m_statusBar; }
     ZoomButtons *zoomButtons() const { return m_zoomButtons; }
+    SnackBar *snackBar() const { return m_snackBar; }
+
+    // Opens the file at `path` after the unsaved-changes question, and adds it to the recent
+    // files; false when the user cancelled or the file could not be read.
+    bool openPath(const QString &path);
 
     // Runs the shortcut action named by `actionKey`, as a key press of its keys would.
     void handleShortcut(const QString &actionKey);
@@ -41,6 +51,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void updateArrangement();
@@ -50,12 +63,13 @@ private:
     AppState m_state;
     ShortcutHandler m_shortcuts;
     ThemeData m_theme;
-    QWidget *m_menuBar;
+    DesktopMenuBar *m_menuBar;
     QWidget *m_toolbar;
     QWidget *m_searchPanel;
-    QWidget *m_editor;
-    QWidget *m_statusBar;
+    VerticalEditor *m_editor;
+    StatusBar *m_statusBar;
     ZoomButtons *m_zoomButtons;
+    SnackBar *m_snackBar;
 };
 
 } // namespace quilvane

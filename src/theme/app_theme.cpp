@@ -2,6 +2,8 @@
 
 #include "models/search_match.h"
 
+#include <cmath>
+
 namespace quilvane {
 
 namespace {
@@ -49,6 +51,14 @@ ColorScheme AppTheme::schemeFromSeed(const QColor &seed, Brightness brightness)
     scheme.onPrimary = tone(seed, dark ? 20 : 100);
     scheme.primaryContainer = tone(seed, dark ? 30 : 90);
     scheme.onPrimaryContainer = tone(seed, dark ? 90 : 10);
+    // The tertiary roles take the hue a third of the way round from the seed's.
+    const QColor tertiarySeed = QColor::fromHslF(
+        std::fmod((seed.hslHueF() < 0 ? 0.0f : seed.hslHueF()) + 1.0f / 3.0f, 1.0f),
+        seed.hslSaturationF(), seed.lightnessF());
+    scheme.tertiary = tone(tertiarySeed, dark ? 80 : 40);
+    scheme.onTertiary = tone(tertiarySeed, dark ? 20 : 100);
+    scheme.tertiaryContainer = tone(tertiarySeed, dark ? 30 : 90);
+    scheme.onTertiaryContainer = tone(tertiarySeed, dark ? 90 : 10);
     scheme.error = argb(dark ? 0xFFFFB4AB : 0xFFBA1A1A);
     scheme.onError = argb(dark ? 0xFF690005 : 0xFFFFFFFF);
     scheme.surface = tone(seed, dark ? 6 : 98, 0.08);

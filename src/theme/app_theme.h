@@ -15,6 +15,10 @@ struct ColorScheme {
     QColor onPrimary;
     QColor primaryContainer;
     QColor onPrimaryContainer;
+    QColor tertiary;
+    QColor onTertiary;
+    QColor tertiaryContainer;
+    QColor onTertiaryContainer;
     QColor error;
     QColor onError;
     QColor surface;

@@ -6,8 +6,12 @@
 #include "screens/home_screen.h"
 #include "providers/highlight_text_editing_controller.h"
 #include "views/app_test_fakes.h"
+#include "views/status_bar.h"
+#include "views/toolbar/desktop_menu_bar.h"
+#include "views/vertical_editor.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QSettings>
 #include <QWindow>
 
@@ -84,8 +88,10 @@ TEST(QuilvaneAppTest, SwitchingTheModeRepaintsEveryPlaceWithTheNewColours)
     AppFixture fixture;
     QuilvaneApp &app = fixture.start(Brightness::light);
     HomeScreen &screen = app.homeScreen();
+    screen.show();
+    // The colour drawn near the right edge, where no item of a place lies.
     const auto placeColour = [](QWidget *place) {
-        return place->palette().color(QPalette::Window).rgba();
+        return place->grab().toImage().pixel(place->width() - 3, place->height() / 2);
     };
     for (const ThemeMode mode : {ThemeMode::dark, ThemeMode::light}) {
         app.settings().setThemeMode(mode);
@@ -96,6 +102,24 @@ TEST(QuilvaneAppTest, SwitchingTheModeRepaintsEveryPlaceWithTheNewColours)
         EXPECT_EQ(placeColour(screen.statusBar()), AppTheme::statusBarColor(theme).rgba());
         EXPECT_EQ(placeColour(screen.desktopMenuBar()), theme.barBackground.rgba());
     }
+}
+
+TEST(QuilvaneAppTest, OpensTheFileNamedOnTheCommandLine)
+{
+    AppFixture fixture;
+    QuilvaneApp &app = fixture.start();
+    const QString path = fixture.writeFile(QStringLiteral("start.txt"), "ᠮᠣᠩᠭᠣᠯ");
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(fixture.dir.path());
+    const bool opened = app.openAtStart(QStringLiteral("start.txt")); // relative to the folder
+    QDir::setCurrent(previous);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(app.editor().text(), QStringLiteral("ᠮᠣᠩᠭᠣᠯ"));
+    EXPECT_EQ(app.editor().document().filePath, path);
+    EXPECT_EQ(app.settings().recentFiles(), QStringList{path});
+
+    EXPECT_FALSE(app.openAtStart(fixture.dir.filePath(QStringLiteral("missing.txt"))));
+    EXPECT_EQ(app.editor().document().filePath, path);
 }
 
 TEST(QuilvaneAppTest, StartsInTheStoredThemeMode)

@@ -5,9 +5,19 @@
 #include "providers/search_provider.h"
 #include "providers/settings_provider.h"
 #include "views/app_test_fakes.h"
+#include "views/snack_bar.h"
+#include "views/status_bar.h"
+#include "views/toolbar/desktop_menu_bar.h"
+#include "views/vertical_editor.h"
+#include "vertical_text/widgets/mongol_editable_text_widget.h"
 #include "views/zoom_buttons.h"
 
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTest>
+#include <QUrl>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -43,11 +53,12 @@ struct EditedDocument : AppFixture {
     SearchProvider &search() const { return app->search(); }
     HomeScreen &screen() const { return app->homeScreen(); }
 
-    // Presses keys the way a user does while the editor has the focus: the editor leaves
-    // them to the screen.
+    // Presses keys the way a user does while the editor's field has the focus: the field
+    // leaves them to the screen.
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers) const
     {
-        QTest::keyClick(screen().verticalEditor(), key, modifiers);
+        QWidget *field = screen().verticalEditor()->editableText();
+        QTest::keyClick(field ? field : screen().verticalEditor(), key, modifiers);
     }
 
     QString path;
@@ -95,6 +106,11 @@ TEST(HomeScreenTest, EveryShortcutRunsItsAction)
         EXPECT_TRUE(f.search().isVisible());
         EXPECT_TRUE(f.search().showReplace());
     };
+    const Check typed = [](const EditedDocument &f) { // the field types it; no action runs
+        EXPECT_EQ(f.editor().text(), QStringLiteral("abcds"));
+        EXPECT_EQ(f.dialogs.saveCalls + f.dialogs.openCalls + f.prompt.calls, 0);
+        EXPECT_EQ(fileBytes(f.path), "abc");
+    };
     const Check zoomIn = [](const EditedDocument &f) { EXPECT_EQ(f.settings().fontSize(), 24); };
     const Check zoomOut = [](const EditedDocument &f) { EXPECT_EQ(f.settings().fontSize(), 20); };
 
@@ -122,7 +138,7 @@ TEST(HomeScreenTest, EveryShortcutRunsItsAction)
         {"Meta+-", Qt::Key_Minus, meta, zoomOut},
         {"Ctrl+Alt+S", Qt::Key_S, ctrl | Qt::AltModifier, untouched},
         {"Ctrl+Shift+F", Qt::Key_F, ctrl | Qt::ShiftModifier, untouched},
-        {"S", Qt::Key_S, Qt::NoModifier, untouched},
+        {"S", Qt::Key_S, Qt::NoModifier, typed},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.keys);
@@ -271,6 +287,80 @@ TEST(HomeScreenTest, KeysTheFocusedElementHandlesStayWithIt)
     EXPECT_FALSE(app.search().isVisible());
     QTest::keyClick(app.homeScreen().verticalEditor(), Qt::Key_H, ctrl);
     EXPECT_TRUE(app.search().isVisible());
+}
+
+// What each answer of the unsaved-changes prompt does when the window is closed or a file is
+// dropped on it.
+TEST(HomeScreenTest, CloseAndDropAskAboutUnsavedChanges)
+{
+    const struct {
+        const char *name;
+        std::optional<bool> answer;
+        bool goesOn;  // the window closes / the dropped file opens
+        bool written; // the edit reached the file
+    } answers[] = {
+        {"cancel", std::nullopt, false, false},
+        {"discard", false, true, false},
+        {"save", true, true, true},
+    };
+    for (const bool drop : {false, true}) {
+        for (const auto &a : answers) {
+            SCOPED_TRACE(std::string(drop ? "drop, " : "close, ") + a.name);
+            EditedDocument f;
+            f.screen().show();
+            f.prompt.answer = a.answer;
+            if (drop) {
+                QMimeData data;
+                data.setUrls({QUrl::fromLocalFile(f.other)});
+                QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton,
+                                      Qt::NoModifier);
+                QApplication::sendEvent(&f.screen(), &enter);
+                EXPECT_TRUE(enter.isAccepted());
+                QDropEvent dropEvent(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton,
+                                     Qt::NoModifier);
+                QApplication::sendEvent(&f.screen(), &dropEvent);
+                EXPECT_EQ(f.editor().text(),
+                          a.goesOn ? QStringLiteral("second") : QStringLiteral("abcd"));
+                EXPECT_EQ(f.settings().recentFiles(),
+                          a.goesOn ? QStringList{f.other} : QStringList{});
+            } else {
+                EXPECT_EQ(f.screen().close(), a.goesOn);
+                EXPECT_EQ(f.screen().isVisible(), !a.goesOn);
+            }
+            EXPECT_EQ(f.prompt.calls, 1);
+            EXPECT_EQ(fileBytes(f.path), a.written ? "abcd" : "abc");
+        }
+    }
+
+    // Without changes nothing is asked, and a drop of something that is not a file is refused.
+    AppFixture f;
+    QuilvaneApp &app = f.start();
+    app.homeScreen().show();
+    QMimeData text;
+    text.setText(QStringLiteral("ᠮᠣᠩᠭᠣᠯ"));
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    enter.ignore();
+    QApplication::sendEvent(&app.homeScreen(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    EXPECT_TRUE(app.homeScreen().close());
+    EXPECT_EQ(f.prompt.calls, 0);
+}
+
+TEST(HomeScreenTest, AFailedSaveFromTheMenuShowsItsMessageAboveTheStatusBar)
+{
+    AppFixture f;
+    QuilvaneApp &app = f.start();
+    HomeScreen &screen = app.homeScreen();
+    screen.resize(900, 600);
+    screen.show();
+    app.editor().controller().setText(QStringLiteral("ᠮᠣᠩᠭᠣᠯ"));
+    screen.desktopMenuBar()->handleAction(QStringLiteral("save"));
+    SnackBar &snack = *screen.snackBar();
+    ASSERT_TRUE(snack.isVisible());
+    EXPECT_EQ(snack.text(), DesktopMenuBar::saveFailedMessage);
+    EXPECT_LT(snack.geometry().bottom(), screen.statusBar()->geometry().top());
+    EXPECT_EQ(snack.grab().toImage().pixel(snack.width() / 2, 2),
+              screen.theme().colorScheme.error.rgba());
 }
 
 } // namespace

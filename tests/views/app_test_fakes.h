@@ -4,6 +4,7 @@
 #include "app/quilvane_app.h"
 #include "services/file_dialogs.h"
 #include "services/share_facility.h"
+#include "services/url_launcher.h"
 #include "views/unsaved_dialog.h"
 
 #include <QDir>
@@ -66,6 +67,19 @@ public:
     int calls = 0;
 };
 
+// Records the web addresses it was asked to open; opens only https addresses.
+class FakeUrlLauncher : public UrlLauncher {
+public:
+    bool canLaunch(const QUrl &url) override { return url.scheme() == QLatin1String("https"); }
+    bool launch(const QUrl &url) override
+    {
+        launched.append(url.toString());
+        return true;
+    }
+
+    QStringList launched;
+};
+
 // A root wired to fakes, with its settings and files in a fresh folder. The folder is not
 // under /tmp/, which the file service treats as a temporary place that needs a save dialog.
 struct AppFixture {
@@ -82,6 +96,7 @@ struct AppFixture {
         options.fileDialogs = &dialogs;
         options.shareFacility = &share;
         options.unsavedPrompt = &prompt;
+        options.urlLauncher = &urls;
         options.systemBrightness = [this] { return brightness; };
         brightness = systemBrightness;
         app = std::make_unique<QuilvaneApp>(options);
@@ -103,6 +118,7 @@ struct AppFixture {
     FakeFileDialogs dialogs;
     FakeShareFacility share;
     FakeUnsavedPrompt prompt;
+    FakeUrlLauncher urls;
     Brightness brightness = Brightness::light; // what the fake operating system reports
     std::unique_ptr<QuilvaneApp> app;
 };

@@ -1,0 +1,21 @@
+#pragma once
+
+namespace quilvane {
+
+class EditorProvider;
+class SearchProvider;
+class SettingsProvider;
+class UnsavedPrompt;
+class UrlLauncher;
+
+// What the command views (menu bar, editor) reach: the three state holders, the unsaved-changes
+// prompt and the URL launcher. Owned by the root, which outlives the views.
+struct CommandContext {
+    SettingsProvider *settings = nullptr;
+    EditorProvider *editor = nullptr;
+    SearchProvider *search = nullptr;
+    UnsavedPrompt *unsavedPrompt = nullptr;
+    UrlLauncher *urlLauncher = nullptr;
+};
+
+} // namespace quilvane

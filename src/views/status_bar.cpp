@@ -1,0 +1,182 @@
+#include "views/status_bar.h"
+
+#include "providers/editor_provider.h"
+#include "services/search_service.h"
+#include "views/flow_layout.h"
+#include "views/glyph_icon.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+namespace quilvane {
+
+namespace {
+
+constexpr int iconSize = 12;
+
+QColor withOpacity(QColor color, double opacity)
+{
+    color.setAlphaF(float(opacity));
+    return color;
+}
+
+QColor orFallback(const QColor &color, const QColor &fallback)
+{
+    return color.isValid() ? color : fallback;
+}
+
+// A vertical line 1 × 14 with 12 pixels of room on each side.
+class Divider : public QWidget {
+public:
+    explicit Divider(QWidget *parent) : QWidget(parent) { setFixedSize(25, 14); }
+    void setColor(const QColor &color)
+    {
+        m_color = color;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(12, 0, 1, 14), m_color);
+    }
+
+private:
+    QColor m_color;
+};
+
+} // namespace
+
+StatusBar::StatusBar(EditorProvider &editor, QWidget *parent)
+    : QWidget(parent)
+    , m_editor(editor)
+    , m_theme(AppTheme::light())
+{
+    setObjectName(QStringLiteral("StatusBar"));
+    auto *layout = new FlowLayout(this, 0, 4);
+    layout->setContentsMargins(12, 4, 12, 4);
+
+    layout->addWidget(addItem(m_encoding, glyphs::code, QStringLiteral("encoding")));
+    layout->addWidget(addDivider());
+    m_badge = new QLabel(this);
+    m_badge->setObjectName(QStringLiteral("codeBadge"));
+    layout->addWidget(m_badge);
+    layout->addWidget(addDivider());
+    layout->addWidget(addItem(m_characters, glyphs::textFields, QStringLiteral("characters")));
+    layout->addWidget(addDivider());
+    layout->addWidget(addItem(m_words, glyphs::sortByAlpha, QStringLiteral("words")));
+    layout->addWidget(addDivider());
+    layout->addWidget(addItem(m_lines, glyphs::numberedList, QStringLiteral("lines")));
+    m_modifiedDivider = addDivider();
+    layout->addWidget(m_modifiedDivider);
+    m_modifiedItem = addItem(m_modified, glyphs::pencil, QStringLiteral("modified"));
+    m_modified.text->setText(QStringLiteral("已修改"));
+    layout->addWidget(m_modifiedItem);
+
+    connect(&m_editor, &EditorProvider::changed, this, &StatusBar::refresh);
+    applyColors();
+    refresh();
+}
+
+QWidget *StatusBar::addItem(Item &item, const QString &symbol, const QString &objectName)
+{
+    auto *box = new QWidget(this);
+    box->setObjectName(objectName);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    item.symbol = symbol;
+    item.icon = new QLabel(box);
+    item.icon->setFixedSize(iconSize, iconSize);
+    item.text = new QLabel(box);
+    item.text->setObjectName(objectName + QStringLiteral("Text"));
+    row->addWidget(item.icon);
+    row->addWidget(item.text);
+    return box;
+}
+
+QWidget *StatusBar::addDivider()
+{
+    auto *divider = new Divider(this);
+    m_dividers.append(divider);
+    return divider;
+}
+
+void StatusBar::setTheme(const ThemeData &theme)
+{
+    m_theme = theme;
+    applyColors();
+    update();
+}
+
+QString StatusBar::encodingText() const { return m_encoding.text->text(); }
+QString StatusBar::codeBadgeText() const { return m_badge->text(); }
+QString StatusBar::characterText() const { return m_characters.text->text(); }
+QString StatusBar::wordText() const { return m_words.text->text(); }
+QString StatusBar::lineText() const { return m_lines.text->text(); }
+bool StatusBar::showsModifiedMark() const { return !m_modifiedItem->isHidden(); }
+
+void StatusBar::refresh()
+{
+    const TextStats stats = SearchService::getTextStats(m_editor.text());
+    m_encoding.text->setText(m_editor.document().encoding);
+    m_badge->setText(m_editor.isMenksoftEncoding() ? QStringLiteral("蒙科立编码")
+                                                   : QStringLiteral("标准编码"));
+    m_characters.text->setText(QStringLiteral("字符: %1").arg(stats.characterCount));
+    m_words.text->setText(QStringLiteral("词数: %1").arg(stats.wordCount));
+    m_lines.text->setText(QStringLiteral("行: %1").arg(stats.lineCount));
+    const bool modified = m_editor.document().isModified;
+    m_modifiedDivider->setHidden(!modified);
+    m_modifiedItem->setHidden(!modified);
+    if (m_editor.isMenksoftEncoding() != m_badgeIsMenksoft) {
+        m_badgeIsMenksoft = m_editor.isMenksoftEncoding();
+        applyColors(); // the badge's colours follow the code kind
+    }
+}
+
+void StatusBar::applyColors()
+{
+    const ColorScheme &scheme = m_theme.colorScheme;
+    const QColor itemColor = orFallback(scheme.onSurfaceVariant, scheme.onSurface);
+    const QString itemStyle =
+        QStringLiteral("color: %1; font-size: 11px;").arg(itemColor.name(QColor::HexArgb));
+    for (Item *item : {&m_encoding, &m_characters, &m_words, &m_lines}) {
+        item->icon->setPixmap(glyphIcon(item->symbol, itemColor, iconSize).pixmap(iconSize));
+        item->text->setStyleSheet(itemStyle);
+    }
+    m_modified.icon->setPixmap(glyphIcon(m_modified.symbol, scheme.primary, iconSize)
+                                   .pixmap(iconSize));
+    m_modified.text->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 11px;").arg(scheme.primary.name(QColor::HexArgb)));
+
+    QColor background;
+    QColor foreground;
+    if (m_editor.isMenksoftEncoding()) {
+        background = orFallback(scheme.tertiaryContainer, scheme.tertiary);
+        foreground = orFallback(scheme.onTertiaryContainer, scheme.onTertiary);
+    } else {
+        background = orFallback(scheme.primaryContainer, scheme.primary);
+        foreground = orFallback(scheme.onPrimaryContainer, scheme.onPrimary);
+    }
+    m_badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background-color: %2;"
+                                          " font-size: 10px; font-weight: 600;"
+                                          " border-radius: 4px; padding: 2px 6px; }")
+                               .arg(foreground.name(QColor::HexArgb),
+                                    background.name(QColor::HexArgb)));
+
+    const QColor dividerColor = withOpacity(scheme.outlineVariant, 0.3);
+    for (QWidget *divider : m_dividers)
+        static_cast<Divider *>(divider)->setColor(dividerColor);
+}
+
+void StatusBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), AppTheme::statusBarColor(m_theme));
+    painter.fillRect(QRect(0, 0, width(), 1),
+                     withOpacity(m_theme.colorScheme.outlineVariant, 0.3));
+}
+
+} // namespace quilvane

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "theme/app_theme.h"
+
+#include <QList>
+#include <QWidget>
+
+class QLabel;
+
+namespace quilvane {
+
+class EditorProvider;
+
+// The strip at the bottom of the home screen: the encoding the document was read in, a badge
+// telling standard from Menksoft code, the character, word and line counts, and a modified mark.
+// Recounts the whole text at every change of the editor. Its items wrap onto further rows when
+// the window is too narrow.
+class StatusBar : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit StatusBar(EditorProvider &editor, QWidget *parent = nullptr);
+
+    void setTheme(const ThemeData &theme);
+
+    // The texts shown, for whoever reads the bar without looking at it.
+    QString encodingText() const;
+    QString codeBadgeText() const;
+    QString characterText() const;
+    QString wordText() const;
+    QString lineText() const;
+    bool showsModifiedMark() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    struct Item;
+    void refresh();
+    void applyColors();
+    QWidget *addItem(Item &item, const QString &symbol, const QString &objectName);
+    QWidget *addDivider();
+
+    EditorProvider &m_editor;
+    ThemeData m_theme;
+    struct Item {
+        QLabel *icon = nullptr;
+        QLabel *text = nullptr;
+        QString symbol;
+    };
+    Item m_encoding;
+    Item m_characters;
+    Item m_words;
+    Item m_lines;
+    Item m_modified;
+    QLabel *m_badge;
+    QWidget *m_modifiedDivider;
+    QWidget *m_modifiedItem;
+    QList<QWidget *> m_dividers;
+    bool m_badgeIsMenksoft = false; // the code kind the badge's colours were chosen for
+};
+
+} // namespace quilvane

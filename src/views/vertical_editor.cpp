@@ -1,0 +1,359 @@
+#include "views/vertical_editor.h"
+
+#include "providers/editor_provider.h"
+#include "providers/highlight_text_editing_controller.h"
+#include "providers/search_provider.h"
+#include "providers/settings_provider.h"
+#include "vertical_text/editing/focus_node.h"
+#include "vertical_text/editing/text_editing_actions.h"
+#include "vertical_text/render/mongol_render_editable.h"
+#include "vertical_text/widgets/mongol_editable_text_widget.h"
+#include "vertical_text/widgets/mongol_rich_text.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace quilvane {
+
+namespace {
+
+constexpr int readModeInset = 16;
+constexpr double placeholderOpacity = 0.4;
+// Edit mode: the area's inset (16 across, 12 along the columns) plus the field's own content
+// inset (8 across, 12 along).
+constexpr int editInsetAcross = 16 + 8;
+constexpr int editInsetAlong = 12 + 12;
+
+} // namespace
+
+// Draws the edit field's caret on top of it: a filled bar at the caret rectangle the render
+// object reports, in one colour, for a collapsed selection only, while the field has the focus.
+// It shows steadily for 530 ms after every change of the controller, then blinks.
+class CaretOverlay : public QWidget {
+public:
+    CaretOverlay(MongolEditableTextWidget &field, TextEditingController &controller,
+                 FocusNode &focusNode)
+        : QWidget(&field)
+        , m_field(field)
+        , m_controller(controller)
+        , m_timer(new QTimer(this))
+    {
+        setObjectName(QStringLiteral("caretOverlay"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        m_timer->setInterval(VerticalEditor::caretBlinkMs);
+        connect(m_timer, &QTimer::timeout, this, [this] {
+            m_visible = !m_visible;
+            update();
+        });
+        connect(&controller, &TextEditingController::changed, this, [this] {
+            m_visible = true;
+            m_timer->start(); // restarts the period
+            update();
+        });
+        connect(&focusNode, &FocusNode::focusChanged, this, [this] { update(); });
+        field.installEventFilter(this);
+        setGeometry(field.rect());
+        m_timer->start();
+        raise();
+    }
+
+    void setColor(const QColor &color)
+    {
+        m_color = color;
+        update();
+    }
+
+    bool isBlinkTimerActive() const { return m_timer->isActive(); }
+
+    std::optional<QRectF> caretRect() const
+    {
+        if (!m_visible || !m_field.hasFocus())
+            return std::nullopt;
+        const TextSelection selection = m_controller.selection();
+        if (!selection.isValid() || !selection.isCollapsed())
+            return std::nullopt;
+        try {
+            MongolRenderEditable &render = m_field.renderEditable();
+            if (!render.constraints())
+                return std::nullopt;
+            // The overlay covers the field exactly, so the render object's local coordinates
+            // are the overlay's.
+            return render.getLocalRectForCaret(
+                TextPosition{selection.baseOffset, TextAffinity::downstream});
+        } catch (const std::exception &) {
+            return std::nullopt; // no layout yet: nothing to draw
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &m_field && event->type() == QEvent::Resize)
+            setGeometry(m_field.rect());
+        return QWidget::eventFilter(watched, event);
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        const std::optional<QRectF> rect = caretRect();
+        if (!rect)
+            return;
+        QPainter painter(this);
+        painter.fillRect(*rect, m_color);
+    }
+
+private:
+    MongolEditableTextWidget &m_field;
+    TextEditingController &m_controller;
+    QTimer *m_timer;
+    QColor m_color;
+    bool m_visible = true;
+};
+
+const QString VerticalEditor::placeholderText = QStringLiteral("Quilvane ᠵᠠᠰᠠᠭᠤᠷ");
+const QStringList VerticalEditor::fallbackFamilies{
+    QStringLiteral("PingFang SC"), QStringLiteral("Microsoft YaHei"), QStringLiteral("SimSun"),
+    QStringLiteral("sans-serif")};
+
+VerticalEditor::VerticalEditor(const CommandContext &context, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_theme(AppTheme::light())
+{
+    setObjectName(QStringLiteral("VerticalEditor"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setAutoFillBackground(true);
+
+    // Undo and redo of the field are the document's: one history, the one the menus show.
+    m_historyActions = std::make_unique<ActionTable>();
+    EditingAction undo;
+    undo.invoke = [this](const EditingIntent &) {
+        m_context.editor->undo();
+        return true;
+    };
+    EditingAction redo;
+    redo.invoke = [this](const EditingIntent &) {
+        m_context.editor->redo();
+        return true;
+    };
+    m_historyActions->add<UndoTextIntent>(undo);
+    m_historyActions->add<RedoTextIntent>(redo);
+
+    connect(m_context.settings, &SettingsProvider::changed, this, &VerticalEditor::rebuild);
+    connect(m_context.editor, &EditorProvider::changed, this, &VerticalEditor::refreshText);
+    connect(m_context.search, &SearchProvider::changed, this, &VerticalEditor::refreshText);
+    m_readMode = m_context.settings->isReadMode();
+    rebuild();
+}
+
+VerticalEditor::~VerticalEditor()
+{
+    // The field's state refers to the action table; it goes first.
+    delete m_editArea;
+    m_editArea = nullptr;
+}
+
+TextStyle VerticalEditor::editorTextStyle(const EditorProvider &editor,
+                                          const SettingsProvider &settings,
+                                          const ThemeData &theme)
+{
+    TextStyle style;
+    style.fontFamily =
+        editor.isMenksoftEncoding() ? EditorProvider::menksoftFont() : editor.activeFont();
+    style.fontFamilyFallback = fallbackFamilies;
+    style.fontSize = settings.fontSize();
+    style.height = settings.lineHeight();
+    style.color = AppTheme::editorTextColor(theme);
+    return style;
+}
+
+void VerticalEditor::setTheme(const ThemeData &theme)
+{
+    m_theme = theme;
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, AppTheme::editorBackground(theme));
+    setPalette(palette);
+    if (m_caret)
+        m_caret->setColor(theme.colorScheme.primary);
+    refreshText();
+}
+
+bool VerticalEditor::showsMatches() const
+{
+    return m_context.search->isVisible() && m_context.search->hasMatches();
+}
+
+bool VerticalEditor::isCaretShown() const
+{
+    return m_caret && m_caret->caretRect().has_value();
+}
+
+QRectF VerticalEditor::caretRect() const
+{
+    return m_caret ? m_caret->caretRect().value_or(QRectF()) : QRectF();
+}
+
+void VerticalEditor::rebuild()
+{
+    const bool readMode = m_context.settings->isReadMode();
+    if ((m_scrollArea || m_editArea) && readMode == m_readMode) {
+        refreshText(); // size, line height or theme may have changed
+        return;
+    }
+    m_readMode = readMode;
+    delete m_scrollArea;
+    m_scrollArea = nullptr;
+    m_textView = nullptr;
+    delete m_editArea;
+    m_editArea = nullptr;
+    m_editable = nullptr;
+    m_caret = nullptr;
+    if (m_readMode)
+        buildReadMode();
+    else
+        buildEditMode();
+    refreshText();
+}
+
+void VerticalEditor::buildReadMode()
+{
+    auto *text = new MongolRichText;
+    text->setObjectName(QStringLiteral("readModeText"));
+    text->setTextAlign(MongolTextAlign::top);
+    text->setOverflow(TextOverflow::clip);
+    text->setTextScaleFactor(1.0);
+
+    m_scrollArea = new QScrollArea(this);
+    m_scrollArea->setObjectName(QStringLiteral("editorScrollArea"));
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollArea->setWidgetResizable(true);
+    m_scrollArea->viewport()->setAutoFillBackground(false);
+    auto *content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto *row = new QHBoxLayout(content);
+    row->setContentsMargins(readModeInset, readModeInset, readModeInset, readModeInset);
+    row->addWidget(text);
+    row->addStretch(1);
+    m_scrollArea->setWidget(content);
+    layout()->addWidget(m_scrollArea);
+    m_scrollArea->show(); // a child added to a shown editor is not shown by itself
+    m_textView = text;
+}
+
+MongolEditableText VerticalEditor::editConfig() const
+{
+    HighlightTextEditingController *controller = &m_context.editor->controller();
+    MongolEditableText config;
+    config.controller = controller;
+    config.focusNode = &m_context.editor->focusNode();
+    config.style = editorTextStyle(*m_context.editor, *m_context.settings, m_theme);
+    config.cursorColor = m_theme.colorScheme.primary;
+    config.readOnly = false;
+    config.showCursor = false; // the caret overlay draws the caret
+    config.autofocus = true;
+    config.keyboardType = Qt::ImhMultiLine;
+    config.textAlign = MongolTextAlign::top;
+    config.cursorWidth = 2.0;
+    config.scrollPadding = QMarginsF(20.0, 20.0, 20.0, 20.0);
+    // The controller holds the value shown, so it builds the spans with its search matches.
+    config.buildTextSpan = [controller](const TextEditingValue &, const TextStyle &style,
+                                        bool markComposing) {
+        return controller->buildTextSpan(style, markComposing);
+    };
+    return config;
+}
+
+void VerticalEditor::buildEditMode()
+{
+    m_editArea = new QWidget(this);
+    m_editArea->setObjectName(QStringLiteral("editArea"));
+    auto *box = new QHBoxLayout(m_editArea);
+    box->setContentsMargins(editInsetAcross, editInsetAlong, editInsetAcross, editInsetAlong);
+    applyMatches(); // the first span already shows the search matches
+    m_editable = new MongolEditableTextWidget(editConfig(), m_editArea);
+    m_editable->setObjectName(QStringLiteral("editableText"));
+    m_editable->state().setEnclosingActions(m_historyActions.get());
+    box->addWidget(m_editable);
+    m_caret = new CaretOverlay(*m_editable, m_context.editor->controller(),
+                               m_context.editor->focusNode());
+    m_caret->setColor(m_theme.colorScheme.primary);
+    layout()->addWidget(m_editArea);
+    m_editArea->show();
+    setFocusProxy(m_editable);
+    // The field takes the focus as soon as it is on screen.
+    QTimer::singleShot(0, m_editable, [field = QPointer<QWidget>(m_editable)] {
+        if (field && field->isVisible())
+            field->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void VerticalEditor::mousePressEvent(QMouseEvent *event)
+{
+    // A click beside the text gives the field the focus; the caret stays where it was.
+    if (m_editable) {
+        m_context.editor->requestFocus();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void VerticalEditor::applyMatches()
+{
+    HighlightTextEditingController &controller = m_context.editor->controller();
+    controller.setHighlightColors(AppTheme::searchHighlightColor(m_theme).rgba(),
+                                  AppTheme::editorTextColor(m_theme).rgba());
+    if (showsMatches())
+        controller.updateMatches(m_context.search->matches(), m_context.search->currentIndex());
+    else
+        controller.clearMatches();
+}
+
+void VerticalEditor::refreshText()
+{
+    if (m_editable) {
+        applyMatches();
+        const MongolEditableText config = editConfig();
+        if (!(m_editable->state().config().style == config.style)
+            || m_editable->state().config().cursorColor != config.cursorColor)
+            m_editable->setConfig(config);
+        return;
+    }
+    if (!m_textView)
+        return;
+    const TextStyle style = editorTextStyle(*m_context.editor, *m_context.settings, m_theme);
+    const QString text = m_context.editor->text();
+    if (text.isEmpty()) {
+        TextStyle faded = style;
+        QColor color = *style.color;
+        color.setAlphaF(float(placeholderOpacity));
+        faded.color = color;
+        m_textView->setText(TextSpan{placeholderText, faded, {}});
+        return;
+    }
+    if (!showsMatches()) {
+        m_textView->setText(TextSpan{text, style, {}});
+        return;
+    }
+    // The same pieces the editor's controller shows, with the matches of the search panel;
+    // other matches keep the style's text colour.
+    HighlightTextEditingController pieces(text);
+    pieces.setHighlightColors(AppTheme::searchHighlightColor(m_theme).rgba(), std::nullopt);
+    pieces.updateMatches(m_context.search->matches(), m_context.search->currentIndex());
+    m_textView->setText(pieces.buildTextSpan(style, false));
+}
+
+} // namespace quilvane

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "theme/app_theme.h"
+#include "views/command_context.h"
+#include "vertical_text/base/text_style.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QScrollArea;
+
+namespace quilvane {
+
+class ActionTable;
+class CaretOverlay;
+class MongolEditableTextWidget;
+class MongolRichText;
+struct MongolEditableText;
+
+// The editor surface of the home screen. In read mode it shows the document read-only in
+// vertical columns with the search matches highlighted, or a faded placeholder for an empty
+// document. In edit mode the editable vertical text itself holds the keyboard focus and the
+// input method, on the editor's shared controller, so every typed character, preedit and commit
+// reaches EditorProvider as an edit; its undo and redo keys run EditorProvider's undo and redo,
+// so there is one history. A caret overlay draws the caret in the theme's primary colour,
+// blinking every 530 ms, for a collapsed selection while the field has the focus. Both modes
+// fill the area with the theme's editor background and scroll horizontally. Listens to the
+// editor, the settings and the search state.
+class VerticalEditor : public QWidget {
+    Q_OBJECT
+
+public:
+    static const QString placeholderText; // "Quilvane ᠵᠠᠰᠠᠭᠤᠷ"
+    static const QStringList fallbackFamilies;
+    static constexpr int caretBlinkMs = 530;
+
+    explicit VerticalEditor(const CommandContext &context, QWidget *parent = nullptr);
+    ~VerticalEditor() override;
+
+    void setTheme(const ThemeData &theme);
+
+    // The style of the document text in both modes: the Menksoft font for a Menksoft-coded
+    // text, otherwise the active font; the settings' size and line height; the theme's editor
+    // text colour.
+    static TextStyle editorTextStyle(const EditorProvider &editor,
+                                     const SettingsProvider &settings, const ThemeData &theme);
+
+    bool isReadMode() const { return m_readMode; }
+    // The widget that shows the text in read mode; null in edit mode.
+    MongolRichText *textView() const { return m_textView; }
+    QScrollArea *scrollArea() const { return m_scrollArea; }
+    // The editable field of edit mode; null in read mode.
+    MongolEditableTextWidget *editableText() const { return m_editable; }
+    // Whether the caret is drawn now (blink phase, focus and a collapsed selection), and where.
+    bool isCaretShown() const;
+    QRectF caretRect() const;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void rebuild();
+    void refreshText();
+    void buildReadMode();
+    void buildEditMode();
+    void setContent(MongolRichText *view, int inset);
+    bool showsMatches() const;
+    MongolEditableText editConfig() const;
+    void applyMatches();
+
+    CommandContext m_context;
+    ThemeData m_theme;
+    bool m_readMode = false;
+    QScrollArea *m_scrollArea = nullptr;
+    MongolRichText *m_textView = nullptr;
+    QWidget *m_editArea = nullptr;
+    MongolEditableTextWidget *m_editable = nullptr;
+    CaretOverlay *m_caret = nullptr;
+    std::unique_ptr<ActionTable> m_historyActions; // undo and redo through EditorProvider
+};
+
+} // namespace quilvane

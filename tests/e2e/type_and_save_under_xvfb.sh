@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# End-to-end test of the real program under Xvfb: traditional Mongolian is typed through the X
+# keyboard layout (cn mon_trad first, us second), key by key as keycodes, saved with Ctrl+S
+# while the Mongolian layout is active, and the saved file's bytes are checked.
+# Usage: type_and_save_under_xvfb.sh QUILVANE_BINARY WORK_FOLDER [SCREENSHOT_FOLDER]
+# Exits 77 (skipped) with the reason printed when Xvfb or the X tools are missing.
+set -uo pipefail
+
+binary=$1
+work=$2
+shots=${3:-}
+skip() { echo "SKIPPED: $*"; exit 77; }
+fail() { echo "FAILED: $*"; exit 1; }
+
+for tool in Xvfb xdotool setxkbmap xkbcomp; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps installs it)"
+done
+[ -f /usr/share/X11/xkb/symbols/cn ] || skip "xkb-data has no cn layout"
+[ -x "$binary" ] || fail "no program at $binary"
+
+rm -rf "$work"
+mkdir -p "$work/home" "$work/config"
+document="$work/document.txt"
+: > "$document"
+
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null
+    done
+    wait 2>/dev/null
+}
+trap cleanup EXIT
+
+# A display number nobody uses.
+display=
+for n in $(seq 140 199); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+        display=:$n
+        break
+    fi
+done
+[ -n "$display" ] || skip "no free X display number"
+Xvfb "$display" -screen 0 1280x800x24 -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+export DISPLAY=$display
+for _ in $(seq 50); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && break
+    sleep 0.1
+done
+xdotool getdisplaygeometry >/dev/null 2>&1 || skip "Xvfb could not start: $(tail -n 3 "$work/xvfb.log")"
+
+setxkbmap -layout cn,us -variant mon_trad, || fail "setxkbmap cannot set the cn mon_trad layout"
+
+start_editor() {
+    HOME="$work/home" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb \
+        "$binary" "$@" >>"$work/quilvane.log" 2>&1 &
+    editor_pid=$!
+    pids+=("$editor_pid")
+    window=
+    for _ in $(seq 100); do
+        window=$(xdotool search --onlyvisible --name 'Quilvane' 2>/dev/null | head -n 1)
+        [ -n "$window" ] && break
+        sleep 0.1
+    done
+    [ -n "$window" ] || fail "no Quilvane window appeared: $(tail -n 5 "$work/quilvane.log")"
+    xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+    sleep 0.5
+}
+
+# Keycodes (evdev + 8) of the US positions; in the Mongolian layout they type the letters named.
+m=58 q=24 n=57 g=42 l=46 b=56 i=31 c=54 space=65 s=39 return=36
+press() { xdotool key --delay 20 "$@"; }
+
+start_editor "$document"
+# ᠮᠣᠩᠭᠣᠯ ᠪᠢᠴᠢᠭ: M Q Shift+N G Q L, space, B I C I G
+press $m $q shift+$n $g $q $l $space $b $i $c $i $g
+sleep 0.3
+press ctrl+$s
+expected=$(printf 'ᠮᠣᠩᠭᠣᠯ ᠪᠢᠴᠢᠭ')
+for _ in $(seq 30); do
+    [ "$(cat "$document")" = "$expected" ] && break
+    sleep 0.1
+done
+actual=$(od -An -tx1 "$document" | tr -s ' \n' ' ')
+wanted=$(printf '%s' "$expected" | od -An -tx1 | tr -s ' \n' ' ')
+if [ "$actual" != "$wanted" ]; then
+    echo "quilvane log:"; tail -n 20 "$work/quilvane.log"
+    fail "saved bytes are [$actual], expected [$wanted]"
+fi
+title=$(xdotool getwindowname "$window")
+[ "$title" = "document.txt - Quilvane" ] || fail "the title after saving is '$title'"
+echo "typed through the Mongolian layout and saved with Ctrl+S: [$actual]"
+
+# Ctrl+Z on the Mongolian layout undoes a typed letter instead of typing ᠽ; saved again, the
+# file is unchanged.
+a=38 z=52
+press $a
+sleep 0.2
+press ctrl+$z
+sleep 0.2
+press ctrl+$s
+sleep 0.5
+again=$(od -An -tx1 "$document" | tr -s ' \n' ' ')
+[ "$again" = "$wanted" ] || fail "after typing ᠠ and Ctrl+Z the saved bytes are [$again]"
+echo "Ctrl+Z on the Mongolian layout undid the typed letter"
+
+if [ -n "$shots" ]; then
+    command -v import >/dev/null || skip "ImageMagick's import is not installed"
+    mkdir -p "$shots"
+    # Several columns of text and a selection, in the light and the dark theme.
+    for _ in 1 2 3; do
+        press $return $m $q shift+$n $g $q $l $space $b $i $c $i $g $space $m $q shift+$n $g $q $l
+    done
+    press shift+Up shift+Up shift+Up shift+Up shift+Up
+    sleep 0.6
+    import -window root "$shots/editor_light.png"
+    xdotool key ctrl+$s
+    kill "$editor_pid"; wait "$editor_pid" 2>/dev/null
+    mkdir -p "$work/config/Quilvane"
+    printf '[General]\ntheme_mode=2\n' > "$work/config/Quilvane/settings.ini"
+    start_editor "$document"
+    press ctrl+End shift+Up shift+Up shift+Up shift+Up shift+Up
+    sleep 0.6
+    import -window root "$shots/editor_dark.png"
+    echo "screenshots in $shots"
+fi
+exit 0
