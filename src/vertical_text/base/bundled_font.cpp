@@ -43,10 +43,10 @@ QStringList fontFamilyList(const QString &requestedFamily, const QStringList &fa
     add(requestedFamily);
     add(registerBundledFonts());
     for (const QString &family : fallback) {
-        if (!cjkFallbackFamilies().contains(family))
+        if (!fallbackFamilies().contains(family))
             add(family);
     }
-    for (const QString &family : cjkFallbackFamilies())
+    for (const QString &family : fallbackFamilies())
         add(family);
     return families;
 }

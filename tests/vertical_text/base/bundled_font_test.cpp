@@ -23,7 +23,8 @@ TEST(BundledFontTest, RegistersOnceAndNamesItsFamily)
 TEST(BundledFontTest, FamilyListPutsTheBundledFontBeforeTheGeneralFallbacks)
 {
     const QString bundled = registerBundledFonts();
-    const QStringList tail{"PingFang SC", "Microsoft YaHei", "SimSun", "sans-serif"};
+    const QStringList tail{"PingFang SC",      "Microsoft YaHei", "SimSun",
+                           "Noto Color Emoji", "Segoe UI Emoji",  "sans-serif"};
     const struct {
         const char *name;
         QString requested;
@@ -52,7 +53,7 @@ TEST(BundledFontTest, SuffixAfterNarrowNoBreakSpaceKeepsItsFormWhenTheRequestedF
 
     TextStyle missing;
     missing.fontFamily = "OyunHaraTig";
-    missing.fontFamilyFallback = cjkFallbackFamilies();
+    missing.fontFamilyFallback = fallbackFamilies();
     missing.fontSize = 24;
     ASSERT_FALSE(QFontDatabase::hasFamily("OyunHaraTig"));
     const ShapingStyle withFallback{missing.toFont(), 0.0, "fallback"};
