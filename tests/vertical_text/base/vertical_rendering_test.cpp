@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFontDatabase>
 #include <QPainter>
 #include <QTransform>
 
@@ -153,6 +155,182 @@ TEST(VerticalRenderingTest, IdeographStandsUprightAmongMongolian)
     EXPECT_GT(stroke.width(), 3 * stroke.height());
     EXPECT_NEAR(stroke.width(), alone.width(), 1);
     EXPECT_NEAR(stroke.center().y(), place.center().y(), 0.15 * place.height());
+}
+
+// The horizontal middle of the ink inside `area`.
+double inkCentreX(const QImage &image, QRect area)
+{
+    const QRect ink = inkRect(image, area);
+    return ink.isNull() ? -1000.0 : (ink.left() + ink.right() + 1) / 2.0;
+}
+
+TEST(VerticalRenderingTest, UprightCharactersShareTheCentreLineOfTheTextOnItsSide)
+{
+    // As in a browser's vertical layout: the ink of an ideograph is centred across the column
+    // on the same line as the ink of the Mongolian words around it (about 0.24 em apart once).
+    for (const QString &upright : {QString::fromUtf8("中"), QString::fromUtf8("國"),
+                                   QString::fromUtf8("한")}) {
+        SCOPED_TRACE(upright.toStdString());
+        const QString text = mongol + upright + mongol;
+        MongolTextPainter painter(TextSpan{text, bundledStyle(fontSize), {}});
+        painter.layout();
+        const int at = int(mongol.size());
+        QImage image = transparentCanvas(400, 600);
+        QPainter canvas(&image);
+        painter.paint(canvas, {10, 10});
+        canvas.end();
+        const QRectF word = painter.getBoxesForSelection({0, at})[0].translated(10, 10);
+        const QRectF place = painter.getBoxesForSelection({at, at + 1})[0].translated(10, 10);
+        const double wordCentre = inkCentreX(image, word.adjusted(-10, 4, 10, -4).toAlignedRect());
+        const double uprightCentre =
+            inkCentreX(image, place.adjusted(-10, 4, 10, -4).toAlignedRect());
+        EXPECT_LE(std::abs(uprightCentre - wordCentre), 0.1 * fontSize);
+    }
+}
+
+TEST(VerticalRenderingTest, ColourEmojiStandUprightEachAsOneUnit)
+{
+    if (!QFontDatabase::hasFamily(QStringLiteral("Noto Color Emoji")))
+        GTEST_SKIP() << "the colour-emoji font (fonts-noto-color-emoji) is not installed";
+    const QString emoji[] = {QString::fromUtf8("😀"), QString::fromUtf8("👍🏽"),
+                             QString::fromUtf8("👨‍👩‍👧"), QString::fromUtf8("🇲🇳"),
+                             QString::fromUtf8("❤️")};
+    for (const QString &picture : emoji) {
+        SCOPED_TRACE(picture.toStdString());
+        const QString text = mongol + picture + mongol;
+        MongolTextPainter painter(TextSpan{text, bundledStyle(fontSize), {}});
+        painter.layout();
+        const int at = int(mongol.size());
+        const std::vector<QRectF> boxes =
+            painter.getBoxesForSelection({at, at + int(picture.size())});
+        ASSERT_EQ(boxes.size(), 1u);
+        QImage image = transparentCanvas(400, 600);
+        QPainter canvas(&image);
+        painter.paint(canvas, {10, 10});
+        canvas.end();
+        const QRectF place = boxes[0].translated(10, 10);
+        // One picture of about an em, standing in its own place: not a hand and a separate
+        // skin-tone square two columns long.
+        const QRect ink = inkRect(image, place.adjusted(-10, 0, 10, 0).toAlignedRect());
+        ASSERT_FALSE(ink.isNull());
+        EXPECT_LE(ink.height(), place.height() + 1);
+        EXPECT_LE(ink.height(), 1.4 * fontSize);
+        EXPECT_LE(ink.width(), 1.4 * fontSize);
+        EXPECT_GE(ink.top(), place.top() - 1);
+        int coloured = 0;
+        for (int y = ink.top(); y <= ink.bottom(); ++y)
+            for (int x = ink.left(); x <= ink.right(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                coloured += pixel.alpha() > 128 && pixel.hsvSaturation() > 80 ? 1 : 0;
+            }
+        if (picture != QString::fromUtf8("👨‍👩‍👧")) // drawn in greys by this font
+            EXPECT_GT(coloured, 100);
+    }
+}
+
+QString udhrArticle1()
+{
+    QFile file(QStringLiteral(QUILVANE_TEST_DATA_DIR "/udhr_khk_mong_article1.txt"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed()
+                                          : QString();
+}
+
+TEST(VerticalRenderingTest, SpacesHangSoAColumnHoldsAsManyWordsAsTheirLettersAllow)
+{
+    const QString text = udhrArticle1();
+    ASSERT_FALSE(text.isEmpty());
+    // 400 pixels at the usual sizes, and more heights, so that some column ends where a word's
+    // letters fit and its space does not.
+    std::vector<std::pair<double, double>> cases; // font size, height
+    for (const double size : {16.0, 20.0, 22.0, 24.0, 28.0, 32.0})
+        cases.emplace_back(size, 400.0);
+    for (double height = 150.0; height <= 600.0; height += 13.0)
+        cases.emplace_back(24.0, height);
+    for (const auto &[size, height] : cases) {
+        SCOPED_TRACE(QString("%1 px at %2").arg(size).arg(height).toStdString());
+        const TextStyle style = bundledStyle(size);
+        // The columns the words need when only their letters count at a column's end.
+        const auto lengthOf = [&](const QString &piece) {
+            MongolTextPainter measure(TextSpan{piece, style, {}});
+            measure.layout();
+            return measure.maxIntrinsicHeight();
+        };
+        const double space = lengthOf(mongol + " ") - lengthOf(mongol);
+        int needed = 0;
+        double extent = 0.0;
+        for (const QString &word : text.split(u' ')) {
+            const double length = lengthOf(word);
+            if (needed == 0 || (extent > 0.0 && extent + length > height)) {
+                ++needed;
+                extent = 0.0;
+            }
+            extent += length + space;
+        }
+
+        MongolTextPainter painter(TextSpan{text, style, {}});
+        painter.layout(0.0, height);
+        QImage image = transparentCanvas(int(painter.width()) + 20, int(height) + 20);
+        QPainter canvas(&image);
+        painter.paint(canvas, {10, 10});
+        canvas.end();
+        // Every column holds ink: none is only a space.
+        EXPECT_EQ(inkColumns(image).size(), std::size_t(needed));
+        EXPECT_EQ(painter.computeLineMetrics().size(), std::size_t(needed));
+        // The caret after the space that ends a column stays inside the column.
+        for (int offset = 0; offset < text.size(); ++offset) {
+            const TextRange line = painter.getLineBoundary({offset, TextAffinity::downstream});
+            const QPointF caret = painter.getOffsetForCaret({line.end, TextAffinity::upstream});
+            EXPECT_LE(caret.y(), height) << line.end;
+        }
+    }
+}
+
+TEST(VerticalRenderingTest, BoxesAndPositionsLieOnTheInkForEveryAlignment)
+{
+    // Two columns of different lengths, each aligned on its own.
+    const QString first = mongol;
+    const QString second = QString::fromUtf8("ᠪᠢᠴᠢᠭ ᠦᠰᠦᠭ");
+    const QString text = first + "\n" + second;
+    const double height = 300.0;
+    const struct {
+        MongolTextAlign align;
+        double room; // where the columns' text lies, as a share of the room left
+    } cases[] = {
+        {MongolTextAlign::top, 0.0},
+        {MongolTextAlign::center, 0.5},
+        {MongolTextAlign::bottom, 1.0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(toString(c.align).toStdString());
+        MongolTextPainter painter(TextSpan{text, bundledStyle(30), {}}, {c.align});
+        // A height range, as a widget gives it: the text is laid out at the maximum.
+        painter.layout(0.0, height);
+        QImage image = transparentCanvas(300, 340);
+        QPainter canvas(&image);
+        painter.paint(canvas, {10, 10});
+        canvas.end();
+        const TextRange ranges[] = {{0, int(first.size())},
+                                    {int(first.size()) + 1, int(text.size())}};
+        for (const TextRange &range : ranges) {
+            const std::vector<QRectF> boxes = painter.getBoxesForSelection(range);
+            ASSERT_EQ(boxes.size(), 1u);
+            const QRectF box = boxes[0].translated(10, 10);
+            const QRect ink = inkRect(image, QRect(int(box.left()), 0, int(box.width()), 340));
+            ASSERT_FALSE(ink.isNull());
+            // Glyphs may reach a few pixels past their advance.
+            EXPECT_NEAR(ink.top(), box.top(), 4.0);
+            EXPECT_NEAR(ink.bottom() + 1, box.bottom(), 4.0);
+            // Aligned within the painter's height, the extent of the longest column.
+            EXPECT_NEAR(box.top() - 10, c.room * (painter.height() - box.height()), 1.0);
+            // A click in the middle of the ink lands in the text it shows.
+            const TextPosition hit =
+                painter.getPositionForOffset(QPointF(ink.center()) - QPointF(10, 10));
+            EXPECT_GT(hit.offset, range.start);
+            EXPECT_LT(hit.offset, range.end);
+            const QPointF caret = painter.getOffsetForCaret({range.start});
+            EXPECT_NEAR(caret.y() + 10, box.top(), 1e-6);
+        }
+    }
 }
 
 TEST(VerticalRenderingTest, SecondColumnStartsRightOfTheFirst)
