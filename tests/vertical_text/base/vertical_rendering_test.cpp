@@ -127,6 +127,31 @@ TEST(VerticalRenderingTest, MongolianLettersJoinAlongTheColumn)
     EXPECT_GT(blankRows(letters, inkRect(letters)), 5);
 }
 
+// `middle` painted at (10, 10) between two Mongolian words, with the places of the first word
+// and of `middle` in the image.
+struct BetweenWords {
+    QImage image;
+    QRectF word;
+    QRectF middle;
+};
+
+BetweenWords paintBetweenWords(const QString &middle)
+{
+    const QString text = mongol + middle + mongol;
+    MongolTextPainter painter(TextSpan{text, bundledStyle(fontSize), {}});
+    painter.layout();
+    const int at = int(mongol.size());
+    const std::vector<QRectF> wordBoxes = painter.getBoxesForSelection({0, at});
+    const std::vector<QRectF> middleBoxes =
+        painter.getBoxesForSelection({at, at + int(middle.size())});
+    EXPECT_EQ(middleBoxes.size(), 1u);
+    BetweenWords result{transparentCanvas(400, 600), wordBoxes.at(0).translated(10, 10),
+                        middleBoxes.empty() ? QRectF() : middleBoxes[0].translated(10, 10)};
+    QPainter canvas(&result.image);
+    painter.paint(canvas, {10, 10});
+    return result;
+}
+
 TEST(VerticalRenderingTest, IdeographStandsUprightAmongMongolian)
 {
     // U+4E00 is one horizontal stroke: upright it is wide and flat, on its side tall and thin.
@@ -136,19 +161,11 @@ TEST(VerticalRenderingTest, IdeographStandsUprightAmongMongolian)
     EXPECT_GT(alone.width(), 3 * alone.height());
 
     // Between two Mongolian words it stands upright in its own stretch of the column.
-    const QString text = mongol + ideograph + mongol;
-    MongolTextPainter painter(TextSpan{text, bundledStyle(fontSize), {}});
-    painter.layout();
-    const int at = int(mongol.size());
-    const std::vector<QRectF> ideographBoxes = painter.getBoxesForSelection({at, at + 1});
-    ASSERT_EQ(ideographBoxes.size(), 1u);
-    QImage image = transparentCanvas(400, 400);
-    QPainter canvas(&image);
-    painter.paint(canvas, {10, 10});
-    canvas.end();
+    const BetweenWords painted = paintBetweenWords(ideograph);
+    const QImage &image = painted.image;
     // Its stroke lies in the middle of that stretch, clear of the words on either side (whose
     // first and last letters may reach a few pixels past their own advance).
-    const QRectF place = ideographBoxes[0].translated(10, 10);
+    const QRectF place = painted.middle;
     const QRect inner = place.adjusted(0, 4, 0, -4).toAlignedRect();
     const QRect stroke = inkRect(image, inner);
     ASSERT_FALSE(stroke.isNull());
@@ -171,19 +188,11 @@ TEST(VerticalRenderingTest, UprightCharactersShareTheCentreLineOfTheTextOnItsSid
     for (const QString &upright : {QString::fromUtf8("中"), QString::fromUtf8("國"),
                                    QString::fromUtf8("한")}) {
         SCOPED_TRACE(upright.toStdString());
-        const QString text = mongol + upright + mongol;
-        MongolTextPainter painter(TextSpan{text, bundledStyle(fontSize), {}});
-        painter.layout();
-        const int at = int(mongol.size());
-        QImage image = transparentCanvas(400, 600);
-        QPainter canvas(&image);
-        painter.paint(canvas, {10, 10});
-        canvas.end();
-        const QRectF word = painter.getBoxesForSelection({0, at})[0].translated(10, 10);
-        const QRectF place = painter.getBoxesForSelection({at, at + 1})[0].translated(10, 10);
-        const double wordCentre = inkCentreX(image, word.adjusted(-10, 4, 10, -4).toAlignedRect());
+        const BetweenWords painted = paintBetweenWords(upright);
+        const double wordCentre =
+            inkCentreX(painted.image, painted.word.adjusted(-10, 4, 10, -4).toAlignedRect());
         const double uprightCentre =
-            inkCentreX(image, place.adjusted(-10, 4, 10, -4).toAlignedRect());
+            inkCentreX(painted.image, painted.middle.adjusted(-10, 4, 10, -4).toAlignedRect());
         EXPECT_LE(std::abs(uprightCentre - wordCentre), 0.1 * fontSize);
     }
 }
@@ -197,18 +206,10 @@ TEST(VerticalRenderingTest, ColourEmojiStandUprightEachAsOneUnit)
                              QString::fromUtf8("❤️")};
     for (const QString &picture : emoji) {
         SCOPED_TRACE(picture.toStdString());
-        const QString text = mongol + picture + mongol;
-        MongolTextPainter painter(TextSpan{text, bundledStyle(fontSize), {}});
-        painter.layout();
-        const int at = int(mongol.size());
-        const std::vector<QRectF> boxes =
-            painter.getBoxesForSelection({at, at + int(picture.size())});
-        ASSERT_EQ(boxes.size(), 1u);
-        QImage image = transparentCanvas(400, 600);
-        QPainter canvas(&image);
-        painter.paint(canvas, {10, 10});
-        canvas.end();
-        const QRectF place = boxes[0].translated(10, 10);
+        const BetweenWords painted = paintBetweenWords(picture);
+        const QImage &image = painted.image;
+        const QRectF place = painted.middle;
+        ASSERT_FALSE(place.isNull());
         // One picture of about an em, standing in its own place: not a hand and a separate
         // skin-tone square two columns long.
         const QRect ink = inkRect(image, place.adjusted(-10, 0, 10, 0).toAlignedRect());
