@@ -51,4 +51,16 @@ QStringList fontFamilyList(const QString &requestedFamily, const QStringList &fa
     return families;
 }
 
+QStringList withColourEmoji(QStringList families)
+{
+    for (const QString &family : colourEmojiFamilies())
+        families.removeAll(family);
+    qsizetype at = families.indexOf(QStringLiteral("sans-serif"));
+    if (at < 0)
+        at = families.size();
+    for (const QString &family : colourEmojiFamilies())
+        families.insert(at++, family);
+    return families;
+}
+
 } // namespace quilvane

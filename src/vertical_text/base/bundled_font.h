@@ -5,14 +5,17 @@
 
 namespace quilvane {
 
-// The families tried after the bundled Mongolian family, in this order: CJK families, then the
-// colour-emoji families (Linux, Windows), then the general one. Emoji come before "sans-serif":
-// a general font that has a few emoji in black and white would otherwise draw them, and a skin
-// tone modifier it lacks would fall apart from its hand.
+// The families tried after the bundled Mongolian family, in this order.
 inline const QStringList &fallbackFamilies()
 {
-    static const QStringList families{"PingFang SC",      "Microsoft YaHei", "SimSun",
-                                      "Noto Color Emoji", "Segoe UI Emoji",  "sans-serif"};
+    static const QStringList families{"PingFang SC", "Microsoft YaHei", "SimSun", "sans-serif"};
+    return families;
+}
+
+// The platform's colour-emoji families (Linux, Windows).
+inline const QStringList &colourEmojiFamilies()
+{
+    static const QStringList families{"Noto Color Emoji", "Segoe UI Emoji"};
     return families;
 }
 
@@ -26,5 +29,11 @@ QString registerBundledFonts();
 // fallbacks so that a Mongolian run whose requested family is missing still shapes as one run
 // (a general font would split it at U+202F and give the suffix its initial form).
 QStringList fontFamilyList(const QString &requestedFamily, const QStringList &fallback = {});
+
+// `families` with colourEmojiFamilies() put before "sans-serif" (at the end without it), for
+// emoji only: a general font that has a few emoji in black and white would otherwise draw them,
+// and a skin-tone modifier it lacks would fall apart from its hand. Other text keeps them out, as
+// the colour-emoji font also holds digits, "#" and "*" and would draw them one em wide.
+QStringList withColourEmoji(QStringList families);
 
 } // namespace quilvane

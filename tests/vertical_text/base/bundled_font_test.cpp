@@ -23,8 +23,7 @@ TEST(BundledFontTest, RegistersOnceAndNamesItsFamily)
 TEST(BundledFontTest, FamilyListPutsTheBundledFontBeforeTheGeneralFallbacks)
 {
     const QString bundled = registerBundledFonts();
-    const QStringList tail{"PingFang SC",      "Microsoft YaHei", "SimSun",
-                           "Noto Color Emoji", "Segoe UI Emoji",  "sans-serif"};
+    const QStringList tail{"PingFang SC", "Microsoft YaHei", "SimSun", "sans-serif"};
     const struct {
         const char *name;
         QString requested;
@@ -43,6 +42,13 @@ TEST(BundledFontTest, FamilyListPutsTheBundledFontBeforeTheGeneralFallbacks)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(fontFamilyList(c.requested, c.fallback), c.expected);
     }
+
+    // Emoji look in the colour-emoji families before the general one.
+    EXPECT_EQ(withColourEmoji(fontFamilyList("OyunHaraTig")),
+              (QStringList{"OyunHaraTig", bundled, "PingFang SC", "Microsoft YaHei", "SimSun",
+                           "Noto Color Emoji", "Segoe UI Emoji", "sans-serif"}));
+    EXPECT_EQ(withColourEmoji({"Segoe UI Emoji", "A"}),
+              (QStringList{"A", "Noto Color Emoji", "Segoe UI Emoji"}));
 }
 
 // With a missing requested family, the bundled font must take the whole word, so the suffix

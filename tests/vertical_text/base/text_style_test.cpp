@@ -82,7 +82,7 @@ TEST(TextStyleTest, ConvertsToAFontAndACharacterFormat)
     const QFont font = style.toFont(1.5);
     EXPECT_EQ(font.families(), (QStringList{"OyunHaraTig", registerBundledFonts(), "Extra",
                                             "PingFang SC", "Microsoft YaHei", "SimSun",
-                                            "Noto Color Emoji", "Segoe UI Emoji", "sans-serif"}));
+                                            "sans-serif"}));
     EXPECT_EQ(font.pixelSize(), 30);
     EXPECT_EQ(font.weight(), QFont::Bold);
     EXPECT_EQ(TextStyle{}.toFont().pixelSize(), 14);

@@ -227,6 +227,11 @@ TEST(VerticalRenderingTest, ColourEmojiStandUprightEachAsOneUnit)
         if (picture != QString::fromUtf8("👨‍👩‍👧")) // drawn in greys by this font
             EXPECT_GT(coloured, 100);
     }
+
+    // Digits keep their own font: the colour-emoji font has them too, each an em wide or more.
+    MongolTextPainter digits(TextSpan{QStringLiteral("2026"), bundledStyle(fontSize), {}});
+    digits.layout();
+    EXPECT_LT(digits.maxIntrinsicHeight(), 4 * 0.8 * fontSize);
 }
 
 QString udhrArticle1()
