@@ -71,10 +71,7 @@ void MongolParagraph::layout(const MongolParagraphConstraints &constraints)
 void MongolParagraph::findRunBreaks()
 {
     m_runBreaks.assign(m_runs.size(), {});
-    if (m_runs.empty())
-        return;
-    // Break opportunities of UAX #14 for the whole text; only those at run starts are used.
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, m_text);
+    std::vector<int> toAsk; // runs whose start needs the line break rules themselves
     for (std::size_t i = 0; i < m_runs.size(); ++i) {
         const TextRun &run = m_runs[i];
         RunBreak &runBreak = m_runBreaks[i];
@@ -85,9 +82,48 @@ void MongolParagraph::findRunBreaks()
             const std::vector<QRectF> boxes = run.shaped->boxesForRange(0, shapedLength - 1);
             runBreak.visibleLength = boxes.empty() ? 0.0 : boxes.front().right();
         }
-        finder.setPosition(run.start);
-        runBreak.breakBefore = finder.isAtBoundary();
+        if (i > 0 && !isBreakAfterSpaceBetweenWords(run.start))
+            toAsk.push_back(static_cast<int>(i));
+        else
+            runBreak.breakBefore = i > 0;
     }
+    // The break opportunities of UAX #14 for the rest, from a finder over a window of the text
+    // around them: the rules look a few characters back (across spaces) and ahead.
+    constexpr int context = 64;
+    constexpr int window = 4096;
+    for (std::size_t first = 0; first < toAsk.size();) {
+        const int windowStart = std::max(0, m_runs[toAsk[first]].start - context);
+        std::size_t last = first;
+        while (last + 1 < toAsk.size() && m_runs[toAsk[last + 1]].start - windowStart < window)
+            ++last;
+        const int windowEnd =
+            std::min(static_cast<int>(m_text.size()), m_runs[toAsk[last]].start + context);
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Line,
+                                   QStringView(m_text).sliced(windowStart, windowEnd - windowStart));
+        for (std::size_t k = first; k <= last; ++k) {
+            finder.setPosition(m_runs[toAsk[k]].start - windowStart);
+            m_runBreaks[toAsk[k]].breakBefore = finder.isAtBoundary();
+        }
+        first = last + 1;
+    }
+}
+
+bool MongolParagraph::isBreakAfterSpaceBetweenWords(int offset) const
+{
+    // A letter or digit after spaces that follow a letter or digit may always start a line
+    // (UAX #14: break after spaces, and none of the rules that hold across spaces apply). Most
+    // runs of Mongolian text start so; the finder is asked only about the others. Letters from
+    // U+2E80 on are left to the finder (some kana and marks of iteration never start a line).
+    const auto isWordCharacter = [](QChar c) {
+        return c.unicode() < 0x2E80 && !c.isSurrogate() && c.isLetterOrNumber();
+    };
+    if (offset <= 0 || offset >= m_text.size() || !isWordCharacter(m_text.at(offset))
+        || m_text.at(offset - 1) != u' ')
+        return false;
+    int before = offset - 1;
+    while (before >= 0 && m_text.at(before) == u' ')
+        --before;
+    return before >= 0 && isWordCharacter(m_text.at(before));
 }
 
 void MongolParagraph::calculateLineBreaks(double height)

@@ -105,6 +105,7 @@ private:
     QStringView runText(const TextRun &run) const;
     bool runEndsWithNewLine(int runIndex) const;
     void findRunBreaks();
+    bool isBreakAfterSpaceBetweenWords(int offset) const;
     void calculateLineBreaks(double height);
     void addLine(int start, int end, double layoutHeight);
     void addEmptyLine();
