@@ -180,13 +180,18 @@ void MongolParagraph::calculateLineBreaks(double height)
         addEmptyLine();
 }
 
+bool MongolParagraph::admitLine()
+{
+    // The empty line after a trailing line feed counts too.
+    m_didExceedMaxLines =
+        m_options.maxLines && static_cast<int>(m_lines.size()) >= *m_options.maxLines;
+    return !m_didExceedMaxLines;
+}
+
 void MongolParagraph::addLine(int start, int end, double layoutHeight)
 {
-    if (m_options.maxLines && static_cast<int>(m_lines.size()) >= *m_options.maxLines) {
-        m_didExceedMaxLines = true;
+    if (!admitLine())
         return;
-    }
-    m_didExceedMaxLines = false;
     LineInfo line;
     line.firstRun = start;
     line.endRun = end;
@@ -207,11 +212,8 @@ void MongolParagraph::addLine(int start, int end, double layoutHeight)
 
 void MongolParagraph::addEmptyLine()
 {
-    if (m_options.maxLines && static_cast<int>(m_lines.size()) >= *m_options.maxLines) {
-        m_didExceedMaxLines = true;
+    if (!admitLine())
         return;
-    }
-    m_didExceedMaxLines = false;
     LineInfo line;
     if (!m_lines.empty()) {
         line.thickness = m_lines.back().thickness;

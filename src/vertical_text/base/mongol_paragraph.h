@@ -107,6 +107,7 @@ private:
     void findRunBreaks();
     bool isBreakAfterSpaceBetweenWords(int offset) const;
     void calculateLineBreaks(double height);
+    bool admitLine();
     void addLine(int start, int end, double layoutHeight);
     void addEmptyLine();
     double justifyGap(int lineIndex) const;
