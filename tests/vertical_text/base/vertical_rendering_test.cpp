@@ -339,6 +339,31 @@ TEST(VerticalRenderingTest, BoxesAndPositionsLieOnTheInkForEveryAlignment)
     }
 }
 
+TEST(VerticalRenderingTest, BoxesAndPositionsFollowJustifiedWords)
+{
+    // A column of two words spread over 300 pixels, then a last column that is not.
+    const QString firstWord = mongol + " ";
+    const QString text = firstWord + QString::fromUtf8("ᠪᠢᠴᠢᠭ\nᠦᠰᠦᠭ");
+    const TextRange secondWord{int(firstWord.size()), int(text.indexOf(u'\n'))};
+    MongolTextPainter painter(TextSpan{text, bundledStyle(30), {}},
+                              {MongolTextAlign::justify});
+    painter.layout(300.0, 300.0);
+    QImage image = transparentCanvas(300, 340);
+    QPainter canvas(&image);
+    painter.paint(canvas, {10, 10});
+    canvas.end();
+    const std::vector<QRectF> boxes = painter.getBoxesForSelection(secondWord);
+    ASSERT_EQ(boxes.size(), 1u);
+    const QRectF box = boxes[0].translated(10, 10);
+    EXPECT_NEAR(box.bottom(), 310.0, 1.0); // spread to the end of the column
+    const QRect ink = inkRect(image, QRectF(box.left(), box.top() - 3, box.width(), 340)
+                                         .toAlignedRect());
+    EXPECT_NEAR(ink.top(), box.top(), 4.0);
+    const TextPosition hit = painter.getPositionForOffset(QPointF(ink.center()) - QPointF(10, 10));
+    EXPECT_GT(hit.offset, secondWord.start);
+    EXPECT_LT(hit.offset, secondWord.end);
+}
+
 TEST(VerticalRenderingTest, SecondColumnStartsRightOfTheFirst)
 {
     const QImage image = paintVertical(mongol + "\n" + mongol);
