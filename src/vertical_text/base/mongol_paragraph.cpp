@@ -68,6 +68,34 @@ void MongolParagraph::layout(const MongolParagraphConstraints &constraints)
     calculateIntrinsicHeight();
 }
 
+namespace {
+
+// Letters and digits below U+2E80, for which no rule of UAX #14 forbids a break after spaces.
+// Later letters are left to the rules themselves (some kana and marks of iteration never start
+// a line).
+bool isWordCharacter(QChar c)
+{
+    return c.unicode() < 0x2E80 && !c.isSurrogate() && c.isLetterOrNumber();
+}
+
+// Ideographs and Hangul syllables: a line may break before and after them, except next to
+// punctuation.
+bool isIdeographic(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x3400 && u <= 0x4DBF) || (u >= 0x4E00 && u <= 0x9FFF)
+           || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xAC00 && u <= 0xD7A3);
+}
+
+// Opening punctuation, after which no line ends even across spaces.
+bool mayOpen(QChar c)
+{
+    return c.isSurrogate() || c.category() == QChar::Punctuation_Open || c == u'\u00A1'
+           || c == u'\u00BF';
+}
+
+} // namespace
+
 void MongolParagraph::findRunBreaks()
 {
     m_runBreaks.assign(m_runs.size(), {});
@@ -75,26 +103,25 @@ void MongolParagraph::findRunBreaks()
     for (std::size_t i = 0; i < m_runs.size(); ++i) {
         const TextRun &run = m_runs[i];
         RunBreak &runBreak = m_runBreaks[i];
-        const QStringView text = runText(run);
-        const int shapedLength = static_cast<int>(text.size() - LineBreaker::lineBreakLength(text));
-        runBreak.visibleLength = run.shaped->length();
-        if (shapedLength > 0 && text.at(shapedLength - 1) == u' ') {
-            const std::vector<QRectF> boxes = run.shaped->boxesForRange(0, shapedLength - 1);
-            runBreak.visibleLength = boxes.empty() ? 0.0 : boxes.front().right();
-        }
-        if (i > 0 && !isBreakAfterSpaceBetweenWords(run.start))
-            toAsk.push_back(static_cast<int>(i));
+        // Shaped runs are shared between rebuilds, so each measures its space once.
+        runBreak.visibleLength = m_text.at(run.end - 1) == u' '
+                                     ? run.shaped->lengthWithoutTrailingSpace()
+                                     : run.shaped->length();
+        if (i == 0)
+            continue;
+        if (const std::optional<bool> known = knownBreakBefore(run.start))
+            runBreak.breakBefore = *known;
         else
-            runBreak.breakBefore = i > 0;
+            toAsk.push_back(static_cast<int>(i));
     }
     // The break opportunities of UAX #14 for the rest, from a finder over a window of the text
     // around them: the rules look a few characters back (across spaces) and ahead.
     constexpr int context = 64;
-    constexpr int window = 4096;
     for (std::size_t first = 0; first < toAsk.size();) {
         const int windowStart = std::max(0, m_runs[toAsk[first]].start - context);
         std::size_t last = first;
-        while (last + 1 < toAsk.size() && m_runs[toAsk[last + 1]].start - windowStart < window)
+        while (last + 1 < toAsk.size()
+               && m_runs[toAsk[last + 1]].start - m_runs[toAsk[last]].start < 2 * context)
             ++last;
         const int windowEnd =
             std::min(static_cast<int>(m_text.size()), m_runs[toAsk[last]].start + context);
@@ -108,22 +135,31 @@ void MongolParagraph::findRunBreaks()
     }
 }
 
-bool MongolParagraph::isBreakAfterSpaceBetweenWords(int offset) const
+std::optional<bool> MongolParagraph::knownBreakBefore(int offset) const
 {
-    // A letter or digit after spaces that follow a letter or digit may always start a line
-    // (UAX #14: break after spaces, and none of the rules that hold across spaces apply). Most
-    // runs of Mongolian text start so; the finder is asked only about the others. Letters from
-    // U+2E80 on are left to the finder (some kana and marks of iteration never start a line).
-    const auto isWordCharacter = [](QChar c) {
-        return c.unicode() < 0x2E80 && !c.isSurrogate() && c.isLetterOrNumber();
-    };
-    if (offset <= 0 || offset >= m_text.size() || !isWordCharacter(m_text.at(offset))
-        || m_text.at(offset - 1) != u' ')
-        return false;
-    int before = offset - 1;
-    while (before >= 0 && m_text.at(before) == u' ')
-        --before;
-    return before >= 0 && isWordCharacter(m_text.at(before));
+    // The common cases of UAX #14, so that the finder is asked only about the others.
+    const QChar first = m_text.at(offset);
+    const QChar previous = m_text.at(offset - 1);
+    if (previous == u'\n')
+        return true; // the line has ended anyway
+    if (first == u' ')
+        return false; // never before a space
+    const bool word = isWordCharacter(first);
+    if (!word && !isIdeographic(first))
+        return std::nullopt;
+    if (previous == u' ') {
+        // After spaces, unless opening punctuation stands before them.
+        int before = offset - 1;
+        while (before >= 0 && m_text.at(before) == u' ')
+            --before;
+        if (before < 0 || !mayOpen(m_text.at(before)))
+            return true;
+        return std::nullopt;
+    }
+    // Between a letter and an ideograph, either way round, and between ideographs.
+    if (isIdeographic(previous) || (!word && isWordCharacter(previous)))
+        return true;
+    return std::nullopt;
 }
 
 void MongolParagraph::calculateLineBreaks(double height)

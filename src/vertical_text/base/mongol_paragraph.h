@@ -105,7 +105,7 @@ private:
     QStringView runText(const TextRun &run) const;
     bool runEndsWithNewLine(int runIndex) const;
     void findRunBreaks();
-    bool isBreakAfterSpaceBetweenWords(int offset) const;
+    std::optional<bool> knownBreakBefore(int offset) const;
     void calculateLineBreaks(double height);
     bool admitLine();
     void addLine(int start, int end, double layoutHeight);

@@ -136,6 +136,18 @@ double ShapedRun::centralBaseline() const
     return *m_centralBaseline;
 }
 
+double ShapedRun::lengthWithoutTrailingSpace() const
+{
+    if (!m_lengthWithoutTrailingSpace) {
+        const QString text = m_layout.text();
+        m_lengthWithoutTrailingSpace =
+            text.endsWith(u' ') && m_layout.lineCount() > 0
+                ? m_layout.lineAt(0).cursorToX(static_cast<int>(text.size()) - 1)
+                : m_length;
+    }
+    return *m_lengthWithoutTrailingSpace;
+}
+
 std::vector<QRectF> ShapedRun::boxesForRange(int start, int end) const
 {
     const int size = static_cast<int>(m_layout.text().size());

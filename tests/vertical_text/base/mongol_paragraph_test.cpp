@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <QtMath>
 
 namespace quilvane::testing {
@@ -139,6 +140,7 @@ TEST(MongolParagraphTest, ClosingPunctuationNeverStartsAColumnNorOpeningPunctuat
         u"中文中文》，中文（ᠮᠣᠩᠭᠣᠯ）、『字』！中文中文"_qs,
         u"ᠬᠦᠮᠦᠨ ᠪᠦᠷ ︽ᠲᠥᠷᠥᠵᠦ︾ ᠮᠡᠨᠳᠡᠯᠡᠬᠦ，ᠡᠷᠬᠡ 《中》， ᠴᠢᠯᠥᠭᠡ ᠲᠡᠢ᠂ ᠠᠳᠠᠯᠢᠬᠠᠨ"_qs,
         u"abc 中》，def 「한국어」 😀》 ᠠᠪᠤ"_qs,
+        u"( ᠠᠪᠤ ) ᠡᠵᠢ ¿ᠠᠬᠠ? 中々 ᠪᠠ，中 ー ᠠ 1,234 ᠠ‍ᠠ 🇲🇳🇲🇳 ᠮᠣᠩᠭᠣᠯ"_qs,
     };
     int columnsSeen = 0;
     for (const QString &text : texts) {
@@ -148,7 +150,11 @@ TEST(MongolParagraphTest, ClosingPunctuationNeverStartsAColumnNorOpeningPunctuat
             paragraph->layout({height});
             const std::vector<TextRange> columns = columnsOf(*paragraph);
             columnsSeen += static_cast<int>(columns.size());
+            QTextBoundaryFinder rules(QTextBoundaryFinder::Line, text);
             for (std::size_t i = 0; i < columns.size(); ++i) {
+                // Every column starts where the rules of UAX #14 allow a break.
+                rules.setPosition(columns[i].start);
+                EXPECT_TRUE(rules.isAtBoundary()) << columns[i].start;
                 const QString column = columns[i].textInside(text).trimmed();
                 ASSERT_FALSE(column.isEmpty());
                 if (i > 0)
