@@ -13,7 +13,7 @@
 #include "code_conversion/menksoft/menksoft_to_unicode.h"
 #include "code_conversion/menksoft/menksoft_word.h"
 #include "code_conversion/unicode/unicode_to_menksoft.h"
-#include "code_conversion/unicode/mongol_word.h"
+#include "code_conversion/unicode/unicode_word.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,6 @@
 #include <vector>
 
 namespace quilvane {
-using UnicodeWord = MongolWord;
 namespace {
 
 using namespace std::literals;

@@ -1,6 +1,6 @@
 #include "code_conversion/menksoft/menksoft_glyph_table.h"
 
-#include "code_conversion/menksoft/letter_notation.h"
+#include "code_conversion/shared/letter_notation.h"
 #include "code_conversion/shared/menksoft_code.h"
 #include "code_conversion/shared/mongol_code.h"
 

@@ -1,4 +1,4 @@
-#include "code_conversion/unicode/mongol_word.h"
+#include "code_conversion/unicode/unicode_word.h"
 
 #include "code_conversion/shared/menksoft_code.h"
 #include "code_conversion/shared/mongol_code.h"
@@ -69,7 +69,7 @@ const Glyphs &glyphsOf(const Glyphs (&table)[N], char16_t letter)
 
 } // namespace
 
-MongolWord::MongolWord(std::u16string_view word)
+UnicodeWord::UnicodeWord(std::u16string_view word)
     : m_inputWord(word), m_length(static_cast<std::ptrdiff_t>(word.size()))
 {
     const auto isLetterPart = [](char16_t c) { return !isFvs(c); };
@@ -82,14 +82,14 @@ MongolWord::MongolWord(std::u16string_view word)
                                   m_inputWord.rbegin());
 }
 
-std::u16string MongolWord::convertToMenksoftCode()
+std::u16string UnicodeWord::convertToMenksoftCode()
 {
     std::u16string codes;
     appendMenksoftCode(codes);
     return codes;
 }
 
-inline void MongolWord::convertCharacter(char16_t c)
+inline void UnicodeWord::convertCharacter(char16_t c)
 {
     switch (c) {
     case a: handleA(); break;
@@ -136,14 +136,14 @@ inline void MongolWord::convertCharacter(char16_t c)
     }
 }
 
-void MongolWord::appendMenksoftCode(std::u16string &out)
+void UnicodeWord::appendMenksoftCode(std::u16string &out)
 {
     const std::size_t start = out.size();
     out.resize(start + m_inputWord.size());
     out.resize(static_cast<std::size_t>(writeMenksoftCode(out.data() + start) - out.data()));
 }
 
-char16_t *MongolWord::writeMenksoftCode(char16_t *out)
+char16_t *UnicodeWord::writeMenksoftCode(char16_t *out)
 {
     if (m_firstIndex < 0 || m_lastIndex < 0)
         return out;
@@ -178,7 +178,7 @@ char16_t *MongolWord::writeMenksoftCode(char16_t *out)
     return std::copy(m_next, m_end, out);
 }
 
-char16_t MongolWord::charAbove() const
+char16_t UnicodeWord::charAbove() const
 {
     std::ptrdiff_t above = m_index - 1;
     if (above >= 0 && isFvs(m_inputWord[static_cast<std::size_t>(above)]))
@@ -186,12 +186,12 @@ char16_t MongolWord::charAbove() const
     return above >= 0 ? m_inputWord[static_cast<std::size_t>(above)] : char16_t(0);
 }
 
-void MongolWord::push(char16_t code)
+void UnicodeWord::push(char16_t code)
 {
     *--m_next = code;
 }
 
-void MongolWord::push(char16_t code, Shape shape)
+void UnicodeWord::push(char16_t code, Shape shape)
 {
     *--m_next = code;
     m_glyphShapeBelow = shape;
@@ -200,7 +200,7 @@ void MongolWord::push(char16_t code, Shape shape)
 // genderOf(word, m_index). The walk asks at falling indices, so the vowel found last time still
 // decides unless the index has moved above it; scanning only the part not yet scanned keeps a
 // long word without vowels linear.
-Gender MongolWord::genderAtIndex()
+Gender UnicodeWord::genderAtIndex()
 {
     if (m_harmonyScanFrom < 0 || m_index > m_harmonyScanFrom || m_index < m_harmonyVowel)
         m_harmonyVowel = harmonyVowelIndex(m_inputWord, m_index);
@@ -210,14 +210,14 @@ Gender MongolWord::genderAtIndex()
                : genderOfCharacter(m_inputWord[static_cast<std::size_t>(m_harmonyVowel)]);
 }
 
-char16_t MongolWord::lastCollected() const
+char16_t UnicodeWord::lastCollected() const
 {
     return m_next < m_end ? *m_next : char16_t(0);
 }
 
 // ---- Vowels ----
 
-void MongolWord::handleA()
+void UnicodeWord::handleA()
 {
     m_gender = Gender::masculine;
     switch (m_location) {
@@ -252,7 +252,7 @@ void MongolWord::handleA()
     }
 }
 
-void MongolWord::handleE()
+void UnicodeWord::handleE()
 {
     m_gender = Gender::feminine;
     switch (m_location) {
@@ -289,7 +289,7 @@ void MongolWord::handleE()
     }
 }
 
-bool MongolWord::contextCallsForDoubleToothI() const
+bool UnicodeWord::contextCallsForDoubleToothI() const
 {
     if (m_below == i)
         return false;
@@ -298,7 +298,7 @@ bool MongolWord::contextCallsForDoubleToothI() const
     return (m_above == oe || m_above == ue) && !needsLongToothU(m_inputWord, m_index - 1);
 }
 
-void MongolWord::handleI()
+void UnicodeWord::handleI()
 {
     switch (m_location) {
     case Location::isol:
@@ -329,7 +329,7 @@ void MongolWord::handleI()
     }
 }
 
-void MongolWord::handleO()
+void UnicodeWord::handleO()
 {
     m_gender = Gender::masculine;
     switch (m_location) {
@@ -364,7 +364,7 @@ void MongolWord::handleO()
     }
 }
 
-void MongolWord::handleU()
+void UnicodeWord::handleU()
 {
     m_gender = Gender::masculine;
     switch (m_location) {
@@ -428,7 +428,7 @@ constexpr FrontRoundedGlyphs ueGlyphs = {
 
 } // namespace
 
-void MongolWord::handleOeUe(char16_t letter)
+void UnicodeWord::handleOeUe(char16_t letter)
 {
     const FrontRoundedGlyphs &g = letter == oe ? oeGlyphs : ueGlyphs;
     m_gender = Gender::feminine;
@@ -463,7 +463,7 @@ void MongolWord::handleOeUe(char16_t letter)
     }
 }
 
-void MongolWord::handleEE()
+void UnicodeWord::handleEE()
 {
     m_gender = Gender::feminine;
     switch (m_location) {
@@ -476,7 +476,7 @@ void MongolWord::handleEE()
 
 // ---- Consonants ----
 
-void MongolWord::handleNA()
+void UnicodeWord::handleNA()
 {
     const bool onStem = m_glyphShapeBelow == Shape::stem;
     switch (m_location) {
@@ -511,7 +511,7 @@ void MongolWord::handleNA()
     }
 }
 
-void MongolWord::handleANG()
+void UnicodeWord::handleANG()
 {
     switch (m_location) {
     case Location::isol:
@@ -532,7 +532,7 @@ void MongolWord::handleANG()
     }
 }
 
-void MongolWord::handleBGroup(char16_t letter)
+void UnicodeWord::handleBGroup(char16_t letter)
 {
     const BGroupGlyphs &g = glyphsOf(bGroupGlyphs, letter);
     const bool onStem = m_glyphShapeBelow == Shape::stem;
@@ -562,7 +562,7 @@ void MongolWord::handleBGroup(char16_t letter)
     }
 }
 
-void MongolWord::handleQA()
+void UnicodeWord::handleQA()
 {
     const bool onStem = m_glyphShapeBelow == Shape::stem;
     switch (m_location) {
@@ -624,7 +624,7 @@ void MongolWord::handleQA()
 }
 
 // Before NA, MA or LA: the glyph that joins the one chosen for that letter.
-char16_t MongolWord::nmlChoice() const
+char16_t UnicodeWord::nmlChoice() const
 {
     switch (lastCollected()) {
     case 0xE2B5:
@@ -637,7 +637,7 @@ char16_t MongolWord::nmlChoice() const
     }
 }
 
-char16_t MongolWord::chooseGaByGender()
+char16_t UnicodeWord::chooseGaByGender()
 {
     if (m_gender == Gender::neuter || isMasculineVowel(m_above))
         m_gender = genderAtIndex();
@@ -653,7 +653,7 @@ char16_t MongolWord::chooseGaByGender()
     return 0xE2EE;
 }
 
-void MongolWord::handleGA()
+void UnicodeWord::handleGA()
 {
     const bool onStem = m_glyphShapeBelow == Shape::stem;
     switch (m_location) {
@@ -724,7 +724,7 @@ void MongolWord::handleGA()
 }
 
 // A GA that leaves a round top makes the MA or LA below it take the glyph that joins it.
-void MongolWord::adjustMaLaAfterRoundedGa()
+void UnicodeWord::adjustMaLaAfterRoundedGa()
 {
     if (m_glyphShapeBelow != Shape::round || m_end - m_next < 2)
         return;
@@ -752,7 +752,7 @@ constexpr MaLaGlyphs laGlyphs = {0xE2F8, 0xE2F7, 0xE2F9, 0xE2FC, 0xE2FA, 0xE2FB}
 
 } // namespace
 
-void MongolWord::handleMaLa(char16_t letter)
+void UnicodeWord::handleMaLa(char16_t letter)
 {
     const MaLaGlyphs &g = letter == ma ? maGlyphs : laGlyphs;
     switch (m_location) {
@@ -779,7 +779,7 @@ void MongolWord::handleMaLa(char16_t letter)
     }
 }
 
-void MongolWord::handleSA()
+void UnicodeWord::handleSA()
 {
     const bool onStem = m_glyphShapeBelow == Shape::stem;
     switch (m_location) {
@@ -806,7 +806,7 @@ void MongolWord::handleSA()
     }
 }
 
-void MongolWord::handleSHA()
+void UnicodeWord::handleSHA()
 {
     const bool onStem = m_glyphShapeBelow == Shape::stem;
     switch (m_location) {
@@ -833,7 +833,7 @@ void MongolWord::handleSHA()
     }
 }
 
-void MongolWord::handleTA()
+void UnicodeWord::handleTA()
 {
     const bool onStem = m_glyphShapeBelow == Shape::stem;
     switch (m_location) {
@@ -855,7 +855,7 @@ void MongolWord::handleTA()
     }
 }
 
-void MongolWord::handleDA()
+void UnicodeWord::handleDA()
 {
     switch (m_location) {
     case Location::isol:
@@ -886,7 +886,7 @@ void MongolWord::handleDA()
     }
 }
 
-void MongolWord::handleJA()
+void UnicodeWord::handleJA()
 {
     switch (m_location) {
     case Location::isol:
@@ -907,7 +907,7 @@ void MongolWord::handleJA()
     }
 }
 
-void MongolWord::handleYA()
+void UnicodeWord::handleYA()
 {
     switch (m_location) {
     case Location::isol:
@@ -932,7 +932,7 @@ void MongolWord::handleYA()
     }
 }
 
-void MongolWord::handleRA()
+void UnicodeWord::handleRA()
 {
     const bool onStem = m_glyphShapeBelow == Shape::stem;
     switch (m_location) {
@@ -954,7 +954,7 @@ void MongolWord::handleRA()
     }
 }
 
-void MongolWord::handleWA()
+void UnicodeWord::handleWA()
 {
     switch (m_location) {
     case Location::isol:
@@ -978,7 +978,7 @@ void MongolWord::handleWA()
     }
 }
 
-void MongolWord::handleLHA()
+void UnicodeWord::handleLHA()
 {
     switch (m_location) {
     case Location::isol:
@@ -1002,7 +1002,7 @@ void MongolWord::handleLHA()
     }
 }
 
-void MongolWord::handlePlainConsonant(char16_t letter)
+void UnicodeWord::handlePlainConsonant(char16_t letter)
 {
     const PlainGlyphs &g = glyphsOf(plainGlyphs, letter);
     const Shape shape = g.leavesTooth ? Shape::tooth : Shape::stem;
@@ -1016,7 +1016,7 @@ void MongolWord::handlePlainConsonant(char16_t letter)
 
 // ---- Marks ----
 
-void MongolWord::handleBirga()
+void UnicodeWord::handleBirga()
 {
     switch (m_fvs) {
     case fvs1: push(0xE23F); break;
@@ -1029,13 +1029,13 @@ void MongolWord::handleBirga()
 
 // MVS has a glyph of its own only where it opens a word (a suffix); inside a word the letters
 // around it take their separated shapes instead.
-void MongolWord::handleMvs()
+void UnicodeWord::handleMvs()
 {
     if (m_index == 0)
         push(Menksoft::narrowSeparator);
 }
 
-void MongolWord::handleNirugu()
+void UnicodeWord::handleNirugu()
 {
     if (m_location == Location::isol || m_location == Location::medi)
         push(Menksoft::nirugu);

@@ -14,9 +14,9 @@ namespace quilvane {
 // its first, so that each letter knows the glyph chosen for the letter below it and the vowel
 // harmony met so far. Made for one word and converted once; it refers to the caller's word,
 // which must outlive it.
-class MongolWord {
+class UnicodeWord {
 public:
-    explicit MongolWord(std::u16string_view word);
+    explicit UnicodeWord(std::u16string_view word);
 
     // The glyph codes of the word in text order; empty when the word has no character other
     // than FVS1-FVS4.

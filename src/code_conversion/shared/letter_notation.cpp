@@ -1,4 +1,4 @@
-#include "code_conversion/menksoft/letter_notation.h"
+#include "code_conversion/shared/letter_notation.h"
 
 #include "code_conversion/shared/mongol_code.h"
 
