@@ -137,21 +137,17 @@ static_assert(std::is_sorted(wordEndGlyphs.begin(), wordEndGlyphs.end()));
 
 // Calls `assign(code, result)` for every "codes: result" entry of `cells`.
 template <typename Assign>
-void forEachEntry(std::string_view cells, Assign assign)
+void forEachGlyphEntry(std::string_view cells, Assign assign)
 {
-    while (!cells.empty()) {
-        const std::size_t end = std::min(cells.find(';'), cells.size());
-        const std::string_view entry = cells.substr(0, end);
-        cells.remove_prefix(std::min(end + 1, cells.size()));
-        const std::size_t colon = entry.find(':');
-        if (colon == std::string_view::npos)
+    notation::forEachEntry(cells, [&](std::string_view key, std::string_view value) {
+        if (key.empty())
             throw std::logic_error("glyph table entry without a colon");
-        std::string codes(entry.substr(0, colon));
+        std::string codes(key);
         std::replace(codes.begin(), codes.end(), ',', ' ');
-        const std::u16string result = notation::unicodeFromNames(entry.substr(colon + 1));
+        const std::u16string result = notation::unicodeFromNames(value);
         for (const char16_t code : notation::codesFromHex(codes))
             assign(code, result);
-    }
+    });
 }
 
 } // namespace
@@ -180,7 +176,7 @@ GlyphTable::GlyphTable()
     }
     for (const LetterCells &letter : letterCells) {
         for (int location = 0; location < 4; ++location) {
-            forEachEntry(letter.cells[location], [&](char16_t code, std::u16string_view result) {
+            forEachGlyphEntry(letter.cells[location], [&](char16_t code, std::u16string_view result) {
                 entry(code, location) = Decoding(result);
             });
         }
@@ -195,7 +191,7 @@ GlyphTable::GlyphTable()
     for (char16_t i = 0; i < 10; ++i) // digits
         assignPunctuation(static_cast<char16_t>(0xE244 + i),
                           std::u16string(1, static_cast<char16_t>(Mongol::firstDigit + i)));
-    forEachEntry(punctuationCells, assignPunctuation);
+    forEachGlyphEntry(punctuationCells, assignPunctuation);
 
     for (const char16_t code : medialGlyphsDecidedInContext)
         entry(code, static_cast<int>(Location::medi)).decidedInContext = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,31 @@ std::u16string unicodeFromNames(std::string_view names);
 // Code units from four-digit hexadecimal codes such as "E2B3 E268". Throws
 // std::invalid_argument on a token that is not one.
 std::u16string codesFromHex(std::string_view codes);
+
+// The text without the spaces around it.
+constexpr std::string_view trimmed(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Calls `visit(key, value)` for every entry of a chart cell: entries are separated by
+// semicolons and read "key: value"; an entry without a colon has an empty key. Both are trimmed.
+template <typename Visit>
+void forEachEntry(std::string_view cell, Visit visit)
+{
+    while (!trimmed(cell).empty()) {
+        const std::size_t end = std::min(cell.find(';'), cell.size());
+        const std::string_view entry = cell.substr(0, end);
+        cell.remove_prefix(std::min(end + 1, cell.size()));
+        const std::size_t colon = entry.find(':');
+        if (colon == std::string_view::npos)
+            visit(std::string_view(), trimmed(entry));
+        else
+            visit(trimmed(entry.substr(0, colon)), trimmed(entry.substr(colon + 1)));
+    }
+}
 
 } // namespace quilvane::notation
