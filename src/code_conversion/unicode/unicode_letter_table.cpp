@@ -19,7 +19,8 @@ namespace {
 // conditions and takes what is left, FVS values the cell does not name included. The shape
 // (R round, S stem, T tooth) is the one at the top of the glyph, which the letter above joins;
 // without one a medial or final glyph leaves the row's shape, and an isolate or initial glyph
-// leaves the shape below as it was. "none" writes no glyph.
+// leaves the shape below as it was. "none" writes no glyph; a cell "as isol" has the rules of
+// the row's isolate cell.
 //
 // Conditions, joined by commas, each may be preceded by "not":
 //   F1-F4             the variation selector after the letter
@@ -206,19 +207,15 @@ constexpr LetterChart letterCharts[] = {
       "E34B",
       "above ANG B: E34D; above QA GA, feminine: E34D; E34C",
       "E34C"}},
-    {"ZHI", "", "T", {"E34E", "E34E", "E34E", "E34E"}},
-    {"CHI", "", "S", {"E34F", "E34F", "E34F", "E34F"}},
+    {"ZHI", "", "T", {"E34E", "as isol", "as isol", "as isol"}},
+    {"CHI", "", "S", {"E34F", "as isol", "as isol", "as isol"}},
 
     // Marks. BIRGA and MVS leave the shape below as it was; NIRUGU is a stem.
-    {"BIRGA", "", "",
-     {"F1: E23F; F2: E240; F3: E241; F4: E242; E234",
-      "F1: E23F; F2: E240; F3: E241; F4: E242; E234",
-      "F1: E23F; F2: E240; F3: E241; F4: E242; E234",
-      "F1: E23F; F2: E240; F3: E241; F4: E242; E234"}},
+    {"BIRGA", "", "", {"F1: E23F; F2: E240; F3: E241; F4: E242; E234", "as isol", "as isol", "as isol"}},
     {"N", "", "S", {"E23E S", "none S", "E23E", "none"}},
     // MVS has a glyph of its own only where it opens a word (a suffix); inside a word the
     // letters around it take their separated shapes instead.
-    {"MVS", "", "", {"at start: E263; none", "at start: E263; none", "none", "none"}},
+    {"MVS", "", "", {"at start: E263; none", "as isol", "none", "none"}},
 };
 
 // The letter whose round top restacks the MA or LA glyph below it, and how.
@@ -426,8 +423,10 @@ LetterTable::LetterTable()
         for (int location = 0; location < 4; ++location) {
             const bool medialOrFinal = location == int(Location::medi) ||
                                        location == int(Location::fina);
+            const std::string_view cell = chart.cells[location];
             row.cells[static_cast<std::size_t>(location)] =
-                reader.readCell(chart.cells[location], chart.shape, medialOrFinal, m_rules);
+                reader.readCell(cell == "as isol" ? chart.cells[0] : cell, chart.shape,
+                                medialOrFinal, m_rules);
         }
     }
     m_rows[static_cast<std::size_t>(oneCharacter(restackingLetter) - Mongol::birga)]
