@@ -44,4 +44,18 @@ void forEachEntry(std::string_view cell, Visit visit)
     }
 }
 
+// Calls `visit(name, negated)` for every condition of a rule: conditions are separated by commas,
+// and one that begins with "not " is negated (the name is given without it).
+template <typename Visit>
+void forEachCondition(std::string_view conditions, Visit visit)
+{
+    while (!trimmed(conditions).empty()) {
+        const std::size_t comma = std::min(conditions.find(','), conditions.size());
+        std::string_view condition = trimmed(conditions.substr(0, comma));
+        conditions.remove_prefix(std::min(comma + 1, conditions.size()));
+        const bool negated = condition.starts_with("not ");
+        visit(negated ? trimmed(condition.substr(4)) : condition, negated);
+    }
+}
+
 } // namespace quilvane::notation

@@ -335,16 +335,9 @@ private:
 
     void readConditions(std::string_view conditions, Rule &rule)
     {
-        while (!notation::trimmed(conditions).empty()) {
-            const std::size_t comma = std::min(conditions.find(','), conditions.size());
-            std::string_view condition = notation::trimmed(conditions.substr(0, comma));
-            conditions.remove_prefix(std::min(comma + 1, conditions.size()));
-            const bool negated = condition.starts_with("not ");
-            if (negated)
-                condition = notation::trimmed(condition.substr(4));
-            const std::uint64_t fact = factNamed(condition);
-            (negated ? rule.forbidden : rule.required) |= fact;
-        }
+        notation::forEachCondition(conditions, [&](std::string_view name, bool negated) {
+            (negated ? rule.forbidden : rule.required) |= factNamed(name);
+        });
     }
 
     std::uint64_t factNamed(std::string_view name)
