@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace quilvane::MenksoftGlyphs {
 
@@ -203,13 +204,7 @@ void forEachGlyphEntry(std::string_view cells, Assign assign)
 template <typename Visit>
 void forEachCodeOfRanges(std::string_view ranges, Visit visit)
 {
-    std::size_t pos = 0;
-    while (pos < ranges.size()) {
-        const std::size_t end = std::min(ranges.find(' ', pos), ranges.size());
-        const std::string_view token = ranges.substr(pos, end - pos);
-        pos = end + 1;
-        if (token.empty())
-            continue;
+    notation::forEachToken(ranges, [&](std::string_view token) {
         const std::size_t dash = token.find('-');
         const std::u16string first = notation::codesFromHex(token.substr(0, dash));
         const std::u16string last = dash == std::string_view::npos
@@ -217,19 +212,21 @@ void forEachCodeOfRanges(std::string_view ranges, Visit visit)
                                         : notation::codesFromHex(token.substr(dash + 1));
         for (char16_t code = first.at(0); code <= last.at(0); ++code)
             visit(code);
-    }
+    });
 }
 
 std::uint32_t contextFactNamed(std::string_view name)
 {
-    if (name == "masculine word")
-        return ContextFact::masculineWord;
-    if (name == "two glyphs")
-        return ContextFact::twoGlyphs;
-    if (name == "long tooth")
-        return ContextFact::longTooth;
-    if (name == "masculine output")
-        return ContextFact::masculineOutput;
+    constexpr std::pair<std::string_view, std::uint32_t> facts[] = {
+        {"masculine word", ContextFact::masculineWord},
+        {"two glyphs", ContextFact::twoGlyphs},
+        {"long tooth", ContextFact::longTooth},
+        {"masculine output", ContextFact::masculineOutput},
+    };
+    for (const auto &[factName, fact] : facts) {
+        if (factName == name)
+            return fact;
+    }
     const bool prev = name.starts_with("prev ");
     if (prev || name.starts_with("next ")) {
         const std::string_view className = name.substr(5);
@@ -304,22 +301,16 @@ void GlyphTable::readContextRules()
     for (const ContextCells &cells : contextCells) {
         ContextCell cell;
         cell.first = static_cast<std::uint16_t>(m_contextRules.size());
-        bool closed = false;
-        notation::forEachEntry(cells.rules, [&](std::string_view conditions, std::string_view result) {
-            if (closed)
-                throw std::logic_error("context rule after the closing one");
+        notation::forEachRule(cells.rules, [&](std::string_view conditions, std::string_view result) {
             ContextRule rule;
             rule.result = Decoding(result == "none" ? std::u16string()
                                                     : notation::unicodeFromNames(result));
             notation::forEachCondition(conditions, [&](std::string_view name, bool negated) {
                 (negated ? rule.forbidden : rule.required) |= contextFactNamed(name);
             });
-            closed = conditions.empty();
             cell.looksAt |= rule.required | rule.forbidden;
             m_contextRules.push_back(rule);
         });
-        if (!closed)
-            throw std::logic_error("context rules without a closing rule");
         cell.count = static_cast<std::uint16_t>(m_contextRules.size() - cell.first);
         const auto where = static_cast<std::size_t>(cells.location);
         for (const char16_t code : notation::codesFromHex(cells.glyphs)) {

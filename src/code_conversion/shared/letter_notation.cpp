@@ -25,21 +25,6 @@ constexpr std::pair<std::string_view, char16_t> otherNames[] = {
     {"F4", Mongol::fvs4},  {"MVS", Mongol::mvs}, {"NNBSP", Mongol::nnbsp}, {"BIRGA", Mongol::birga},
 };
 
-template <typename Visit>
-void forEachToken(std::string_view text, Visit visit)
-{
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        if (text[pos] == ' ') {
-            ++pos;
-            continue;
-        }
-        const std::size_t end = std::min(text.find(' ', pos), text.size());
-        visit(text.substr(pos, end - pos));
-        pos = end;
-    }
-}
-
 int hexValue(char c)
 {
     if (c >= '0' && c <= '9')

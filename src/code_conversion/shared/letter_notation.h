@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,22 @@ std::u16string unicodeFromNames(std::string_view names);
 // Code units from four-digit hexadecimal codes such as "E2B3 E268". Throws
 // std::invalid_argument on a token that is not one.
 std::u16string codesFromHex(std::string_view codes);
+
+// Calls `visit(token)` for every token of `text`, tokens being separated by spaces.
+template <typename Visit>
+void forEachToken(std::string_view text, Visit visit)
+{
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (text[pos] == ' ') {
+            ++pos;
+            continue;
+        }
+        const std::size_t end = std::min(text.find(' ', pos), text.size());
+        visit(text.substr(pos, end - pos));
+        pos = end;
+    }
+}
 
 // The text without the spaces around it.
 constexpr std::string_view trimmed(std::string_view text)
@@ -42,6 +59,23 @@ void forEachEntry(std::string_view cell, Visit visit)
         else
             visit(trimmed(entry.substr(0, colon)), trimmed(entry.substr(colon + 1)));
     }
+}
+
+// Calls `visit(conditions, outcome)` for every rule of a cell of rules, "conditions: outcome"
+// separated by semicolons and tried in order. Throws std::logic_error unless exactly the last
+// rule has no conditions, so that one rule always holds.
+template <typename Visit>
+void forEachRule(std::string_view cell, Visit visit)
+{
+    bool closed = false;
+    forEachEntry(cell, [&](std::string_view conditions, std::string_view outcome) {
+        if (closed)
+            throw std::logic_error("a rule after the closing one: " + std::string(cell));
+        visit(conditions, outcome);
+        closed = conditions.empty();
+    });
+    if (!closed)
+        throw std::logic_error("rules without a closing one: " + std::string(cell));
 }
 
 // Calls `visit(name, negated)` for every condition of a rule: conditions are separated by commas,

@@ -243,26 +243,18 @@ char16_t oneCode(std::string_view hex)
 
 Shape shapeNamed(std::string_view name)
 {
-    if (name == "R")
-        return Shape::round;
-    if (name == "S")
-        return Shape::stem;
-    if (name == "T")
-        return Shape::tooth;
-    throw std::logic_error("letter chart: unknown shape: " + std::string(name));
+    constexpr std::string_view names[] = {"R", "S", "T"}; // in the order of Shape
+    const auto found = std::ranges::find(names, name);
+    if (found == std::end(names))
+        throw std::logic_error("letter chart: unknown shape: " + std::string(name));
+    return static_cast<Shape>(found - std::begin(names));
 }
 
 // Whether `c` belongs to the class named by the tokens of `names`.
 bool isInClass(std::string_view names, char16_t c)
 {
     bool member = false;
-    std::size_t pos = 0;
-    while (pos < names.size()) {
-        const std::size_t end = std::min(names.find(' ', pos), names.size());
-        const std::string_view name = names.substr(pos, end - pos);
-        pos = end + 1;
-        if (name.empty())
-            continue;
+    notation::forEachToken(names, [&](std::string_view name) {
         if (name == "vowel")
             member |= Mongol::isVowel(c);
         else if (name == "consonant")
@@ -275,7 +267,7 @@ bool isInClass(std::string_view names, char16_t c)
             member |= Mongol::isBgGroup(c);
         else
             member |= c == oneCharacter(name);
-    }
+    });
     return member;
 }
 
@@ -294,20 +286,12 @@ public:
     {
         Cell result;
         result.first = static_cast<std::uint32_t>(rules.size());
-        bool closed = false;
-        notation::forEachEntry(cell, [&](std::string_view conditions, std::string_view outcome) {
-            if (closed)
-                throw std::logic_error("letter chart: a rule after the closing one: " +
-                                       std::string(cell));
+        notation::forEachRule(cell, [&](std::string_view conditions, std::string_view outcome) {
             Rule rule = readOutcome(outcome, rowShape, medialOrFinal);
             readConditions(conditions, rule);
-            closed = conditions.empty();
             result.looksUp |= (rule.required | rule.forbidden) & Fact::lookedUp;
             rules.push_back(rule);
         });
-        if (!closed)
-            throw std::logic_error("letter chart: a cell without a closing rule: " +
-                                   std::string(cell));
         result.count = static_cast<std::uint32_t>(rules.size()) - result.first;
         return result;
     }
