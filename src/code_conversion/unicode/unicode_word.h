@@ -11,7 +11,6 @@
 namespace quilvane {
 
 namespace UnicodeLetters {
-enum class Shape : std::uint8_t;
 struct Cell;
 class LetterTable;
 } // namespace UnicodeLetters
