@@ -8,6 +8,7 @@
 
 #include "code_conversion/menksoft/menksoft_to_unicode.h"
 #include "code_conversion/unicode/unicode_to_menksoft.h"
+#include "support/conversion_inputs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,20 +26,9 @@ namespace {
 
 using namespace std::literals;
 
-// A small, fully specified generator, so the text is the same with every standard library.
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : m_state(seed) {}
-    std::uint32_t below(std::uint32_t bound)
-    {
-        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<std::uint32_t>((m_state >> 33) % bound);
-    }
-    bool chance(std::uint32_t percent) { return below(100) < percent; }
-
-private:
-    std::uint64_t m_state;
-};
+using quilvane::conversion_inputs::corpusDir;
+using quilvane::conversion_inputs::Random;
+using quilvane::conversion_inputs::utf16FromUtf8;
 
 // Real words, and suffixes that follow NNBSP.
 constexpr std::u16string_view realWords[] = {
@@ -116,38 +106,6 @@ const std::u16string &menksoftText()
 }
 
 // ---- The corpus ----
-
-std::u16string utf16FromUtf8(std::string_view bytes)
-{
-    std::u16string text;
-    for (std::size_t i = 0; i < bytes.size();) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
-        for (int k = 1; k < length && i + k < bytes.size(); ++k)
-            code = (code << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
-        i += static_cast<std::size_t>(length);
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            text += static_cast<char16_t>(0xD800 + (code >> 10));
-            text += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
-        } else {
-            text += static_cast<char16_t>(code);
-        }
-    }
-    return text;
-}
-
-std::filesystem::path corpusDir()
-{
-    if (const char *dir = std::getenv("QUILVANE_CORPUS_DIR"))
-        return dir;
-#ifdef QUILVANE_CORPUS_DIR
-    return QUILVANE_CORPUS_DIR;
-#else
-    return {};
-#endif
-}
 
 // The running text of the corpus: the UDHR article, the Google Fonts samples, and the Mongolian
 // column of the vocabulary and of the script-notes examples, one line per entry. Empty when the

@@ -14,6 +14,7 @@
 #include "code_conversion/menksoft/menksoft_word.h"
 #include "code_conversion/unicode/unicode_to_menksoft.h"
 #include "code_conversion/unicode/unicode_word.h"
+#include "support/conversion_inputs.h"
 
 #include <gtest/gtest.h>
 
@@ -34,24 +35,9 @@ namespace {
 
 using namespace std::literals;
 
-// A small, fully specified generator, so the inputs are the same with every standard library.
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : m_state(seed) {}
-    std::uint32_t below(std::uint32_t bound)
-    {
-        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<std::uint32_t>((m_state >> 33) % bound);
-    }
-    bool chance(std::uint32_t percent) { return below(100) < percent; }
-    char16_t between(char16_t first, char16_t last)
-    {
-        return static_cast<char16_t>(first + below(static_cast<std::uint32_t>(last - first + 1)));
-    }
-
-private:
-    std::uint64_t m_state;
-};
+using conversion_inputs::corpusDir;
+using conversion_inputs::Random;
+using conversion_inputs::utf16FromUtf8;
 
 // FNV-1a over every output, each led by its length so that outputs cannot run into each other.
 class Digest {
@@ -240,38 +226,6 @@ std::u16string nearlyConvertedMenksoft(Random &random)
 
 // ---- Corpus ----
 
-std::u16string utf16FromUtf8(std::string_view bytes)
-{
-    std::u16string text;
-    for (std::size_t i = 0; i < bytes.size();) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
-        for (int k = 1; k < length && i + k < bytes.size(); ++k)
-            code = (code << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
-        i += length;
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            text += static_cast<char16_t>(0xD800 + (code >> 10));
-            text += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
-        } else {
-            text += static_cast<char16_t>(code);
-        }
-    }
-    return text;
-}
-
-std::filesystem::path corpusDir()
-{
-    if (const char *dir = std::getenv("QUILVANE_CORPUS_DIR"))
-        return dir;
-#ifdef QUILVANE_CORPUS_DIR
-    return QUILVANE_CORPUS_DIR;
-#else
-    return {};
-#endif
-}
-
 // Every line of every text file of the corpus, files in name order.
 std::vector<std::u16string> corpusLines()
 {
@@ -314,71 +268,73 @@ void checkDigest(const char *kind, const Digest &digest, Expected expected)
     EXPECT_EQ(digest.value(), want) << kind << ": the conversion's output changed";
 }
 
-TEST(ConversionDifferentialTest, StructuredUnicodeText)
+// Digests caseCount() cases, each of which adds its outputs to the digest.
+template <typename Case>
+void checkGenerated(const char *kind, std::uint64_t seed, Expected expected, Case addCase)
 {
-    Random random(1);
+    Random random(seed);
     Digest digest;
     for (std::uint32_t n = 0; n < caseCount(); ++n)
-        digest.add(convertUnicodeToMenksoft(structuredText(random)));
-    checkDigest("structuredUnicodeText", digest,
-                {0xD4D7BCB79B7E50F0ULL, 0xF79440189988A2AEULL});
+        addCase(random, n, digest);
+    checkDigest(kind, digest, expected);
+}
+
+TEST(ConversionDifferentialTest, StructuredUnicodeText)
+{
+    checkGenerated("structuredUnicodeText", 1, {0xD4D7BCB79B7E50F0ULL, 0xF79440189988A2AEULL},
+                   [](Random &random, std::uint32_t, Digest &digest) {
+                       digest.add(convertUnicodeToMenksoft(structuredText(random)));
+                   });
 }
 
 TEST(ConversionDifferentialTest, ChaoticUnicodeText)
 {
-    Random random(2);
-    Digest digest;
-    for (std::uint32_t n = 0; n < caseCount(); ++n)
-        digest.add(convertUnicodeToMenksoft(chaoticUnicode(random, 24)));
-    checkDigest("chaoticUnicodeText", digest, {0x4229EB88F9201478ULL, 0x47F6458E76BA598EULL});
+    checkGenerated("chaoticUnicodeText", 2, {0x4229EB88F9201478ULL, 0x47F6458E76BA598EULL},
+                   [](Random &random, std::uint32_t, Digest &digest) {
+                       digest.add(convertUnicodeToMenksoft(chaoticUnicode(random, 24)));
+                   });
 }
 
 // The word converter directly, also on words the text converter would split or leave alone.
 TEST(ConversionDifferentialTest, UnicodeWords)
 {
-    Random random(3);
-    Digest digest;
-    for (std::uint32_t n = 0; n < caseCount(); ++n) {
-        const std::u16string word = n % 2 == 0 ? structuredWord(random) : chaoticUnicode(random, 12);
-        digest.add(UnicodeWord(word).convertToMenksoftCode());
-    }
-    checkDigest("unicodeWords", digest, {0xDB073DE559CFFDEFULL, 0xA9EED65AD56C3226ULL});
+    checkGenerated("unicodeWords", 3, {0xDB073DE559CFFDEFULL, 0xA9EED65AD56C3226ULL},
+                   [](Random &random, std::uint32_t n, Digest &digest) {
+                       const std::u16string word =
+                           n % 2 == 0 ? structuredWord(random) : chaoticUnicode(random, 12);
+                       digest.add(UnicodeWord(word).convertToMenksoftCode());
+                   });
 }
 
 TEST(ConversionDifferentialTest, RandomMenksoftText)
 {
-    Random random(4);
-    Digest digest;
-    for (std::uint32_t n = 0; n < caseCount(); ++n)
-        digest.add(convertMenksoftToUnicode(randomMenksoft(random, 16)));
-    checkDigest("randomMenksoftText", digest, {0xCFCA8AF83234BA0DULL, 0x6579D4DBD03947A6ULL});
+    checkGenerated("randomMenksoftText", 4, {0xCFCA8AF83234BA0DULL, 0x6579D4DBD03947A6ULL},
+                   [](Random &random, std::uint32_t, Digest &digest) {
+                       digest.add(convertMenksoftToUnicode(randomMenksoft(random, 16)));
+                   });
 }
 
 TEST(ConversionDifferentialTest, MenksoftWords)
 {
-    Random random(5);
-    Digest digest;
-    for (std::uint32_t n = 0; n < caseCount(); ++n) {
-        const std::u16string word = n % 2 == 0 ? randomMenksoft(random, 10)
-                                               : nearlyConvertedMenksoft(random);
-        digest.add(MenksoftWord(word).convertToUnicode());
-    }
-    checkDigest("menksoftWords", digest, {0x3AE4DE7119232BC1ULL, 0x4CF3B69E598A8EE0ULL});
+    checkGenerated("menksoftWords", 5, {0x3AE4DE7119232BC1ULL, 0x4CF3B69E598A8EE0ULL},
+                   [](Random &random, std::uint32_t n, Digest &digest) {
+                       const std::u16string word = n % 2 == 0 ? randomMenksoft(random, 10)
+                                                              : nearlyConvertedMenksoft(random);
+                       digest.add(MenksoftWord(word).convertToUnicode());
+                   });
 }
 
 TEST(ConversionDifferentialTest, RoundTrips)
 {
-    Random random(6);
-    Digest digest;
-    for (std::uint32_t n = 0; n < caseCount(); ++n) {
-        const std::u16string unicode = structuredText(random);
-        const std::u16string menksoft = convertUnicodeToMenksoft(unicode);
-        const std::u16string back = convertMenksoftToUnicode(menksoft);
-        digest.add(back);
-        digest.add(convertUnicodeToMenksoft(back));
-        digest.add(convertUnicodeToMenksoft(convertMenksoftToUnicode(nearlyConvertedMenksoft(random))));
-    }
-    checkDigest("roundTrips", digest, {0x7ABFF5A11E1EB58AULL, 0x0C58D558A5B99077ULL});
+    checkGenerated("roundTrips", 6, {0x7ABFF5A11E1EB58AULL, 0x0C58D558A5B99077ULL},
+                   [](Random &random, std::uint32_t, Digest &digest) {
+                       const std::u16string back =
+                           convertMenksoftToUnicode(convertUnicodeToMenksoft(structuredText(random)));
+                       digest.add(back);
+                       digest.add(convertUnicodeToMenksoft(back));
+                       digest.add(convertUnicodeToMenksoft(
+                           convertMenksoftToUnicode(nearlyConvertedMenksoft(random))));
+                   });
 }
 
 // Real text, with each line also converted with variation selectors and separators sprinkled in.
