@@ -110,6 +110,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     static QGuiApplication *application = new QGuiApplication(*argc, *argv);
     Q_UNUSED(application);
     registerBundledFonts();
+    // Look up the fallback fonts once (Latin, CJK, emoji) before the first input.
+    const QString sample = QStringLiteral("ᠮᠣᠩᠭᠣᠯ abc 中文 😀 \u0301\uFFFD\u0001") + QChar(0);
+    build(sample, 0, std::make_shared<ShapedRunCache>())->layout({120.0});
+    build(sample, sample.size(), std::make_shared<ShapedRunCache>())->layout({120.0});
     return 0;
 }
 
@@ -128,18 +132,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     edited.insert(cut / 2, QStringLiteral("ᠠ"));
 
     // Rebuilt: the edited text was built through the cache before, so this build takes over
-    // its runs where the texts agree. The cache lives across inputs, as in the editor.
-    static const auto sharedCache = std::make_shared<ShapedRunCache>();
-    build(edited, std::min(split, edited.size()), sharedCache);
-    const std::unique_ptr<MongolParagraph> rebuilt = build(text, split, sharedCache);
-    const std::unique_ptr<MongolParagraph> fresh =
-        build(text, split, std::make_shared<ShapedRunCache>());
+    // its runs where the texts agree. Each input gets caches of its own, so that a failure
+    // replays from the input alone; the small one makes runs go and come back within an input.
+    //
+    // Qt picks the fallback font for a character that no listed family has (U+FFFD, control
+    // characters) partly by what it loaded before, so the same text can shape differently at
+    // two times. A paragraph built from scratch before and after the rebuilds shows whether
+    // shaping stayed the same meanwhile; only then must the rebuilt paragraphs equal it.
+    const auto freshBuild = [&] { return build(text, split, std::make_shared<ShapedRunCache>()); };
+    const std::unique_ptr<MongolParagraph> before = freshBuild();
+    const auto cache = std::make_shared<ShapedRunCache>();
+    const auto smallCache = std::make_shared<ShapedRunCache>(8, 64 * 1024);
+    build(edited, std::min(split, edited.size()), cache);
+    build(edited, std::min(split, edited.size()), smallCache);
+    const std::unique_ptr<MongolParagraph> rebuilt = build(text, split, cache);
+    const std::unique_ptr<MongolParagraph> rebuiltSmall = build(text, split, smallCache);
+    const std::unique_ptr<MongolParagraph> fresh = freshBuild();
     FUZZ_CHECK(rebuilt->text() == text && fresh->text() == text);
 
     for (const double height : {1.0, 37.0, 120.0, 600.0, std::numeric_limits<double>::infinity()}) {
         const Observed seen = observe(*fresh, height);
-        FUZZ_CHECK(observe(*rebuilt, height) == seen);
         FUZZ_CHECK(observe(*fresh, height) == seen); // the same height again
+        const Observed rebuiltSeen = observe(*rebuilt, height);
+        const Observed rebuiltSmallSeen = observe(*rebuiltSmall, height);
+        if (observe(*before, height) == seen) {
+            FUZZ_CHECK(rebuiltSeen == seen);
+            FUZZ_CHECK(rebuiltSmallSeen == seen);
+        }
     }
     return 0;
 }
