@@ -10,6 +10,7 @@
 #include <QTextLayout>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -45,13 +46,22 @@ struct PaintPiece {
 // One run of text shaped horizontally as a single line at unbounded width, kept with its
 // glyphs so painting never shapes again. Immutable after construction; shared between
 // paragraphs through ShapedRunCache.
+//
+// A grapheme cluster longer than maxClusterUnits code units (a letter with thousands of
+// combining marks) is shaped and drawn with its first maxClusterUnits units only: the shaper's
+// cost per mark grows with the size of the cluster, and the marks past those would only pile
+// up on the same spot. The rest of the cluster stays in the text with no width of its own, and
+// the text after it is shaped in a layout of its own that joins on as before.
 class ShapedRun {
 public:
+    static constexpr int maxClusterUnits = 64;
+
     ShapedRun(const QString &text, const std::vector<ShapingPiece> &pieces);
+    ~ShapedRun();
     ShapedRun(const ShapedRun &) = delete;
     ShapedRun &operator=(const ShapedRun &) = delete;
 
-    QString text() const { return m_layout.text(); }
+    QString text() const { return m_text; }
     double length() const { return m_length; }       // advance along the column
     double thickness() const { return m_thickness; } // line height across the column
     double ascent() const { return m_ascent; }
@@ -78,17 +88,34 @@ public:
     // The offset in the run's text nearest to `x` along the run.
     int offsetForX(double x) const;
 
-    // The glyphs as shaped, for checks of font choice and shaping.
-    QList<QGlyphRun> glyphRuns() const { return m_layout.glyphRuns(); }
+    // The glyphs as shaped, for checks of font choice and shaping, positioned along the run.
+    QList<QGlyphRun> glyphRuns() const;
+    // Code units of overlong clusters past their first maxClusterUnits: kept in the text,
+    // neither shaped nor drawn. 0 for every other run.
+    int undrawnUnits() const { return m_undrawnUnits; }
+
+    // The memory the run holds, estimated from its length: the text, the glyphs with their
+    // positions and attributes, and the layout's fixed part (measured with Qt 6.4 on Linux:
+    // about 1 KiB per layout and 40 bytes per code unit).
+    std::size_t memoryBytes() const;
 
 private:
-    QTextLayout m_layout;
+    // One part of the run, `x` along it: shaped in a layout of its own, or the undrawn rest of
+    // an overlong cluster.
+    struct Segment;
+
+    const Segment &segmentAt(int offset) const;
+    double cursorToX(int offset) const;
+
+    QString m_text;
+    std::vector<std::unique_ptr<Segment>> m_segments; // in text order, at least one
     double m_length = 0.0;
     double m_thickness = 0.0;
     double m_ascent = 0.0;
     double m_descent = 0.0;
     double m_unscaledAscent = 0.0;
     double m_glyphShift = 0.0; // how far a changed line height moves the glyphs down
+    int m_undrawnUnits = 0;
     mutable std::optional<double> m_drawnEmBoxCentre; // found on first use: only upright runs ask
     mutable std::optional<double> m_centralBaseline;  // found on first use: only mixed columns ask
     mutable std::optional<double> m_lengthWithoutTrailingSpace; // found on first use, then shared

@@ -5,7 +5,8 @@
 
 namespace quilvane {
 
-ShapedRunCache::ShapedRunCache(std::size_t capacity) : m_capacity(std::max<std::size_t>(capacity, 1))
+ShapedRunCache::ShapedRunCache(std::size_t capacity, std::size_t byteBudget)
+    : m_capacity(std::max<std::size_t>(capacity, 1)), m_byteBudget(byteBudget)
 {
 }
 
@@ -32,10 +33,16 @@ std::shared_ptr<const ShapedRun> ShapedRunCache::shape(const QString &text,
     }
     ++m_misses;
     auto run = std::make_shared<const ShapedRun>(text, pieces);
-    if (m_index.size() >= m_capacity)
+    // The key's text shares its characters with the run's; the signature is its own.
+    const std::size_t bytes = run->memoryBytes() + sizeof(Entry) + 2 * sizeof(void *)
+                              + std::size_t(key.signature.size()) * sizeof(QChar);
+    if (bytes > m_byteBudget / 4)
+        return run;
+    while (!m_entries.empty() && (m_index.size() >= m_capacity || m_bytes + bytes > m_byteBudget))
         evictOldest();
-    m_entries.push_front(Entry{key, run});
+    m_entries.push_front(Entry{key, run, bytes});
     m_index.emplace(std::move(key), m_entries.begin());
+    m_bytes += bytes;
     return run;
 }
 
@@ -64,6 +71,7 @@ void ShapedRunCache::clear()
     m_builds.clear();
     m_index.clear();
     m_entries.clear();
+    m_bytes = 0;
 }
 
 void ShapedRunCache::evictOldest()
@@ -71,6 +79,7 @@ void ShapedRunCache::evictOldest()
     if (m_entries.empty())
         return;
     m_index.erase(m_entries.back().key);
+    m_bytes -= m_entries.back().bytes;
     m_entries.pop_back();
 }
 

@@ -42,14 +42,19 @@ struct BuildRecord {
 
 // Shaped runs reused across paragraph rebuilds, plus a record of the last few builds. The key
 // holds everything that changes glyphs (text and shaping styles); colours are applied when
-// painting. Shared by the paragraphs built on the UI thread; bounded by capacity, least recently
-// used entries go first. Clear it when fonts are added or removed: both go stale then.
+// painting. Shared by the paragraphs built on the UI thread; bounded both by a count of runs and
+// by the memory the runs hold (ShapedRun::memoryBytes), least recently used entries go first.
+// Clear it when fonts are added or removed: both go stale then.
 class ShapedRunCache {
 public:
-    // About twice the runs of a 1 MB text; one run with its glyphs takes about 1.5 KiB.
+    // About twice the runs of a 1 MB text; one word run with its glyphs takes about 1.5 KiB.
     static constexpr std::size_t defaultCapacity = 100000;
+    // 128 MiB: twice the runs of a 1 MB text of ordinary words (about 60 MiB), while runs
+    // of long words, which take memory in proportion to their length, cannot pile up past it.
+    static constexpr std::size_t defaultByteBudget = std::size_t(128) << 20;
 
-    explicit ShapedRunCache(std::size_t capacity = defaultCapacity);
+    explicit ShapedRunCache(std::size_t capacity = defaultCapacity,
+                            std::size_t byteBudget = defaultByteBudget);
     ShapedRunCache(const ShapedRunCache &) = delete;
     ShapedRunCache &operator=(const ShapedRunCache &) = delete;
 
@@ -57,7 +62,8 @@ public:
     static const std::shared_ptr<ShapedRunCache> &shared();
 
     // The run shaped from `text` in `pieces` (whose lengths add up to the text's length), from
-    // the cache when it holds one.
+    // the cache when it holds one. A run that would take more than a quarter of the byte budget
+    // is shaped but not kept: it would push out many runs that are more likely to come again.
     std::shared_ptr<const ShapedRun> shape(const QString &text,
                                            const std::vector<ShapingPiece> &pieces);
 
@@ -73,6 +79,8 @@ public:
     void clear();
     std::size_t size() const { return m_index.size(); }
     std::size_t capacity() const { return m_capacity; }
+    std::size_t bytes() const { return m_bytes; } // held by the cached runs, never above the budget
+    std::size_t byteBudget() const { return m_byteBudget; }
     std::size_t hits() const { return m_hits; }
     std::size_t misses() const { return m_misses; } // runs actually shaped
 
@@ -91,11 +99,14 @@ private:
     struct Entry {
         Key key;
         std::shared_ptr<const ShapedRun> run;
+        std::size_t bytes = 0; // the run and its key
     };
 
     void evictOldest();
 
     std::size_t m_capacity;
+    std::size_t m_byteBudget;
+    std::size_t m_bytes = 0;
     std::list<Entry> m_entries; // most recently used first
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> m_index;
     std::list<std::shared_ptr<const BuildRecord>> m_builds;

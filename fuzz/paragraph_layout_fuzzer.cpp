@@ -1,0 +1,164 @@
+// Paragraph layout: any text, in two styles, laid out at several heights. A paragraph rebuilt
+// from an earlier build of an edited text equals one built from scratch; all geometry is
+// finite; the width is the sum of the column widths; a second layout at the same height changes
+// nothing.
+#include "fuzz_check.h"
+
+#include "vertical_text/base/bundled_font.h"
+#include "vertical_text/base/mongol_paragraph.h"
+#include "vertical_text/base/mongol_paragraph_builder.h"
+#include "vertical_text/base/shaped_run_cache.h"
+#include "vertical_text/base/text_style.h"
+
+#include <QGuiApplication>
+#include <QString>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace quilvane;
+
+TextStyle styleOfSize(double fontSize)
+{
+    TextStyle style;
+    style.fontFamily = registerBundledFonts();
+    style.fontSize = fontSize;
+    style.color = QColor(Qt::black);
+    return style;
+}
+
+// The text in two pieces: the second, from `split` on, in a larger style.
+std::unique_ptr<MongolParagraph> build(const QString &text, qsizetype split,
+                                       const std::shared_ptr<ShapedRunCache> &cache)
+{
+    MongolParagraphBuilder builder(styleOfSize(20.0));
+    builder.setShapedRunCache(cache);
+    builder.pushStyle(styleOfSize(20.0));
+    builder.addText(text.left(split));
+    builder.pop();
+    builder.pushStyle(styleOfSize(31.0));
+    builder.addText(text.mid(split));
+    builder.pop();
+    return builder.build();
+}
+
+bool isFinite(const QRectF &box)
+{
+    return std::isfinite(box.x()) && std::isfinite(box.y()) && std::isfinite(box.width())
+           && std::isfinite(box.height());
+}
+
+// What a caller sees of a paragraph laid out at `height`, checked as it is gathered.
+struct Observed {
+    double width = 0.0;
+    double minIntrinsicHeight = 0.0;
+    double maxIntrinsicHeight = 0.0;
+    std::vector<MongolLineMetrics> lines;
+    std::vector<std::vector<QRectF>> boxes;
+    std::vector<TextRange> words;
+
+    friend bool operator==(const Observed &, const Observed &) = default;
+};
+
+Observed observe(MongolParagraph &paragraph, double height)
+{
+    paragraph.layout({height});
+    Observed seen{paragraph.width(), paragraph.minIntrinsicHeight(),
+                  paragraph.maxIntrinsicHeight(), paragraph.computeLineMetrics(), {}, {}};
+    FUZZ_CHECK(std::isfinite(seen.width) && seen.width >= 0.0);
+    FUZZ_CHECK(std::isfinite(seen.minIntrinsicHeight) && seen.minIntrinsicHeight >= 0.0);
+    FUZZ_CHECK(!std::isnan(seen.maxIntrinsicHeight));
+    double columns = 0.0;
+    for (const MongolLineMetrics &line : seen.lines) {
+        FUZZ_CHECK(std::isfinite(line.height) && std::isfinite(line.width)
+                   && std::isfinite(line.ascent) && std::isfinite(line.descent)
+                   && std::isfinite(line.top) && std::isfinite(line.baseline));
+        columns += line.width;
+    }
+    FUZZ_CHECK(std::abs(columns - seen.width) <= 1e-6 * std::max(1.0, seen.width));
+
+    const int length = static_cast<int>(paragraph.text().size());
+    const int step = std::max(1, length / 24);
+    for (int offset = 0; offset <= length; offset += step) {
+        seen.boxes.push_back(paragraph.getBoxesForRange(offset, offset + step + 1));
+        for (const QRectF &box : seen.boxes.back())
+            FUZZ_CHECK(isFinite(box));
+        const TextRange word = paragraph.getWordBoundary({offset});
+        if (offset < length)
+            FUZZ_CHECK(word.start >= 0 && word.start <= offset && word.end <= length);
+        seen.words.push_back(word);
+        const TextPosition position =
+            paragraph.getPositionForOffset(QPointF(offset % 97, offset % 311));
+        FUZZ_CHECK(position.offset >= 0 && position.offset <= length);
+    }
+    return seen;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Never destroyed: at exit it would outlive the font cache it clears.
+    static QGuiApplication *application = new QGuiApplication(*argc, *argv);
+    Q_UNUSED(application);
+    registerBundledFonts();
+    // Look up the fallback fonts once (Latin, CJK, emoji) before the first input.
+    const QString sample = QStringLiteral("ᠮᠣᠩᠭᠣᠯ abc 中文 😀 \u0301\uFFFD\u0001") + QChar(0);
+    build(sample, 0, std::make_shared<ShapedRunCache>())->layout({120.0});
+    build(sample, sample.size(), std::make_shared<ShapedRunCache>())->layout({120.0});
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size < 2)
+        return 0;
+    // The first two bytes choose where the style changes and which part the earlier build
+    // lacked; the rest is the text, as UTF-8 (bad sequences become U+FFFD).
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data) + 2,
+                                           qsizetype(size - 2));
+    const qsizetype split = text.isEmpty() ? 0 : data[0] % (text.size() + 1);
+    const qsizetype cut = text.isEmpty() ? 0 : data[1] % (text.size() + 1);
+    QString edited = text;
+    edited.remove(cut, std::min<qsizetype>(3, text.size() - cut));
+    edited.insert(cut / 2, QStringLiteral("ᠠ"));
+
+    // Rebuilt: the edited text was built through the cache before, so this build takes over
+    // its runs where the texts agree. Each input gets caches of its own, so that a failure
+    // replays from the input alone; the small one makes runs go and come back within an input.
+    //
+    // Qt picks the fallback font for a character that no listed family has (U+FFFD, control
+    // characters) partly by what it loaded before, so the same text can shape differently at
+    // two times. A paragraph built from scratch before and after the rebuilds shows whether
+    // shaping stayed the same meanwhile; only then must the rebuilt paragraphs equal it.
+    const auto freshBuild = [&] { return build(text, split, std::make_shared<ShapedRunCache>()); };
+    const std::unique_ptr<MongolParagraph> before = freshBuild();
+    const auto cache = std::make_shared<ShapedRunCache>();
+    const auto smallCache = std::make_shared<ShapedRunCache>(8, 64 * 1024);
+    build(edited, std::min(split, edited.size()), cache);
+    build(edited, std::min(split, edited.size()), smallCache);
+    const std::unique_ptr<MongolParagraph> rebuilt = build(text, split, cache);
+    const std::unique_ptr<MongolParagraph> rebuiltSmall = build(text, split, smallCache);
+    const std::unique_ptr<MongolParagraph> fresh = freshBuild();
+    FUZZ_CHECK(rebuilt->text() == text && fresh->text() == text);
+
+    for (const double height : {1.0, 37.0, 120.0, 600.0, std::numeric_limits<double>::infinity()}) {
+        const Observed seen = observe(*fresh, height);
+        FUZZ_CHECK(observe(*fresh, height) == seen); // the same height again
+        const Observed rebuiltSeen = observe(*rebuilt, height);
+        const Observed rebuiltSmallSeen = observe(*rebuiltSmall, height);
+        if (observe(*before, height) == seen) {
+            FUZZ_CHECK(rebuiltSeen == seen);
+            FUZZ_CHECK(rebuiltSmallSeen == seen);
+        }
+    }
+    return 0;
+}
