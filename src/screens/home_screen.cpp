@@ -33,12 +33,6 @@ QWidget *makePlace(const QString &objectName, QWidget *parent)
     return place;
 }
 
-CommandContext commandContext(const AppState &state)
-{
-    return CommandContext{state.settings, state.editor, state.search, state.unsavedPrompt,
-                          state.urlLauncher};
-}
-
 // The first local file among the dragged or dropped addresses; empty when there is none.
 QString droppedFilePath(const QMimeData *data)
 {
@@ -58,10 +52,10 @@ HomeScreen::HomeScreen(const AppState &state, QWidget *parent)
     , m_state(state)
     , m_shortcuts(state, this)
     , m_theme(AppTheme::light())
-    , m_menuBar(new DesktopMenuBar(commandContext(state), this))
+    , m_menuBar(new DesktopMenuBar(state, this))
     , m_toolbar(makePlace(QStringLiteral("MobileToolbar"), this))
     , m_searchPanel(makePlace(QStringLiteral("SearchPanel"), this))
-    , m_editor(new VerticalEditor(commandContext(state), this))
+    , m_editor(new VerticalEditor(state, this))
     , m_statusBar(new StatusBar(*state.editor, this))
     , m_zoomButtons(new ZoomButtons(*state.settings, this))
     , m_snackBar(new SnackBar(this))
