@@ -8,8 +8,18 @@
 #include <QPainter>
 #include <QTest>
 
+#include <functional>
+
 namespace quilvane {
 namespace {
+
+// A decoration with one thing changed from the defaults.
+InputDecoration decorationWith(const std::function<void(InputDecoration &)> &change)
+{
+    InputDecoration decoration;
+    change(decoration);
+    return decoration;
+}
 
 // Columns of the image that hold ink, as (first, last) x; (-1, -1) when none.
 std::pair<int, int> inkedColumns(const QImage &image)
@@ -65,9 +75,11 @@ TEST(MongolInputDecoratorTest, PadsTheInputByTheDecoration)
         QMarginsF padding;
     } cases[] = {
         {"normal", {}, {12, 0, 12, 0}},
-        {"dense", {.isDense = true}, {8, 0, 8, 0}},
-        {"collapsed", {.isCollapsed = true}, {0, 0, 0, 0}},
-        {"given", {.contentPadding = QMarginsF(8, 12, 8, 12)}, {8, 12, 8, 12}},
+        {"dense", decorationWith([](auto &d) { d.isDense = true; }), {8, 0, 8, 0}},
+        {"collapsed", decorationWith([](auto &d) { d.isCollapsed = true; }), {0, 0, 0, 0}},
+        {"given",
+         decorationWith([](auto &d) { d.contentPadding = QMarginsF(8, 12, 8, 12); }),
+         {8, 12, 8, 12}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,13 +104,17 @@ TEST(MongolInputDecoratorTest, FocusWidensTheBorderInThePrimaryColour)
     EXPECT_EQ(focused.side().color, colors.primary);
     EXPECT_NE(resolvedBorder({}, false, true, colors).side().color, idle.side().color)
         << "hovering blends the line towards the hover colour";
-    const InputDecoration noBorder{.border = SidelineInputBorder(BorderSide::none())};
+    const InputDecoration noBorder =
+        decorationWith([](auto &d) { d.border = SidelineInputBorder(BorderSide::none()); });
     EXPECT_FALSE(resolvedBorder(noBorder, true, true, colors).side().drawn);
 }
 
 TEST(MongolInputDecoratorTest, TheHintShowsWhileEmptyAndFadesOutQuickly)
 {
-    MongolInputDecorator decorator(new QWidget, {.hintText = u"ᠬᠠᠢᠬᠤ"_qs, .isDense = true});
+    MongolInputDecorator decorator(new QWidget, decorationWith([](auto &d) {
+                                       d.hintText = u"ᠬᠠᠢᠬᠤ"_qs;
+                                       d.isDense = true;
+                                   }));
     decorator.resize(60, 200);
     decorator.show();
     EXPECT_TRUE(decorator.hint()->isVisible());
