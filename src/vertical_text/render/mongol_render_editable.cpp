@@ -147,9 +147,21 @@ bool HorizontalCaretMovementRun::movePrevious()
     return true;
 }
 
+namespace {
+
+// Editable text always lays out top-aligned, without a line limit or an ellipsis.
+MongolParagraphOptions editableOptions(double textScaleFactor)
+{
+    MongolParagraphOptions options;
+    options.textScaleFactor = textScaleFactor;
+    return options;
+}
+
+} // namespace
+
 MongolRenderEditable::MongolRenderEditable(const TextSpan &text, TextSelection selection,
                                            double textScaleFactor)
-    : m_textPainter(text, MongolParagraphOptions{MongolTextAlign::top, textScaleFactor}),
+    : m_textPainter(text, editableOptions(textScaleFactor)),
       m_selection(selection),
       m_caretPainter(std::make_unique<CaretPainter>()),
       m_highlightPainter(std::make_unique<TextHighlightPainter>())
