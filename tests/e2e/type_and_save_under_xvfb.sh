@@ -18,6 +18,16 @@ done
 [ -f /usr/share/X11/xkb/symbols/cn ] || skip "xkb-data has no cn layout"
 [ -x "$binary" ] || fail "no program at $binary"
 
+# The editor saves a file under a temporary-looking path (one holding /tmp/, /cache/ or /Inbox/)
+# through the save-as dialog; a build inside such a folder works in a folder of its own below
+# the home folder instead, removed at the end.
+own_work=
+case "$work/" in
+    */tmp/*|*/cache/*|*/Inbox/*)
+        own_work=$(mktemp -d "${HOME:-/root}/quilvane-e2e-XXXXXX") || fail "no work folder"
+        work=$own_work
+        ;;
+esac
 rm -rf "$work"
 mkdir -p "$work/home" "$work/config"
 document="$work/document.txt"
@@ -29,6 +39,7 @@ cleanup() {
         kill "$pid" 2>/dev/null
     done
     wait 2>/dev/null
+    [ -n "$own_work" ] && rm -rf "$own_work"
 }
 trap cleanup EXIT
 
