@@ -2,6 +2,7 @@
 
 #include "vertical_text/base/state_error.h"
 #include "vertical_text/editing/text_boundaries.h"
+#include "vertical_text/render/painter_text_change.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -205,16 +206,14 @@ void MongolRenderEditable::markNeedsTextLayout()
 
 void MongolRenderEditable::setText(const TextSpan &text)
 {
-    switch (this->text().compareTo(text)) {
+    switch (changePainterText(m_textPainter, text)) {
     case RenderComparison::identical:
     case RenderComparison::metadata:
         return;
     case RenderComparison::paint:
-        m_textPainter.setText(text);
         markNeedsPaint();
         return;
     case RenderComparison::layout:
-        m_textPainter.setText(text);
         m_hardLineBreakCount.reset();
         markNeedsTextLayout();
         return;

@@ -1,6 +1,7 @@
 #include "vertical_text/render/mongol_render_paragraph.h"
 
 #include "vertical_text/base/state_error.h"
+#include "vertical_text/render/painter_text_change.h"
 
 #include <QImage>
 #include <QPaintDevice>
@@ -56,16 +57,14 @@ void MongolRenderParagraph::markNeedsPaint()
 
 void MongolRenderParagraph::setText(const TextSpan &text)
 {
-    switch (this->text().compareTo(text)) {
+    switch (changePainterText(m_textPainter, text)) {
     case RenderComparison::identical:
     case RenderComparison::metadata:
         return;
     case RenderComparison::paint:
-        m_textPainter.setText(text);
         markNeedsPaint();
         return;
     case RenderComparison::layout:
-        m_textPainter.setText(text);
         m_overflowShader.reset();
         markNeedsLayout();
         return;

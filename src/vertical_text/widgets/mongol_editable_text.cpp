@@ -868,14 +868,20 @@ void MongolEditableTextState::cutSelection(SelectionChangedCause cause)
         return;
     m_clipboard->setText(value.text.mid(selection.start(), selection.end() - selection.start()));
     replaceText(ReplaceTextIntent{value, QString(), selection.range(), cause});
-    if (cause == SelectionChangedCause::toolbar) {
-        QPointer<MongolEditableTextState> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (self)
-                self->bringIntoView(self->controller().selection().extent());
-        });
-        hideToolbar();
-    }
+    if (cause == SelectionChangedCause::toolbar)
+        finishToolbarEdit();
+}
+
+// After a toolbar button changed the text: show the caret once the change is laid out, and
+// close the toolbar.
+void MongolEditableTextState::finishToolbarEdit()
+{
+    QPointer<MongolEditableTextState> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->bringIntoView(self->controller().selection().extent());
+    });
+    hideToolbar();
 }
 
 void MongolEditableTextState::pasteText(SelectionChangedCause cause)
@@ -892,14 +898,8 @@ void MongolEditableTextState::pasteText(SelectionChangedCause cause)
     value.selection = TextSelection::collapsed(selection.end());
     const TextEditingValue pasted = replacedValue(value, selection.range(), *text);
     userUpdateTextEditingValue(pasted, cause);
-    if (cause == SelectionChangedCause::toolbar) {
-        QPointer<MongolEditableTextState> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (self)
-                self->bringIntoView(self->controller().selection().extent());
-        });
-        hideToolbar();
-    }
+    if (cause == SelectionChangedCause::toolbar)
+        finishToolbarEdit();
 }
 
 void MongolEditableTextState::selectAll(SelectionChangedCause cause)

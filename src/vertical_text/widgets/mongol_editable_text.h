@@ -205,6 +205,7 @@ private:
     void rebuild();
     TextSpan buildTextSpan() const;
     void createSelectionOverlayIfNeeded();
+    void finishToolbarEdit();
 
     void startCursorBlink();
     void stopCursorBlink(bool resetCharTicks = true);

@@ -58,6 +58,20 @@ struct FieldFixture {
     MongolRenderEditable &render() { return editable().renderEditable(); }
     TextSelection selection() { return controller.value().selection; }
 
+    // Double-taps the second word with a finger, with text on the clipboard; returns the device.
+    QPointingDevice *doubleTapSecondWord()
+    {
+        QApplication::clipboard()->setText(u"ᠠ"_qs);
+        const QPoint point = middleOf(secondWordStart + 1, secondWordStart + 2);
+        QPointingDevice *touchscreen = QTest::createTouchDevice();
+        for (int tap = 0; tap < 2; ++tap) {
+            QTest::touchEvent(&editable(), touchscreen).press(0, point);
+            QTest::touchEvent(&editable(), touchscreen).release(0, point);
+        }
+        settle();
+        return touchscreen;
+    }
+
     // The middle of the ink box of [start, end), in the editable widget's coordinates.
     QPoint middleOf(int start, int end)
     {
@@ -137,14 +151,7 @@ TEST(MongolTextFieldTest, RightClickPlacesTheCaretAndTogglesTheToolbar)
 TEST(MongolTextFieldTest, ATouchDoubleTapShowsHandlesAndTheToolbarBesideTheSelection)
 {
     FieldFixture f;
-    QApplication::clipboard()->setText(u"ᠠ"_qs);
-    const QPoint point = f.middleOf(secondWordStart + 1, secondWordStart + 2);
-    QPointingDevice *touchscreen = QTest::createTouchDevice();
-    for (int tap = 0; tap < 2; ++tap) {
-        QTest::touchEvent(&f.editable(), touchscreen).press(0, point);
-        QTest::touchEvent(&f.editable(), touchscreen).release(0, point);
-    }
-    settle();
+    f.doubleTapSecondWord();
     EXPECT_EQ(f.selection().start(), secondWordStart);
     EXPECT_EQ(f.selection().end(), secondWordEnd);
     auto *overlay = dynamic_cast<MongolTextSelectionOverlay *>(
@@ -199,14 +206,7 @@ namespace {
 TEST(MongolTextFieldTest, DraggingTheEndHandleMovesItByWholeColumnsAndNeverPastTheStart)
 {
     FieldFixture f;
-    QApplication::clipboard()->setText(u"ᠠ"_qs);
-    const QPoint point = f.middleOf(secondWordStart + 1, secondWordStart + 2);
-    QPointingDevice *touchscreen = QTest::createTouchDevice();
-    for (int tap = 0; tap < 2; ++tap) {
-        QTest::touchEvent(&f.editable(), touchscreen).press(0, point);
-        QTest::touchEvent(&f.editable(), touchscreen).release(0, point);
-    }
-    settle();
+    QPointingDevice *touchscreen = f.doubleTapSecondWord();
     auto *overlay = dynamic_cast<MongolTextSelectionOverlay *>(
         f.field->editableState().selectionOverlay());
     ASSERT_TRUE(overlay && overlay->endHandle());

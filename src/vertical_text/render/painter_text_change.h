@@ -1,0 +1,20 @@
+#pragma once
+
+#include "vertical_text/base/mongol_text_painter.h"
+#include "vertical_text/base/text_span.h"
+
+namespace quilvane {
+
+// Hands a render object's painter a new text when it differs in a way that shows, and says how:
+// `paint` when only colours or decorations changed, `layout` when glyphs or metrics did, and
+// `identical` or `metadata` (the painter keeps its text) otherwise.
+inline RenderComparison changePainterText(MongolTextPainter &painter, const TextSpan &text)
+{
+    const RenderComparison change = painter.text() ? painter.text()->compareTo(text)
+                                                   : RenderComparison::layout;
+    if (change == RenderComparison::paint || change == RenderComparison::layout)
+        painter.setText(text);
+    return change;
+}
+
+} // namespace quilvane
