@@ -83,22 +83,30 @@ struct ShapedRun::Segment {
         int count = 0;
         QGlyphRun::GlyphRunFlags flags;
     };
+    // In one block: the glyph indexes, the glyph positions (x, y), and the caret position
+    // (QTextLine::cursorToX) of each layout offset. Null while the segment keeps its layout.
     std::vector<GlyphSpan> spans;
-    std::vector<quint32> glyphIndexes;
-    std::vector<qint32> glyphPositions;
-    std::vector<qint32> carets;  // QTextLine::cursorToX of each layout offset, in 1/64 pixel
+    int glyphCount = 0;
+    std::unique_ptr<qint32[]> data;
+
+    quint32 glyphIndex(int glyph) const { return static_cast<quint32>(data[glyph]); }
+    QPointF glyphPosition(int glyph, double dx) const
+    {
+        const qint32 *position = data.get() + glyphCount + 2 * glyph;
+        return QPointF(position[0] / 64.0 + dx, position[1] / 64.0);
+    }
+    double caret(int offset) const { return data[3 * glyphCount + offset] / 64.0; }
     std::unique_ptr<QTextLayout> layout; // kept only while shaping and for long parts
 
     int end() const { return start + (rest > 0 ? rest : shapedSize - lead); }
 
     QGlyphRun glyphRun(const GlyphSpan &span, double dx) const
     {
-        QList<quint32> indexes(glyphIndexes.begin() + span.first,
-                               glyphIndexes.begin() + span.first + span.count);
+        QList<quint32> indexes(span.count);
         QList<QPointF> positions(span.count);
         for (int i = 0; i < span.count; ++i) {
-            const std::size_t at = 2 * std::size_t(span.first + i);
-            positions[i] = QPointF(glyphPositions[at] / 64.0 + dx, glyphPositions[at + 1] / 64.0);
+            indexes[i] = glyphIndex(span.first + i);
+            positions[i] = glyphPosition(span.first + i, dx);
         }
         QGlyphRun run;
         run.setRawFont(span.font);
@@ -231,27 +239,38 @@ std::unique_ptr<QTextLayout> ShapedRun::layoutOf(const Segment &segment) const
 
 bool ShapedRun::keepGlyphs(Segment &segment)
 {
+    const QTextLine line = segment.layout->lineAt(0);
+    const std::vector<qint32> carets = caretsOf(line, segment.shapedSize);
+    if (carets.empty())
+        return false;
+    std::vector<Segment::GlyphSpan> spans;
+    std::vector<qint32> indexes;
+    std::vector<qint32> positions;
     for (const QGlyphRun &glyphs : segment.layout->glyphRuns()) {
-        const QList<quint32> indexes = glyphs.glyphIndexes();
-        const QList<QPointF> positions = glyphs.positions();
-        if (positions.size() != indexes.size())
+        const QList<quint32> glyphIndexes = glyphs.glyphIndexes();
+        const QList<QPointF> glyphPositions = glyphs.positions();
+        if (glyphPositions.size() != glyphIndexes.size())
             return false;
-        segment.spans.push_back({sharedRawFont(glyphs.rawFont()),
-                                 static_cast<int>(segment.glyphIndexes.size()),
-                                 static_cast<int>(indexes.size()), glyphs.flags()});
-        segment.glyphIndexes.insert(segment.glyphIndexes.end(), indexes.begin(), indexes.end());
-        for (const QPointF &position : positions) {
+        spans.push_back({sharedRawFont(glyphs.rawFont()), static_cast<int>(indexes.size()),
+                         static_cast<int>(glyphIndexes.size()), glyphs.flags()});
+        for (const quint32 index : glyphIndexes)
+            indexes.push_back(static_cast<qint32>(index));
+        for (const QPointF &position : glyphPositions) {
             const std::optional<qint32> x = fixedUnits(position.x());
             const std::optional<qint32> y = fixedUnits(position.y());
             if (!x || !y)
                 return false;
-            segment.glyphPositions.push_back(*x);
-            segment.glyphPositions.push_back(*y);
+            positions.push_back(*x);
+            positions.push_back(*y);
         }
     }
-    segment.spans.shrink_to_fit();
-    segment.glyphIndexes.shrink_to_fit();
-    segment.glyphPositions.shrink_to_fit();
+    segment.spans.assign(spans.begin(), spans.end());
+    segment.glyphCount = static_cast<int>(indexes.size());
+    segment.data = std::make_unique<qint32[]>(indexes.size() + positions.size() + carets.size());
+    qint32 *out = std::copy(indexes.begin(), indexes.end(), segment.data.get());
+    out = std::copy(positions.begin(), positions.end(), out);
+    std::copy(carets.begin(), carets.end(), out);
+    segment.layout.reset();
     return true;
 }
 
@@ -265,28 +284,28 @@ ShapedRun::ShapedRun(const QString &text, const std::vector<ShapingPiece> &piece
     double naturalAscent = 0.0;
     double naturalDescent = 0.0;
     const auto addRest = [&](int from, int to) {
-        auto segment = std::make_unique<Segment>();
-        segment->start = from;
-        segment->rest = to - from;
-        segment->x = m_length;
+        Segment segment;
+        segment.start = from;
+        segment.rest = to - from;
+        segment.x = m_length;
         m_undrawnUnits += to - from;
         m_segments.push_back(std::move(segment));
     };
     const auto addShaped = [&](int from, int to) {
-        auto segment = std::make_unique<Segment>();
-        segment->start = from;
-        segment->lead = from > 0 ? 1 : 0;
-        segment->layout = makeLayout(from, to, segment->lead);
-        segment->shapedSize = static_cast<int>(segment->layout->text().size());
-        segment->hasLine = segment->layout->lineCount() > 0;
-        if (segment->hasLine) {
-            const QTextLine line = segment->layout->lineAt(0);
+        Segment segment;
+        segment.start = from;
+        segment.lead = from > 0 ? 1 : 0;
+        segment.layout = makeLayout(from, to, segment.lead);
+        segment.shapedSize = static_cast<int>(segment.layout->text().size());
+        segment.hasLine = segment.layout->lineCount() > 0;
+        if (segment.hasLine) {
+            const QTextLine line = segment.layout->lineAt(0);
             naturalAscent = std::max(naturalAscent, line.ascent());
             naturalDescent = std::max(naturalDescent, line.descent());
-            segment->advance = line.horizontalAdvance();
+            segment.advance = line.horizontalAdvance();
         }
-        segment->x = m_length;
-        m_length += segment->advance;
+        segment.x = m_length;
+        m_length += segment.advance;
         m_segments.push_back(std::move(segment));
     };
     // Shaped parts and cluster rests in turn; a shaped part follows the last rest unless that
@@ -303,25 +322,18 @@ ShapedRun::ShapedRun(const QString &text, const std::vector<ShapingPiece> &piece
 
     // Parts with different fonts share one baseline, at the largest ascent. Then each part keeps
     // its glyphs and carets; short ones let their layout go.
-    for (const auto &segment : m_segments) {
-        if (segment->rest > 0 || !segment->hasLine)
+    for (auto &segment : m_segments) {
+        if (segment.rest > 0 || !segment.hasLine)
             continue;
-        QTextLine line = segment->layout->lineAt(0);
-        segment->lineY = naturalAscent - line.ascent();
-        line.setPosition(QPointF(0, segment->lineY));
-        if (segment->shapedSize <= maxCompactUnits && keepGlyphs(*segment))
-            segment->carets = caretsOf(line, segment->shapedSize);
-        if (!segment->carets.empty()) {
-            segment->layout.reset();
-        } else {
-            segment->spans.clear();
-            segment->glyphIndexes.clear();
-            segment->glyphPositions.clear();
-        }
+        QTextLine line = segment.layout->lineAt(0);
+        segment.lineY = naturalAscent - line.ascent();
+        line.setPosition(QPointF(0, segment.lineY));
+        if (segment.shapedSize <= maxCompactUnits)
+            keepGlyphs(segment);
     }
-    for (const auto &segment : m_segments) {
-        if (segment->rest == 0 && !segment->hasLine)
-            segment->layout.reset();
+    for (auto &segment : m_segments) {
+        if (segment.rest == 0 && !segment.hasLine)
+            segment.layout.reset();
     }
 
     const double naturalHeight = naturalAscent + naturalDescent;
@@ -350,12 +362,11 @@ std::size_t ShapedRun::memoryBytes() const
     std::size_t bytes = sizeof(ShapedRun) + std::size_t(m_text.size()) * sizeof(QChar)
                         + m_fonts.size() * sizeof(FontPiece);
     for (const auto &segment : m_segments) {
-        bytes += sizeof(Segment) + segment->carets.size() * sizeof(qint32)
-                 + segment->spans.size() * sizeof(Segment::GlyphSpan)
-                 + segment->glyphIndexes.size() * sizeof(quint32)
-                 + segment->glyphPositions.size() * sizeof(qint32);
-        if (segment->layout)
-            bytes += layoutBytes + std::size_t(segment->shapedSize) * bytesPerCodeUnit;
+        bytes += sizeof(Segment) + segment.spans.size() * sizeof(Segment::GlyphSpan);
+        if (segment.data)
+            bytes += std::size_t(3 * segment.glyphCount + segment.shapedSize + 1) * sizeof(qint32);
+        if (segment.layout)
+            bytes += layoutBytes + std::size_t(segment.shapedSize) * bytesPerCodeUnit;
     }
     return bytes;
 }
@@ -370,34 +381,34 @@ void ShapedRun::draw(QPainter &painter, QPointF topLeft, const std::vector<Paint
             painter.fillRect(QRectF(topLeft, QSizeF(m_length, m_thickness)), *piece.backgroundColor);
         painter.setPen(piece.color);
         for (const auto &segment : m_segments) {
-            if (segment->rest > 0)
+            if (segment.rest > 0)
                 continue;
-            const QPointF position = origin + QPointF(segment->x, 0);
-            if (segment->layout) {
-                segment->layout->draw(&painter, position);
+            const QPointF position = origin + QPointF(segment.x, 0);
+            if (segment.layout) {
+                segment.layout->draw(&painter, position);
                 continue;
             }
-            for (const Segment::GlyphSpan &span : segment->spans)
-                painter.drawGlyphRun(position, segment->glyphRun(span, 0.0));
+            for (const Segment::GlyphSpan &span : segment.spans)
+                painter.drawGlyphRun(position, segment.glyphRun(span, 0.0));
         }
         return;
     }
     // Several colours or an underline: QTextLayout draws those, from a layout made again.
     painter.setPen(paint.empty() ? QColor(Qt::black) : paint.front().color);
     for (const auto &segment : m_segments) {
-        if (segment->rest > 0)
+        if (segment.rest > 0)
             continue;
         QList<QTextLayout::FormatRange> selections;
         for (const PaintPiece &piece : paint) {
-            const int from = std::max(piece.start, segment->start);
-            const int to = std::min(piece.start + piece.length, segment->end());
+            const int from = std::max(piece.start, segment.start);
+            const int to = std::min(piece.start + piece.length, segment.end());
             if (from < to)
-                selections.append({from - segment->start + segment->lead, to - from,
+                selections.append({from - segment.start + segment.lead, to - from,
                                    paintFormat(piece)});
         }
         std::unique_ptr<QTextLayout> made;
-        const QTextLayout &layout = segment->layout ? *segment->layout : *(made = layoutOf(*segment));
-        layout.draw(&painter, origin + QPointF(segment->x, 0), selections);
+        const QTextLayout &layout = segment.layout ? *segment.layout : *(made = layoutOf(segment));
+        layout.draw(&painter, origin + QPointF(segment.x, 0), selections);
     }
 }
 
@@ -405,8 +416,8 @@ QList<QGlyphRun> ShapedRun::glyphRuns() const
 {
     QList<QGlyphRun> runs;
     for (const auto &segment : m_segments) {
-        if (segment->rest == 0)
-            runs += segment->glyphRuns(segment->x);
+        if (segment.rest == 0)
+            runs += segment.glyphRuns(segment.x);
     }
     return runs;
 }
@@ -417,9 +428,9 @@ double ShapedRun::drawnEmBoxCentre() const
         double ascent = 0.0;
         double descent = 0.0;
         for (const auto &segment : m_segments) {
-            if (segment->rest > 0)
+            if (segment.rest > 0)
                 continue;
-            for (const QGlyphRun &glyphs : segment->glyphRuns(0.0)) {
+            for (const QGlyphRun &glyphs : segment.glyphRuns(0.0)) {
                 const QRawFont font = glyphs.rawFont();
                 ascent = std::max(ascent, font.ascent());
                 descent = std::max(descent, font.descent());
@@ -472,8 +483,8 @@ const ShapedRun::Segment &ShapedRun::segmentAt(int offset) const
     // The last segment that starts at or before the offset; the end of the text is in the last.
     const auto after = std::upper_bound(
         m_segments.begin(), m_segments.end(), offset,
-        [](int value, const std::unique_ptr<Segment> &segment) { return value < segment->start; });
-    return after == m_segments.begin() ? *m_segments.front() : **std::prev(after);
+        [](int value, const Segment &segment) { return value < segment.start; });
+    return after == m_segments.begin() ? m_segments.front() : *std::prev(after);
 }
 
 double ShapedRun::cursorToX(int offset) const
@@ -486,7 +497,7 @@ double ShapedRun::cursorToX(int offset) const
         return segment.x + segment.layout->lineAt(0).cursorToX(local);
     // As QTextLine::cursorToX: offsets past either end go to that end.
     const int clamped = std::clamp(local, 0, segment.shapedSize);
-    return segment.x + segment.carets[std::size_t(clamped)] / 64.0;
+    return segment.x + segment.caret(clamped);
 }
 
 std::vector<QRectF> ShapedRun::boxesForRange(int start, int end) const
@@ -494,7 +505,7 @@ std::vector<QRectF> ShapedRun::boxesForRange(int start, int end) const
     const int size = static_cast<int>(m_text.size());
     start = std::clamp(start, 0, size);
     end = std::clamp(end, 0, size);
-    if (start >= end || !m_segments.front()->hasLine)
+    if (start >= end || !m_segments.front().hasLine)
         return {};
     const double x1 = cursorToX(start);
     const double x2 = cursorToX(end);
@@ -506,8 +517,8 @@ int ShapedRun::offsetForX(double x) const
     // The segment that spans x; before the first or past the last, the nearest one.
     const auto after = std::upper_bound(
         m_segments.begin(), m_segments.end(), x,
-        [](double value, const std::unique_ptr<Segment> &segment) { return value < segment->x; });
-    const Segment &segment = after == m_segments.begin() ? *m_segments.front() : **std::prev(after);
+        [](double value, const Segment &segment) { return value < segment.x; });
+    const Segment &segment = after == m_segments.begin() ? m_segments.front() : *std::prev(after);
     if (segment.rest > 0)
         return segment.end(); // only the run's end lies at or past a final rest
     if (!segment.hasLine)

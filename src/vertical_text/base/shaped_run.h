@@ -119,7 +119,7 @@ private:
 
     QString m_text;
     std::vector<FontPiece> m_fonts; // the shaping pieces' fonts, to shape a part again
-    std::vector<std::unique_ptr<Segment>> m_segments; // in text order, at least one
+    std::vector<Segment> m_segments; // in text order, at least one
     double m_length = 0.0;
     double m_thickness = 0.0;
     double m_ascent = 0.0;
