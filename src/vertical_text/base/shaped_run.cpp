@@ -149,15 +149,19 @@ std::optional<qint32> fixedUnits(double value)
     return static_cast<qint32>(units);
 }
 
-// One QRawFont for each font engine, shared by every run shaped on this thread: each of
-// QTextLayout::glyphRuns() results comes with a font object of its own.
+// One QRawFont for each font engine, shared by the runs shaped on this thread: each of
+// QTextLayout::glyphRuns() results comes with a font object of its own. Forgotten when many
+// sizes have come and gone (runs keep the fonts they hold).
 QRawFont sharedRawFont(const QRawFont &font)
 {
+    constexpr std::size_t maxSharedFonts = 64;
     thread_local std::vector<QRawFont> fonts;
     for (const QRawFont &known : fonts) {
         if (known == font)
             return known;
     }
+    if (fonts.size() >= maxSharedFonts)
+        fonts.clear();
     fonts.push_back(font);
     return font;
 }
