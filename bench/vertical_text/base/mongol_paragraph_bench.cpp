@@ -13,7 +13,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <map>
 #include <memory>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace quilvane {
 namespace {
@@ -117,6 +123,32 @@ double peakResidentMiB()
     return 0.0;
 }
 
+// Bytes the heap hands out at the moment (0 where the C library cannot tell).
+double heapBytesInUse()
+{
+#if defined(__GLIBC__)
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+#else
+    return 0.0;
+#endif
+}
+
+// The 20 MB figures take tens of seconds and a few GiB; they run only when asked for.
+bool largeBenchmarksWanted()
+{
+    return !qEnvironmentVariableIsEmpty("QUILVANE_BENCH_LARGE");
+}
+
+const QString &textOfMegabytes(int megabytes)
+{
+    static std::map<int, QString> texts;
+    auto found = texts.find(megabytes);
+    if (found == texts.end())
+        found = texts.emplace(megabytes, syntheticText(megabytes * megabyte)).first;
+    return found->second;
+}
+
 using Clock = std::chrono::steady_clock;
 double coldSeconds = 0.0; // mean time of one cold build and layout, once measured
 
@@ -213,7 +245,104 @@ void BM_PaintWindowOf1MB(benchmark::State &state)
     paintWindow(state, megabyte);
 }
 
+// Cold build and layout of `megabytes` of text with a fresh cache; CPU time is the whole
+// process's, so that work spread over threads shows.
+void coldBuild(benchmark::State &state, int megabytes)
+{
+    if (megabytes > 1 && !largeBenchmarksWanted()) {
+        state.SkipWithError("set QUILVANE_BENCH_LARGE=1 to run");
+        return;
+    }
+    const QString &text = textOfMegabytes(megabytes);
+    (void)buildAndLayout(syntheticText(4096, 1), std::make_shared<ShapedRunCache>()); // load fonts
+    for (auto _ : state) {
+        auto cache = std::make_shared<ShapedRunCache>();
+        auto paragraph = buildAndLayout(text, cache);
+        benchmark::DoNotOptimize(paragraph->width());
+        state.counters["columns"] = paragraph->lineCount();
+    }
+}
+
+void BM_ColdBuild1MB(benchmark::State &state)
+{
+    coldBuild(state, 1);
+}
+
+void BM_ColdBuild20MB(benchmark::State &state)
+{
+    coldBuild(state, 20);
+}
+
+// The heap the laid-out paragraph holds, together with its cache, beyond its text.
+void paragraphMemory(benchmark::State &state, int megabytes)
+{
+    if (megabytes > 1 && !largeBenchmarksWanted()) {
+        state.SkipWithError("set QUILVANE_BENCH_LARGE=1 to run");
+        return;
+    }
+    const QString &text = textOfMegabytes(megabytes);
+    (void)buildAndLayout(syntheticText(4096, 1), std::make_shared<ShapedRunCache>()); // load fonts
+    double held = 0.0;
+    for (auto _ : state) {
+        const double before = heapBytesInUse();
+        auto cache = std::make_shared<ShapedRunCache>(ShapedRunCache::defaultCapacity * 40,
+                                                      ShapedRunCache::defaultByteBudget * 40);
+        auto paragraph = buildAndLayout(text, cache);
+        held = heapBytesInUse() - before;
+        benchmark::DoNotOptimize(paragraph->width());
+    }
+    state.counters["held_MiB"] = held / double(1 << 20);
+    state.counters["text_MiB"] = double(text.size() * sizeof(QChar)) / double(1 << 20);
+}
+
+void BM_ParagraphMemory1MB(benchmark::State &state)
+{
+    paragraphMemory(state, 1);
+}
+
+void BM_ParagraphMemory20MB(benchmark::State &state)
+{
+    paragraphMemory(state, 20);
+}
+
+// From a text to its first window painted: build, layout and painting of the 1200 × 800 window
+// at the start, with a fresh cache.
+void firstPaintedWindow(benchmark::State &state, int megabytes)
+{
+    if (megabytes > 1 && !largeBenchmarksWanted()) {
+        state.SkipWithError("set QUILVANE_BENCH_LARGE=1 to run");
+        return;
+    }
+    const QString &text = textOfMegabytes(megabytes);
+    (void)buildAndLayout(syntheticText(4096, 1), std::make_shared<ShapedRunCache>()); // load fonts
+    QImage image(1200, 800, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        auto cache = std::make_shared<ShapedRunCache>();
+        auto paragraph = buildAndLayout(text, cache);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paragraph->draw(painter, QPointF(0, 0));
+    }
+}
+
+void BM_FirstPaintedWindow1MB(benchmark::State &state)
+{
+    firstPaintedWindow(state, 1);
+}
+
+void BM_FirstPaintedWindow20MB(benchmark::State &state)
+{
+    firstPaintedWindow(state, 20);
+}
+
 BENCHMARK(BM_ColdBuildAndLayout)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ColdBuild1MB)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_ColdBuild20MB)->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_ParagraphMemory1MB)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ParagraphMemory20MB)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FirstPaintedWindow1MB)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_FirstPaintedWindow20MB)->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_RebuildAfterOneKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutAtNewHeight)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintWindowOf10KB)->Unit(benchmark::kMillisecond);

@@ -9,6 +9,7 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quilvane {
 
@@ -59,94 +60,256 @@ std::vector<std::pair<int, int>> overlongClusterRests(const QString &text, int m
 
 // A part shaped after the rest of an overlong cluster begins with a zero width joiner (not part
 // of the run's text), so that its first letter joins the cluster's letter as it did before.
+//
+// A shaped part keeps only its glyphs (indexes, positions and the fonts that draw them) and the
+// caret position after each code unit. Its QTextLayout is made again on the rare calls that need
+// one (a hit test, painting with several colours or an underline), except for parts longer than
+// maxCompactUnits: finding their carets one by one would take time in the square of their
+// length, so they keep the layout they were shaped in.
 struct ShapedRun::Segment {
     int start = 0;
-    int rest = 0;   // > 0: the undrawn rest of a cluster, this many units, with no layout
-    int lead = 0;   // 1 when the layout's text begins with that joiner
-    double x = 0.0; // along the run
-    QTextLayout layout;
+    int rest = 0;       // > 0: the undrawn rest of a cluster, this many units, with no layout
+    int lead = 0;       // 1 when the layout's text begins with that joiner
+    int shapedSize = 0; // the layout's text, the joiner included
+    double x = 0.0;     // along the run
+    double advance = 0.0;
+    double lineY = 0.0; // where the layout's line lies, so that all parts share one baseline
+    bool hasLine = false;
+    // The glyphs, relative to the layout's origin: runs of glyphs drawn with one font, and the
+    // index and position (x and y, in 1/64 pixel as Qt computes them) of each.
+    struct GlyphSpan {
+        QRawFont font;
+        int first = 0;
+        int count = 0;
+        QGlyphRun::GlyphRunFlags flags;
+    };
+    // In one block: the glyph indexes, the glyph positions (x, y), and the caret position
+    // (QTextLine::cursorToX) of each layout offset. Null while the segment keeps its layout.
+    std::vector<GlyphSpan> spans;
+    int glyphCount = 0;
+    std::unique_ptr<qint32[]> data;
 
-    int end() const
+    quint32 glyphIndex(int glyph) const { return static_cast<quint32>(data[glyph]); }
+    QPointF glyphPosition(int glyph, double dx) const
     {
-        return start + (rest > 0 ? rest : static_cast<int>(layout.text().size()) - lead);
+        const qint32 *position = data.get() + glyphCount + 2 * glyph;
+        return QPointF(position[0] / 64.0 + dx, position[1] / 64.0);
     }
-    double advance() const
+    double caret(int offset) const { return data[3 * glyphCount + offset] / 64.0; }
+    std::unique_ptr<QTextLayout> layout; // kept only while shaping and for long parts
+
+    int end() const { return start + (rest > 0 ? rest : shapedSize - lead); }
+
+    QGlyphRun glyphRun(const GlyphSpan &span, double dx) const
     {
-        return rest == 0 && layout.lineCount() > 0 ? layout.lineAt(0).horizontalAdvance() : 0.0;
+        QList<quint32> indexes(span.count);
+        QList<QPointF> positions(span.count);
+        for (int i = 0; i < span.count; ++i) {
+            indexes[i] = glyphIndex(span.first + i);
+            positions[i] = glyphPosition(span.first + i, dx);
+        }
+        QGlyphRun run;
+        run.setRawFont(span.font);
+        run.setGlyphIndexes(indexes);
+        run.setPositions(positions);
+        run.setFlags(span.flags);
+        return run;
+    }
+    QList<QGlyphRun> glyphRuns(double dx) const
+    {
+        if (layout) {
+            QList<QGlyphRun> runs = layout->glyphRuns();
+            if (dx != 0.0) {
+                for (QGlyphRun &glyphs : runs) {
+                    QList<QPointF> positions = glyphs.positions();
+                    for (QPointF &position : positions)
+                        position.rx() += dx;
+                    glyphs.setPositions(positions);
+                }
+            }
+            return runs;
+        }
+        QList<QGlyphRun> runs;
+        for (const GlyphSpan &span : spans)
+            runs.append(glyphRun(span, dx));
+        return runs;
     }
 };
 
-ShapedRun::ShapedRun(const QString &text, const std::vector<ShapingPiece> &pieces) : m_text(text)
+namespace {
+
+constexpr int maxCompactUnits = 256;
+
+// A value in the 1/64 pixel units Qt lays text out in; nullopt when it is not one.
+std::optional<qint32> fixedUnits(double value)
 {
-    Q_ASSERT(!pieces.empty());
+    const double units = std::round(value * 64.0);
+    if (units / 64.0 != value || std::abs(units) > 2.0e9)
+        return std::nullopt;
+    return static_cast<qint32>(units);
+}
+
+// One QRawFont for each font engine, shared by the runs shaped on this thread: each of
+// QTextLayout::glyphRuns() results comes with a font object of its own. Forgotten when many
+// sizes have come and gone (runs keep the fonts they hold).
+QRawFont sharedRawFont(const QRawFont &font)
+{
+    constexpr std::size_t maxSharedFonts = 64;
+    thread_local std::vector<QRawFont> fonts;
+    for (const QRawFont &known : fonts) {
+        if (known == font)
+            return known;
+    }
+    if (fonts.size() >= maxSharedFonts)
+        fonts.clear();
+    fonts.push_back(font);
+    return font;
+}
+
+// Caret positions as QTextLine gives them, in the 1/64 pixel units it computes them in; empty
+// when one of them is not such a value, so that the caller keeps the layout instead.
+std::vector<qint32> caretsOf(const QTextLine &line, int size)
+{
+    std::vector<qint32> carets(std::size_t(size) + 1);
+    for (int offset = 0; offset <= size; ++offset) {
+        const std::optional<qint32> units = fixedUnits(line.cursorToX(offset));
+        if (!units)
+            return {};
+        carets[std::size_t(offset)] = *units;
+    }
+    return carets;
+}
+
+} // namespace
+
+std::unique_ptr<QTextLayout> ShapedRun::makeLayout(int from, int to, int lead) const
+{
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     option.setTextDirection(Qt::LeftToRight);
     option.setAlignment(Qt::AlignLeft);
+    auto layout = std::make_unique<QTextLayout>();
+    layout->setText(to - from == m_text.size()
+                        ? m_text
+                        : (lead ? QStringLiteral("\u200D") : QString())
+                              + m_text.mid(from, to - from));
+    // The first piece that reaches into this part gives its font.
+    int pieceStart = 0;
+    const FontPiece *first = &m_fonts.front();
+    for (const FontPiece &piece : m_fonts) {
+        if (pieceStart + piece.length > from) {
+            first = &piece;
+            break;
+        }
+        pieceStart += piece.length;
+    }
+    layout->setFont(first->font);
+    layout->setTextOption(option);
+    if (m_fonts.size() > 1) {
+        QList<QTextLayout::FormatRange> formats;
+        pieceStart = 0;
+        for (const FontPiece &piece : m_fonts) {
+            const int pieceFrom = std::max(pieceStart, from);
+            const int pieceTo = std::min(pieceStart + piece.length, to);
+            if (pieceFrom < pieceTo) {
+                QTextCharFormat format;
+                format.setFont(piece.font, QTextCharFormat::FontPropertiesAll);
+                // The joiner takes the format of what follows it.
+                const int joiner = formats.isEmpty() ? 0 : lead;
+                formats.append({pieceFrom - from + joiner, pieceTo - pieceFrom + lead - joiner,
+                                format});
+            }
+            pieceStart += piece.length;
+        }
+        layout->setFormats(formats);
+    }
+    // Without the cache QTextLayout drops its glyphs at endLayout() and every paint shapes again.
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    if (line.isValid())
+        line.setLineWidth(unboundedLineWidth);
+    layout->endLayout();
+    return layout;
+}
+
+std::unique_ptr<QTextLayout> ShapedRun::layoutOf(const Segment &segment) const
+{
+    auto layout = makeLayout(segment.start, segment.end(), segment.lead);
+    if (layout->lineCount() > 0)
+        layout->lineAt(0).setPosition(QPointF(0, segment.lineY));
+    return layout;
+}
+
+bool ShapedRun::keepGlyphs(Segment &segment)
+{
+    const QTextLine line = segment.layout->lineAt(0);
+    const std::vector<qint32> carets = caretsOf(line, segment.shapedSize);
+    if (carets.empty())
+        return false;
+    std::vector<Segment::GlyphSpan> spans;
+    std::vector<qint32> indexes;
+    std::vector<qint32> positions;
+    for (const QGlyphRun &glyphs : segment.layout->glyphRuns()) {
+        const QList<quint32> glyphIndexes = glyphs.glyphIndexes();
+        const QList<QPointF> glyphPositions = glyphs.positions();
+        if (glyphPositions.size() != glyphIndexes.size())
+            return false;
+        spans.push_back({sharedRawFont(glyphs.rawFont()), static_cast<int>(indexes.size()),
+                         static_cast<int>(glyphIndexes.size()), glyphs.flags()});
+        for (const quint32 index : glyphIndexes)
+            indexes.push_back(static_cast<qint32>(index));
+        for (const QPointF &position : glyphPositions) {
+            const std::optional<qint32> x = fixedUnits(position.x());
+            const std::optional<qint32> y = fixedUnits(position.y());
+            if (!x || !y)
+                return false;
+            positions.push_back(*x);
+            positions.push_back(*y);
+        }
+    }
+    segment.spans.assign(spans.begin(), spans.end());
+    segment.glyphCount = static_cast<int>(indexes.size());
+    segment.data = std::make_unique<qint32[]>(indexes.size() + positions.size() + carets.size());
+    qint32 *out = std::copy(indexes.begin(), indexes.end(), segment.data.get());
+    out = std::copy(positions.begin(), positions.end(), out);
+    std::copy(carets.begin(), carets.end(), out);
+    segment.layout.reset();
+    return true;
+}
+
+ShapedRun::ShapedRun(const QString &text, const std::vector<ShapingPiece> &pieces) : m_text(text)
+{
+    Q_ASSERT(!pieces.empty());
+    m_fonts.reserve(pieces.size());
+    for (const ShapingPiece &piece : pieces)
+        m_fonts.push_back({piece.length, piece.style->font});
 
     double naturalAscent = 0.0;
     double naturalDescent = 0.0;
     const auto addRest = [&](int from, int to) {
-        auto segment = std::make_unique<Segment>();
-        segment->start = from;
-        segment->rest = to - from;
-        segment->x = m_length;
+        Segment segment;
+        segment.start = from;
+        segment.rest = to - from;
+        segment.x = m_length;
         m_undrawnUnits += to - from;
         m_segments.push_back(std::move(segment));
     };
     const auto addShaped = [&](int from, int to) {
-        auto segment = std::make_unique<Segment>();
-        segment->start = from;
-        segment->lead = from > 0 ? 1 : 0;
-        QTextLayout &layout = segment->layout;
-        layout.setText(to - from == text.size()
-                           ? text
-                           : (segment->lead ? QStringLiteral("\u200D") : QString())
-                                 + text.mid(from, to - from));
-        // The first piece that reaches into this part gives its font.
-        int pieceStart = 0;
-        const ShapingPiece *first = &pieces.front();
-        for (const ShapingPiece &piece : pieces) {
-            if (pieceStart + piece.length > from) {
-                first = &piece;
-                break;
-            }
-            pieceStart += piece.length;
-        }
-        layout.setFont(first->style->font);
-        layout.setTextOption(option);
-        if (pieces.size() > 1) {
-            QList<QTextLayout::FormatRange> formats;
-            pieceStart = 0;
-            for (const ShapingPiece &piece : pieces) {
-                const int pieceFrom = std::max(pieceStart, from);
-                const int pieceTo = std::min(pieceStart + piece.length, to);
-                if (pieceFrom < pieceTo) {
-                    QTextCharFormat format;
-                    format.setFont(piece.style->font, QTextCharFormat::FontPropertiesAll);
-                    // The joiner takes the format of what follows it.
-                    const int lead = formats.isEmpty() ? 0 : segment->lead;
-                    formats.append({pieceFrom - from + lead,
-                                    pieceTo - pieceFrom + segment->lead - lead, format});
-                }
-                pieceStart += piece.length;
-            }
-            layout.setFormats(formats);
-        }
-        // Without the cache QTextLayout drops its glyphs at endLayout() and every paint shapes
-        // again.
-        layout.setCacheEnabled(true);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        if (line.isValid())
-            line.setLineWidth(unboundedLineWidth);
-        layout.endLayout();
-        if (line.isValid()) {
+        Segment segment;
+        segment.start = from;
+        segment.lead = from > 0 ? 1 : 0;
+        segment.layout = makeLayout(from, to, segment.lead);
+        segment.shapedSize = static_cast<int>(segment.layout->text().size());
+        segment.hasLine = segment.layout->lineCount() > 0;
+        if (segment.hasLine) {
+            const QTextLine line = segment.layout->lineAt(0);
             naturalAscent = std::max(naturalAscent, line.ascent());
             naturalDescent = std::max(naturalDescent, line.descent());
+            segment.advance = line.horizontalAdvance();
         }
-        segment->x = m_length;
-        m_length += segment->advance();
+        segment.x = m_length;
+        m_length += segment.advance;
         m_segments.push_back(std::move(segment));
     };
     // Shaped parts and cluster rests in turn; a shaped part follows the last rest unless that
@@ -161,12 +324,20 @@ ShapedRun::ShapedRun(const QString &text, const std::vector<ShapingPiece> &piece
     if (start < text.size() || rests.empty())
         addShaped(start, static_cast<int>(text.size()));
 
-    // Parts with different fonts share one baseline, at the largest ascent.
-    for (const auto &segment : m_segments) {
-        if (segment->rest == 0 && segment->layout.lineCount() > 0) {
-            QTextLine line = segment->layout.lineAt(0);
-            line.setPosition(QPointF(0, naturalAscent - line.ascent()));
-        }
+    // Parts with different fonts share one baseline, at the largest ascent. Then each part keeps
+    // its glyphs and carets; short ones let their layout go.
+    for (auto &segment : m_segments) {
+        if (segment.rest > 0 || !segment.hasLine)
+            continue;
+        QTextLine line = segment.layout->lineAt(0);
+        segment.lineY = naturalAscent - line.ascent();
+        line.setPosition(QPointF(0, segment.lineY));
+        if (segment.shapedSize <= maxCompactUnits)
+            keepGlyphs(segment);
+    }
+    for (auto &segment : m_segments) {
+        if (segment.rest == 0 && !segment.hasLine)
+            segment.layout.reset();
     }
 
     const double naturalHeight = naturalAscent + naturalDescent;
@@ -192,9 +363,16 @@ ShapedRun::~ShapedRun() = default;
 
 std::size_t ShapedRun::memoryBytes() const
 {
-    return sizeof(ShapedRun) + m_segments.size() * (sizeof(Segment) + layoutBytes)
-           + std::size_t(m_text.size() - m_undrawnUnits) * bytesPerCodeUnit
-           + std::size_t(m_undrawnUnits) * sizeof(QChar);
+    std::size_t bytes = sizeof(ShapedRun) + std::size_t(m_text.size()) * sizeof(QChar)
+                        + m_fonts.size() * sizeof(FontPiece);
+    for (const auto &segment : m_segments) {
+        bytes += sizeof(Segment) + segment.spans.size() * sizeof(Segment::GlyphSpan);
+        if (segment.data)
+            bytes += std::size_t(3 * segment.glyphCount + segment.shapedSize + 1) * sizeof(qint32);
+        if (segment.layout)
+            bytes += layoutBytes + std::size_t(segment.shapedSize) * bytesPerCodeUnit;
+    }
+    return bytes;
 }
 
 void ShapedRun::draw(QPainter &painter, QPointF topLeft, const std::vector<PaintPiece> &paint) const
@@ -207,40 +385,43 @@ void ShapedRun::draw(QPainter &painter, QPointF topLeft, const std::vector<Paint
             painter.fillRect(QRectF(topLeft, QSizeF(m_length, m_thickness)), *piece.backgroundColor);
         painter.setPen(piece.color);
         for (const auto &segment : m_segments) {
-            if (segment->rest == 0)
-                segment->layout.draw(&painter, origin + QPointF(segment->x, 0));
+            if (segment.rest > 0)
+                continue;
+            const QPointF position = origin + QPointF(segment.x, 0);
+            if (segment.layout) {
+                segment.layout->draw(&painter, position);
+                continue;
+            }
+            for (const Segment::GlyphSpan &span : segment.spans)
+                painter.drawGlyphRun(position, segment.glyphRun(span, 0.0));
         }
         return;
     }
+    // Several colours or an underline: QTextLayout draws those, from a layout made again.
     painter.setPen(paint.empty() ? QColor(Qt::black) : paint.front().color);
     for (const auto &segment : m_segments) {
-        if (segment->rest > 0)
+        if (segment.rest > 0)
             continue;
         QList<QTextLayout::FormatRange> selections;
         for (const PaintPiece &piece : paint) {
-            const int from = std::max(piece.start, segment->start);
-            const int to = std::min(piece.start + piece.length, segment->end());
+            const int from = std::max(piece.start, segment.start);
+            const int to = std::min(piece.start + piece.length, segment.end());
             if (from < to)
-                selections.append({from - segment->start + segment->lead, to - from,
+                selections.append({from - segment.start + segment.lead, to - from,
                                    paintFormat(piece)});
         }
-        segment->layout.draw(&painter, origin + QPointF(segment->x, 0), selections);
+        std::unique_ptr<QTextLayout> made;
+        const QTextLayout &layout = segment.layout ? *segment.layout : *(made = layoutOf(segment));
+        layout.draw(&painter, origin + QPointF(segment.x, 0), selections);
     }
 }
 
 QList<QGlyphRun> ShapedRun::glyphRuns() const
 {
-    if (m_segments.size() == 1)
-        return m_segments.front()->layout.glyphRuns();
     QList<QGlyphRun> runs;
     for (const auto &segment : m_segments) {
-        for (QGlyphRun glyphs : segment->layout.glyphRuns()) {
-            QList<QPointF> positions = glyphs.positions();
-            for (QPointF &position : positions)
-                position.rx() += segment->x;
-            glyphs.setPositions(positions);
-            runs.append(glyphs);
-        }
+        if (segment.rest == 0)
+            runs += segment.glyphRuns(segment.x);
     }
     return runs;
 }
@@ -251,7 +432,9 @@ double ShapedRun::drawnEmBoxCentre() const
         double ascent = 0.0;
         double descent = 0.0;
         for (const auto &segment : m_segments) {
-            for (const QGlyphRun &glyphs : segment->layout.glyphRuns()) {
+            if (segment.rest > 0)
+                continue;
+            for (const QGlyphRun &glyphs : segment.glyphRuns(0.0)) {
                 const QRawFont font = glyphs.rawFont();
                 ascent = std::max(ascent, font.ascent());
                 descent = std::max(descent, font.descent());
@@ -270,7 +453,15 @@ double ShapedRun::drawnEmBoxCentre() const
 double ShapedRun::centralBaseline() const
 {
     if (!m_centralBaseline) {
-        const QFont font = m_segments.front()->layout.font();
+        // The font the first part is shaped with: that of the first piece with any text.
+        const FontPiece *first = &m_fonts.front();
+        for (const FontPiece &piece : m_fonts) {
+            if (piece.length > 0) {
+                first = &piece;
+                break;
+            }
+        }
+        const QFont &font = first->font;
         const QFontMetricsF metrics(font);
         const double extent = metrics.ascent() + metrics.descent();
         const double em = font.pixelSize() > 0 ? font.pixelSize() : metrics.height();
@@ -296,16 +487,21 @@ const ShapedRun::Segment &ShapedRun::segmentAt(int offset) const
     // The last segment that starts at or before the offset; the end of the text is in the last.
     const auto after = std::upper_bound(
         m_segments.begin(), m_segments.end(), offset,
-        [](int value, const std::unique_ptr<Segment> &segment) { return value < segment->start; });
-    return after == m_segments.begin() ? *m_segments.front() : **std::prev(after);
+        [](int value, const Segment &segment) { return value < segment.start; });
+    return after == m_segments.begin() ? m_segments.front() : *std::prev(after);
 }
 
 double ShapedRun::cursorToX(int offset) const
 {
     const Segment &segment = segmentAt(offset);
-    if (segment.rest > 0 || segment.layout.lineCount() == 0)
+    if (segment.rest > 0 || !segment.hasLine)
         return segment.x;
-    return segment.x + segment.layout.lineAt(0).cursorToX(offset - segment.start + segment.lead);
+    const int local = offset - segment.start + segment.lead;
+    if (segment.layout)
+        return segment.x + segment.layout->lineAt(0).cursorToX(local);
+    // As QTextLine::cursorToX: offsets past either end go to that end.
+    const int clamped = std::clamp(local, 0, segment.shapedSize);
+    return segment.x + segment.caret(clamped);
 }
 
 std::vector<QRectF> ShapedRun::boxesForRange(int start, int end) const
@@ -313,7 +509,7 @@ std::vector<QRectF> ShapedRun::boxesForRange(int start, int end) const
     const int size = static_cast<int>(m_text.size());
     start = std::clamp(start, 0, size);
     end = std::clamp(end, 0, size);
-    if (start >= end || m_segments.front()->layout.lineCount() == 0)
+    if (start >= end || !m_segments.front().hasLine)
         return {};
     const double x1 = cursorToX(start);
     const double x2 = cursorToX(end);
@@ -325,14 +521,16 @@ int ShapedRun::offsetForX(double x) const
     // The segment that spans x; before the first or past the last, the nearest one.
     const auto after = std::upper_bound(
         m_segments.begin(), m_segments.end(), x,
-        [](double value, const std::unique_ptr<Segment> &segment) { return value < segment->x; });
-    const Segment &segment = after == m_segments.begin() ? *m_segments.front() : **std::prev(after);
+        [](double value, const Segment &segment) { return value < segment.x; });
+    const Segment &segment = after == m_segments.begin() ? m_segments.front() : *std::prev(after);
     if (segment.rest > 0)
         return segment.end(); // only the run's end lies at or past a final rest
-    if (segment.layout.lineCount() == 0)
+    if (!segment.hasLine)
         return segment.start;
-    const int cursor =
-        segment.layout.lineAt(0).xToCursor(x - segment.x, QTextLine::CursorBetweenCharacters);
+    // A hit test is rare enough to shape the part again and ask its layout.
+    std::unique_ptr<QTextLayout> made;
+    const QTextLayout &layout = segment.layout ? *segment.layout : *(made = layoutOf(segment));
+    const int cursor = layout.lineAt(0).xToCursor(x - segment.x, QTextLine::CursorBetweenCharacters);
     return segment.start + std::max(0, cursor - segment.lead);
 }
 

@@ -94,21 +94,32 @@ public:
     // neither shaped nor drawn. 0 for every other run.
     int undrawnUnits() const { return m_undrawnUnits; }
 
-    // The memory the run holds, estimated from its length: the text, the glyphs with their
-    // positions and attributes, and the layout's fixed part (measured with Qt 6.4 on Linux:
-    // about 1 KiB per layout and 40 bytes per code unit).
+    // The memory the run holds, estimated: the text, the glyphs with their positions, the
+    // carets, and for a part kept as a layout the layout (measured with Qt 6.4 on Linux: about
+    // 1 KiB per layout and 40 bytes per code unit).
     std::size_t memoryBytes() const;
 
 private:
+    struct FontPiece {
+        int length = 0;
+        QFont font;
+    };
     // One part of the run, `x` along it: shaped in a layout of its own, or the undrawn rest of
     // an overlong cluster.
     struct Segment;
 
+    // A layout of [from, to) of the text as the run shapes it, with a leading joiner when `lead`.
+    std::unique_ptr<QTextLayout> makeLayout(int from, int to, int lead) const;
+    // The segment's layout made again, its line where the run had it.
+    std::unique_ptr<QTextLayout> layoutOf(const Segment &segment) const;
     const Segment &segmentAt(int offset) const;
+    // Takes the glyphs of the segment's layout; false when they cannot be kept exactly.
+    static bool keepGlyphs(Segment &segment);
     double cursorToX(int offset) const;
 
     QString m_text;
-    std::vector<std::unique_ptr<Segment>> m_segments; // in text order, at least one
+    std::vector<FontPiece> m_fonts; // the shaping pieces' fonts, to shape a part again
+    std::vector<Segment> m_segments; // in text order, at least one
     double m_length = 0.0;
     double m_thickness = 0.0;
     double m_ascent = 0.0;

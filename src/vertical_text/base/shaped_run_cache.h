@@ -47,9 +47,10 @@ struct BuildRecord {
 // Clear it when fonts are added or removed: both go stale then.
 class ShapedRunCache {
 public:
-    // About twice the runs of a 1 MB text; one word run with its glyphs takes about 1.5 KiB.
+    // About twice the runs of a 1 MB text; one word run with its glyphs and its place in the
+    // cache takes about 0.8 KiB.
     static constexpr std::size_t defaultCapacity = 100000;
-    // 128 MiB: twice the runs of a 1 MB text of ordinary words (about 60 MiB), while runs
+    // 128 MiB: well above the runs of a 1 MB text of ordinary words (about 40 MiB), while runs
     // of long words, which take memory in proportion to their length, cannot pile up past it.
     static constexpr std::size_t defaultByteBudget = std::size_t(128) << 20;
 

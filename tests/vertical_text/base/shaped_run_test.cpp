@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QTextLayout>
+#include <QTextLine>
+#include <QTextOption>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace quilvane::testing {
 namespace {
@@ -103,6 +107,98 @@ TEST_F(ShapedRunTest, APieceWiseShapedRunAnswersAsOneRun)
     const QRect ink = inkRect(image);
     EXPECT_LT(ink.left(), 5);
     EXPECT_GT(ink.right(), run->length() - 10);
+}
+
+// A run keeps its glyphs and carets instead of its QTextLayout: every answer it gives and every
+// pixel it paints must stay those of the layout it was shaped in.
+TEST_F(ShapedRunTest, AnswersAndPaintsAsTheLayoutItWasShapedIn)
+{
+    const QString cases[] = {
+        u"ᠮᠣᠩᠭᠣᠯ "_qs,
+        u"ᠪᠢᠴᠢᠭ ᠦᠨ ᠂"_qs,
+        u"ᠨᠠ᠋ᠮᠠ‍ᠭ᠃ "_qs,
+        u"Unicode 中文 ᠠᠪ "_qs,
+        u"á̂ ë "_qs,
+        u"😀 ᠠ"_qs,
+        QString(300, QChar(0x1820)) + u" "_qs, // long: keeps its layout
+        u" "_qs,
+    };
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(Qt::LeftToRight);
+    option.setAlignment(Qt::AlignLeft);
+    for (const QString &text : cases) {
+        SCOPED_TRACE(text.toStdString());
+        const auto run = shape(text, 22.0);
+        QTextLayout layout(text, m_styles.back()->font);
+        layout.setTextOption(option);
+        layout.setCacheEnabled(true);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(1.0e7);
+        layout.endLayout();
+
+        EXPECT_EQ(run->length(), line.horizontalAdvance());
+        const int size = static_cast<int>(text.size());
+        for (int end = 1; end <= size; ++end) {
+            const std::vector<QRectF> boxes = run->boxesForRange(0, end);
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes.front().right(), line.cursorToX(end)) << end;
+        }
+        if (text.endsWith(u' '))
+            EXPECT_EQ(run->lengthWithoutTrailingSpace(), line.cursorToX(size - 1));
+        for (double x = -2.0; x < run->length() + 2.0; x += 0.25)
+            EXPECT_EQ(run->offsetForX(x), line.xToCursor(x, QTextLine::CursorBetweenCharacters)) << x;
+
+        const QList<QGlyphRun> expected = layout.glyphRuns();
+        const QList<QGlyphRun> actual = run->glyphRuns();
+        ASSERT_EQ(actual.size(), expected.size());
+        for (qsizetype i = 0; i < actual.size(); ++i) {
+            EXPECT_EQ(actual[i].glyphIndexes(), expected[i].glyphIndexes());
+            EXPECT_EQ(actual[i].positions(), expected[i].positions());
+            EXPECT_EQ(actual[i].rawFont(), expected[i].rawFont());
+        }
+
+        // One colour, and several colours with an underline, each against the layout's own.
+        const int width = static_cast<int>(std::ceil(run->length())) + 8;
+        const int height = static_cast<int>(std::ceil(run->thickness())) + 8;
+        const std::vector<std::vector<PaintPiece>> paints = {
+            {{0, size, QColor(Qt::darkBlue), std::nullopt, false}},
+            {{0, size / 2, QColor(Qt::red), QColor(Qt::yellow), false},
+             {size / 2, size - size / 2, QColor(Qt::darkGreen), std::nullopt, true}},
+        };
+        for (const std::vector<PaintPiece> &paint : paints) {
+            QImage drawn = transparentCanvas(width, height);
+            QImage reference = transparentCanvas(width, height);
+            {
+                QPainter painter(&drawn);
+                painter.setRenderHint(QPainter::Antialiasing);
+                run->draw(painter, QPointF(4, 4), paint);
+            }
+            {
+                QPainter painter(&reference);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setPen(paint.front().color);
+                if (paint.size() == 1) {
+                    layout.draw(&painter, QPointF(4, 4));
+                } else {
+                    QList<QTextLayout::FormatRange> selections;
+                    for (const PaintPiece &piece : paint) {
+                        QTextCharFormat format;
+                        format.setForeground(piece.color);
+                        if (piece.backgroundColor)
+                            format.setBackground(*piece.backgroundColor);
+                        format.setFontUnderline(piece.underline);
+                        selections.append({piece.start, piece.length, format});
+                    }
+                    layout.draw(&painter, QPointF(4, 4), selections);
+                }
+            }
+            if (size > 2)
+                EXPECT_FALSE(inkRect(drawn).isNull());
+            EXPECT_EQ(drawn, reference) << "pieces: " << paint.size();
+        }
+    }
 }
 
 } // namespace
