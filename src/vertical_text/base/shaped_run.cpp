@@ -22,17 +22,6 @@ constexpr double unboundedLineWidth = 1.0e7;
 constexpr std::size_t layoutBytes = 1024;
 constexpr std::size_t bytesPerCodeUnit = 40;
 
-QTextCharFormat paintFormat(const PaintPiece &piece)
-{
-    QTextCharFormat format;
-    format.setForeground(piece.color);
-    if (piece.backgroundColor)
-        format.setBackground(*piece.backgroundColor);
-    if (piece.underline)
-        format.setFontUnderline(true);
-    return format;
-}
-
 // The undrawn rests of the grapheme clusters longer than `maxUnits`: [start, end) ranges, each
 // beginning `maxUnits` units into its cluster (never between the halves of a surrogate pair).
 // Empty for every run without such a cluster.
@@ -397,22 +386,58 @@ void ShapedRun::draw(QPainter &painter, QPointF topLeft, const std::vector<Paint
         }
         return;
     }
-    // Several colours or an underline: QTextLayout draws those, from a layout made again.
-    painter.setPen(paint.empty() ? QColor(Qt::black) : paint.front().color);
+    // Several colours or an underline, from a layout made again. Each piece draws the whole
+    // segment clipped to its own stretch of the run, so a glyph that two pieces share (a joined
+    // tail, a ligature) takes each piece's colour on that piece's side; the layout's own
+    // selection drawing would give it the colour of the piece that owns its cluster.
     for (const auto &segment : m_segments) {
         if (segment.rest > 0)
             continue;
-        QList<QTextLayout::FormatRange> selections;
-        for (const PaintPiece &piece : paint) {
-            const int from = std::max(piece.start, segment.start);
-            const int to = std::min(piece.start + piece.length, segment.end());
-            if (from < to)
-                selections.append({from - segment.start + segment.lead, to - from,
-                                   paintFormat(piece)});
-        }
         std::unique_ptr<QTextLayout> made;
         const QTextLayout &layout = segment.layout ? *segment.layout : *(made = layoutOf(segment));
-        layout.draw(&painter, origin + QPointF(segment.x, 0), selections);
+        drawPiecesClipped(painter, layout, origin + QPointF(segment.x, 0), topLeft.y(),
+                          segment.start - segment.lead, paint);
+    }
+}
+
+void ShapedRun::drawPiecesClipped(QPainter &painter, const QTextLayout &layout, QPointF position,
+                                  double top, int textOffset,
+                                  const std::vector<PaintPiece> &paint) const
+{
+    if (layout.lineCount() == 0)
+        return;
+    const QTextLine line = layout.lineAt(0);
+    const int length = static_cast<int>(layout.text().size());
+    // Ink may reach past the run's ends and across the column: the outer pieces and the column
+    // direction are not clipped.
+    constexpr double reach = 1.0e5;
+    for (const PaintPiece &piece : paint) {
+        const int from = std::clamp(piece.start - textOffset, 0, length);
+        const int to = std::clamp(piece.start + piece.length - textOffset, 0, length);
+        if (from >= to)
+            continue;
+        const double x0 = line.cursorToX(from);
+        const double x1 = line.cursorToX(to);
+        const double left = std::min(x0, x1);
+        const double right = std::max(x0, x1);
+        if (piece.backgroundColor)
+            painter.fillRect(QRectF(position.x() + left, top, right - left, m_thickness),
+                             *piece.backgroundColor);
+        painter.save();
+        painter.setClipRect(QRectF(position.x() + (from == 0 ? -reach : left), top - reach,
+                                   (to == length ? reach : right) - (from == 0 ? -reach : left),
+                                   2 * reach),
+                            Qt::IntersectClip);
+        painter.setPen(piece.color);
+        if (piece.underline) {
+            QTextCharFormat format;
+            format.setForeground(piece.color);
+            format.setFontUnderline(true);
+            layout.draw(&painter, position, {{0, length, format}});
+        } else {
+            layout.draw(&painter, position);
+        }
+        painter.restore();
     }
 }
 

@@ -112,6 +112,10 @@ private:
     std::unique_ptr<QTextLayout> makeLayout(int from, int to, int lead) const;
     // The segment's layout made again, its line where the run had it.
     std::unique_ptr<QTextLayout> layoutOf(const Segment &segment) const;
+    // Draws `layout` (a segment's text from `textOffset` on, at `position`) once per piece,
+    // clipped to the piece's stretch, over its background from `top` across the run.
+    void drawPiecesClipped(QPainter &painter, const QTextLayout &layout, QPointF position,
+                           double top, int textOffset, const std::vector<PaintPiece> &paint) const;
     const Segment &segmentAt(int offset) const;
     // Takes the glyphs of the segment's layout; false when they cannot be kept exactly.
     static bool keepGlyphs(Segment &segment);

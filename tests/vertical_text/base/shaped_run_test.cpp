@@ -182,16 +182,29 @@ TEST_F(ShapedRunTest, AnswersAndPaintsAsTheLayoutItWasShapedIn)
                 if (paint.size() == 1) {
                     layout.draw(&painter, QPointF(4, 4));
                 } else {
-                    QList<QTextLayout::FormatRange> selections;
+                    // Each piece is the whole layout clipped to the piece's stretch, the outer
+                    // pieces open towards the ends.
                     for (const PaintPiece &piece : paint) {
-                        QTextCharFormat format;
-                        format.setForeground(piece.color);
+                        const double x0 = line.cursorToX(piece.start);
+                        const double x1 = line.cursorToX(piece.start + piece.length);
                         if (piece.backgroundColor)
-                            format.setBackground(*piece.backgroundColor);
-                        format.setFontUnderline(piece.underline);
-                        selections.append({piece.start, piece.length, format});
+                            painter.fillRect(QRectF(4 + x0, 4, x1 - x0, run->thickness()),
+                                             *piece.backgroundColor);
+                        const double left = piece.start == 0 ? -1.0e5 : 4 + x0;
+                        const double right = piece.start + piece.length == size ? 1.0e5 : 4 + x1;
+                        painter.save();
+                        painter.setClipRect(QRectF(left, -1.0e5, right - left, 2.0e5));
+                        painter.setPen(piece.color);
+                        if (piece.underline) {
+                            QTextCharFormat format;
+                            format.setForeground(piece.color);
+                            format.setFontUnderline(true);
+                            layout.draw(&painter, QPointF(4, 4), {{0, size, format}});
+                        } else {
+                            layout.draw(&painter, QPointF(4, 4));
+                        }
+                        painter.restore();
                     }
-                    layout.draw(&painter, QPointF(4, 4), selections);
                 }
             }
             if (size > 2)
@@ -199,6 +212,32 @@ TEST_F(ShapedRunTest, AnswersAndPaintsAsTheLayoutItWasShapedIn)
             EXPECT_EQ(drawn, reference) << "pieces: " << paint.size();
         }
     }
+}
+
+// A search match that ends inside a joined word: the letters after it keep the text's colour,
+// even where the glyph at the boundary belongs to the match's cluster.
+TEST_F(ShapedRunTest, ColoursSplitAtTheCaretPositionsNotAtTheGlyphs)
+{
+    const QString text = u"ᠠᠠᠠ "_qs;
+    const auto run = shape(text, 40.0);
+    const int width = static_cast<int>(std::ceil(run->length())) + 8;
+    const int height = static_cast<int>(std::ceil(run->thickness())) + 8;
+    QImage drawn = transparentCanvas(width, height);
+    {
+        QPainter painter(&drawn);
+        run->draw(painter, QPointF(4, 4),
+                  {{0, 2, QColor(Qt::white), QColor(0xFFFF9800), false},
+                   {2, 2, QColor(Qt::black), std::nullopt, false}});
+    }
+    const int matchEnd = 4 + static_cast<int>(std::ceil(run->boxesForRange(0, 2).front().right()));
+    int darkAfterMatch = 0;
+    for (int x = matchEnd + 1; x < width; ++x) {
+        for (int y = 0; y < height; ++y) {
+            const QColor c = drawn.pixelColor(x, y);
+            darkAfterMatch += c.alpha() > 200 && c.value() < 80 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(darkAfterMatch, 20) << "the third letter is drawn in the text's colour";
 }
 
 } // namespace
