@@ -40,8 +40,8 @@ FontPickerSheet::FontPickerSheet(EditorProvider &editor, SettingsProvider &setti
     auto *title = new QLabel(heading, this);
     title->setObjectName(QStringLiteral("heading"));
     title->setAlignment(Qt::AlignCenter);
-    title->setContentsMargins(0, 16, 0, 16);
-    title->setStyleSheet(QStringLiteral("QLabel { font-size: 16px; font-weight: bold; color: %1; }")
+    title->setStyleSheet(QStringLiteral("QLabel { font-size: 16px; font-weight: bold; color: %1;"
+                                        " padding: 16px 0px; }")
                              .arg(scheme.onSurface.name(QColor::HexArgb)));
     layout->addWidget(title);
     auto *line = new QFrame(this);
@@ -113,15 +113,16 @@ FontPickerSheet *FontPickerSheet::showFor(EditorProvider &editor, SettingsProvid
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     // A pop-up closes at a click outside it.
     sheet->setWindowFlags(Qt::Popup);
-    if (QWidget *window = parent ? parent->window() : nullptr) {
+    QWidget *window = parent ? parent->window() : nullptr;
+    if (window)
         sheet->setFixedWidth(window->width());
-        sheet->adjustSize();
+    sheet->adjustSize();
+    sheet->open();
+    // Placed once shown, at the height it took.
+    if (window) {
         const QPoint bottomLeft = window->mapToGlobal(QPoint(0, window->height()));
         sheet->move(bottomLeft - QPoint(0, sheet->height()));
-    } else {
-        sheet->adjustSize();
     }
-    sheet->open();
     return sheet;
 }
 
