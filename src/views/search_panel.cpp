@@ -51,6 +51,13 @@ QString argb(const QColor &color)
     return color.name(QColor::HexArgb);
 }
 
+// Style sheets are applied again only when they change: applying one re-polishes the widget.
+void setStyleSheetIfChanged(QWidget *widget, const QString &styleSheet)
+{
+    if (widget->styleSheet() != styleSheet)
+        widget->setStyleSheet(styleSheet);
+}
+
 bool isEnter(const QKeyEvent &event)
 {
     return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
@@ -353,14 +360,16 @@ void SearchPanel::refreshColors()
         infoColor = scheme.primary;
     else if (!search.keyword().isEmpty())
         infoColor = scheme.error;
-    m_matchInfo->setStyleSheet(
+    setStyleSheetIfChanged(
+        m_matchInfo,
         QStringLiteral("QLabel { font-size: 11px; font-weight: bold; color: %1; }")
             .arg(argb(infoColor)));
 
     const bool caseOn = search.caseSensitive();
     const QColor caseFill = scheme.primaryContainer.isValid() ? scheme.primaryContainer
                                                                : scheme.primary;
-    m_caseToggle->setStyleSheet(
+    setStyleSheetIfChanged(
+        m_caseToggle,
         caseOn ? QStringLiteral("QPushButton { font-size: 11px; font-weight: bold; padding: 0px;"
                                 " border: 1px solid %1; border-radius: 4px; background: %2;"
                                 " color: %1; }")
