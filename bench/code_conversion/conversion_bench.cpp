@@ -1,35 +1,34 @@
 // Throughput of the two conversions against a plain pass that copies every code unit, on a
-// large synthetic Mongolian text. Each conversion should take at most ten times the plain pass.
+// large synthetic Mongolian text and on the real text of the corpus. Each conversion should take
+// at most ten times the plain pass.
+//
+// The corpus is read at run time from QUILVANE_CORPUS_DIR, or from the folder the build names
+// (../shared/corpus next to the source tree); its benchmarks skip with a message when it is
+// absent.
 
 #include "code_conversion/menksoft/menksoft_to_unicode.h"
 #include "code_conversion/unicode/unicode_to_menksoft.h"
+#include "support/conversion_inputs.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
 using namespace std::literals;
 
-// A small, fully specified generator, so the text is the same with every standard library.
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : m_state(seed) {}
-    std::uint32_t below(std::uint32_t bound)
-    {
-        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<std::uint32_t>((m_state >> 33) % bound);
-    }
-    bool chance(std::uint32_t percent) { return below(100) < percent; }
-
-private:
-    std::uint64_t m_state;
-};
+using quilvane::conversion_inputs::corpusDir;
+using quilvane::conversion_inputs::Random;
+using quilvane::conversion_inputs::utf16FromUtf8;
 
 // Real words, and suffixes that follow NNBSP.
 constexpr std::u16string_view realWords[] = {
@@ -104,6 +103,76 @@ const std::u16string &menksoftText()
 {
     static const std::u16string text = quilvane::convertUnicodeToMenksoft(unicodeText());
     return text;
+}
+
+// ---- The corpus ----
+
+// The running text of the corpus: the UDHR article, the Google Fonts samples, and the Mongolian
+// column of the vocabulary and of the script-notes examples, one line per entry. Empty when the
+// corpus is absent.
+std::u16string corpusRunningText()
+{
+    const struct {
+        const char *file;
+        int column; // -1: the whole line
+    } sources[] = {
+        {"udhr_khk_mong_article1.txt", -1},
+        {"googlefonts_mong_samples.tsv", 2},
+        {"r12a_mongolian_vocabulary.tsv", 0},
+        {"r12a_script_notes_examples.tsv", 0},
+    };
+    std::u16string text;
+    for (const auto &source : sources) {
+        std::ifstream in(corpusDir() / source.file, std::ios::binary);
+        std::string line;
+        bool header = source.column >= 0;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '#')
+                continue;
+            if (std::exchange(header, false))
+                continue;
+            std::string_view field = line;
+            for (int column = 0; column < source.column; ++column)
+                field.remove_prefix(std::min(field.find('\t') + 1, field.size()));
+            if (source.column >= 0)
+                field = field.substr(0, field.find('\t'));
+            for (std::size_t at; (at = field.find("\\n")) != std::string_view::npos;) {
+                text += utf16FromUtf8(field.substr(0, at)) + u'\n';
+                field.remove_prefix(at + 2);
+            }
+            text += utf16FromUtf8(field);
+            text += u'\n';
+        }
+    }
+    return text;
+}
+
+// The corpus text repeated to the size of the synthetic text, so that both are timed alike; the
+// corpus alone is under ten thousand code units.
+const std::u16string &corpusUnicodeText()
+{
+    static const std::u16string text = [] {
+        const std::u16string once = corpusRunningText();
+        std::u16string repeated;
+        while (!once.empty() && repeated.size() < unicodeText().size())
+            repeated += once;
+        return repeated;
+    }();
+    return text;
+}
+
+const std::u16string &corpusMenksoftText()
+{
+    static const std::u16string text = quilvane::convertUnicodeToMenksoft(corpusUnicodeText());
+    return text;
+}
+
+bool skipWithoutCorpus(benchmark::State &state)
+{
+    if (!corpusUnicodeText().empty())
+        return false;
+    state.SkipWithError(("no corpus at '" + corpusDir().string() + "'").c_str());
+    return true;
 }
 
 void reportSize(benchmark::State &state, const std::u16string &input)
@@ -186,9 +255,37 @@ void BM_ConvertMenksoftToUnicode(benchmark::State &state)
     convert(state, menksoftText(), quilvane::convertMenksoftToUnicode);
 }
 
+void BM_PlainPassCorpusUnicode(benchmark::State &state)
+{
+    if (!skipWithoutCorpus(state))
+        plainPass(state, corpusUnicodeText());
+}
+
+void BM_ConvertCorpusUnicodeToMenksoft(benchmark::State &state)
+{
+    if (!skipWithoutCorpus(state))
+        convert(state, corpusUnicodeText(), quilvane::convertUnicodeToMenksoft);
+}
+
+void BM_PlainPassCorpusMenksoft(benchmark::State &state)
+{
+    if (!skipWithoutCorpus(state))
+        plainPass(state, corpusMenksoftText());
+}
+
+void BM_ConvertCorpusMenksoftToUnicode(benchmark::State &state)
+{
+    if (!skipWithoutCorpus(state))
+        convert(state, corpusMenksoftText(), quilvane::convertMenksoftToUnicode);
+}
+
 BENCHMARK(BM_PlainPassUnicode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertUnicodeToMenksoft)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainPassMenksoft)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertMenksoftToUnicode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainPassCorpusUnicode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertCorpusUnicodeToMenksoft)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainPassCorpusMenksoft)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertCorpusMenksoftToUnicode)->Unit(benchmark::kMillisecond);
 
 } // namespace

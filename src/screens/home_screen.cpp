@@ -28,12 +28,6 @@ namespace {
 
 constexpr int zoomButtonsMargin = 16;
 
-CommandContext commandContext(const AppState &state)
-{
-    return CommandContext{state.settings, state.editor, state.search, state.unsavedPrompt,
-                          state.urlLauncher};
-}
-
 // The first local file among the dragged or dropped addresses; empty when there is none.
 QString droppedFilePath(const QMimeData *data)
 {
@@ -53,10 +47,10 @@ HomeScreen::HomeScreen(const AppState &state, QWidget *parent)
     , m_state(state)
     , m_shortcuts(state, this)
     , m_theme(AppTheme::light())
-    , m_menuBar(new DesktopMenuBar(commandContext(state), this))
-    , m_toolbar(new MobileToolbar(commandContext(state), this))
-    , m_searchPanel(new SearchPanel(commandContext(state), this))
-    , m_editor(new VerticalEditor(commandContext(state), this))
+    , m_menuBar(new DesktopMenuBar(state, this))
+    , m_toolbar(new MobileToolbar(state, this))
+    , m_searchPanel(new SearchPanel(state, this))
+    , m_editor(new VerticalEditor(state, this))
     , m_statusBar(new StatusBar(*state.editor, this))
     , m_zoomButtons(new ZoomButtons(*state.settings, this))
     , m_snackBar(new SnackBar(this))

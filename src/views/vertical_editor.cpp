@@ -9,6 +9,7 @@
 #include "vertical_text/render/mongol_render_editable.h"
 #include "vertical_text/widgets/mongol_editable_text_widget.h"
 #include "vertical_text/widgets/mongol_rich_text.h"
+#include "vertical_text/widgets/mongol_text_field.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -27,10 +28,6 @@ namespace {
 
 constexpr int readModeInset = 16;
 constexpr double placeholderOpacity = 0.4;
-// Edit mode: the area's inset (16 across, 12 along the columns) plus the field's own content
-// inset (8 across, 12 along).
-constexpr int editInsetAcross = 16 + 8;
-constexpr int editInsetAlong = 12 + 12;
 
 } // namespace
 
@@ -220,6 +217,7 @@ void VerticalEditor::rebuild()
     m_textView = nullptr;
     delete m_editArea;
     m_editArea = nullptr;
+    m_field = nullptr;
     m_editable = nullptr;
     m_caret = nullptr;
     if (m_readMode)
@@ -255,21 +253,25 @@ void VerticalEditor::buildReadMode()
     m_textView = text;
 }
 
-MongolEditableText VerticalEditor::editConfig() const
+MongolTextFieldConfig VerticalEditor::editConfig() const
 {
     HighlightTextEditingController *controller = &m_context.editor->controller();
-    MongolEditableText config;
+    MongolTextFieldConfig config;
     config.controller = controller;
     config.focusNode = &m_context.editor->focusNode();
+    config.decoration.border = SidelineInputBorder(BorderSide::none());
+    config.decoration.contentPadding = QMarginsF(8, 12, 8, 12);
+    config.decoration.enabled = true;
     config.style = editorTextStyle(*m_context.editor, *m_context.settings, m_theme);
-    config.cursorColor = m_theme.colorScheme.primary;
     config.readOnly = false;
     config.showCursor = false; // the caret overlay draws the caret
     config.autofocus = true;
-    config.keyboardType = Qt::ImhMultiLine;
-    config.textAlign = MongolTextAlign::top;
     config.cursorWidth = 2.0;
+    config.cursorColor = m_theme.colorScheme.primary;
     config.scrollPadding = QMarginsF(20.0, 20.0, 20.0, 20.0);
+    config.enableInteractiveSelection = true;
+    config.primaryColor = m_theme.colorScheme.primary;
+    config.darkTheme = m_theme.colorScheme.brightness == Brightness::dark;
     // The controller holds the value shown, so it builds the spans with its search matches.
     config.buildTextSpan = [controller](const TextEditingValue &, const TextStyle &style,
                                         bool markComposing) {
@@ -283,12 +285,14 @@ void VerticalEditor::buildEditMode()
     m_editArea = new QWidget(this);
     m_editArea->setObjectName(QStringLiteral("editArea"));
     auto *box = new QHBoxLayout(m_editArea);
-    box->setContentsMargins(editInsetAcross, editInsetAlong, editInsetAcross, editInsetAlong);
+    box->setContentsMargins(16, 12, 16, 12);
     applyMatches(); // the first span already shows the search matches
-    m_editable = new MongolEditableTextWidget(editConfig(), m_editArea);
+    m_field = new MongolTextField(editConfig(), m_editArea);
+    m_field->setObjectName(QStringLiteral("textField"));
+    m_editable = &m_field->editable();
     m_editable->setObjectName(QStringLiteral("editableText"));
     m_editable->state().setEnclosingActions(m_historyActions.get());
-    box->addWidget(m_editable);
+    box->addWidget(m_field);
     m_caret = new CaretOverlay(*m_editable, m_context.editor->controller(),
                                m_context.editor->focusNode());
     m_caret->setColor(m_theme.colorScheme.primary);
@@ -305,7 +309,7 @@ void VerticalEditor::buildEditMode()
 void VerticalEditor::mousePressEvent(QMouseEvent *event)
 {
     // A click beside the text gives the field the focus; the caret stays where it was.
-    if (m_editable) {
+    if (m_field) {
         m_context.editor->requestFocus();
         event->accept();
         return;
@@ -359,12 +363,12 @@ void VerticalEditor::revealCurrentMatch()
 
 void VerticalEditor::refreshText()
 {
-    if (m_editable) {
+    if (m_field) {
         applyMatches();
-        const MongolEditableText config = editConfig();
-        if (!(m_editable->state().config().style == config.style)
-            || m_editable->state().config().cursorColor != config.cursorColor)
-            m_editable->setConfig(config);
+        MongolTextFieldConfig config = editConfig();
+        if (!(m_field->config().style == config.style)
+            || m_field->config().primaryColor != config.primaryColor)
+            m_field->setConfig(std::move(config));
         return;
     }
     if (!m_textView)

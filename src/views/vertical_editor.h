@@ -17,8 +17,9 @@ namespace quilvane {
 class ActionTable;
 class CaretOverlay;
 class MongolEditableTextWidget;
+class MongolTextField;
 class MongolRichText;
-struct MongolEditableText;
+struct MongolTextFieldConfig;
 
 // The editor surface of the home screen. In read mode it shows the document read-only in
 // vertical columns with the search matches highlighted, or a faded placeholder for an empty
@@ -52,7 +53,8 @@ public:
     // The widget that shows the text in read mode; null in edit mode.
     MongolRichText *textView() const { return m_textView; }
     QScrollArea *scrollArea() const { return m_scrollArea; }
-    // The editable field of edit mode; null in read mode.
+    // The field of edit mode and the editable text inside it; null in read mode.
+    MongolTextField *textField() const { return m_field; }
     MongolEditableTextWidget *editableText() const { return m_editable; }
     // Whether the caret is drawn now (blink phase, focus and a collapsed selection), and where.
     bool isCaretShown() const;
@@ -68,7 +70,7 @@ private:
     void buildEditMode();
     void setContent(MongolRichText *view, int inset);
     bool showsMatches() const;
-    MongolEditableText editConfig() const;
+    MongolTextFieldConfig editConfig() const;
     void applyMatches();
     // Scrolls the current search match into view when it is another match than last time.
     void revealCurrentMatch();
@@ -79,6 +81,7 @@ private:
     QScrollArea *m_scrollArea = nullptr;
     MongolRichText *m_textView = nullptr;
     QWidget *m_editArea = nullptr;
+    MongolTextField *m_field = nullptr;
     MongolEditableTextWidget *m_editable = nullptr;
     CaretOverlay *m_caret = nullptr;
     std::unique_ptr<ActionTable> m_historyActions; // undo and redo through EditorProvider

@@ -272,9 +272,18 @@ TEST(VerticalEditorTest, CaretShowsOnlyForACollapsedSelectionWhileTheFieldHasFoc
     EXPECT_FALSE(f.view().isCaretShown()) << "no focus";
 }
 
+QStringList capturedWarnings;
+
+void captureWarning(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    capturedWarnings.append(message);
+}
+
 TEST(VerticalEditorTest, WindowShortcutsStillWorkWhileTheFieldHasFocus)
 {
     FocusedEditor f;
+    capturedWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureWarning);
     const QString path = f.writeFile(QStringLiteral("a.txt"), "abc");
     ASSERT_TRUE(f.editor().openFilePath(path));
     f.field().setFocus();
@@ -294,6 +303,11 @@ TEST(VerticalEditorTest, WindowShortcutsStillWorkWhileTheFieldHasFocus)
 
     f.key(Qt::Key_F, Qt::ControlModifier);
     EXPECT_TRUE(f.search().isVisible());
+    f.key(Qt::Key_Z, Qt::ControlModifier);
+    qInstallMessageHandler(previous);
+    // Every key has one owner: no shortcut is reported ambiguous.
+    for (const QString &message : capturedWarnings)
+        EXPECT_FALSE(message.contains(QLatin1String("mbiguous"))) << message.toStdString();
 }
 
 TEST(VerticalEditorTest, AClickBesideTheTextGivesTheFieldTheFocus)

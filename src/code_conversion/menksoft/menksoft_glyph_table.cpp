@@ -1,6 +1,6 @@
 #include "code_conversion/menksoft/menksoft_glyph_table.h"
 
-#include "code_conversion/menksoft/letter_notation.h"
+#include "code_conversion/shared/letter_notation.h"
 #include "code_conversion/shared/menksoft_code.h"
 #include "code_conversion/shared/mongol_code.h"
 
@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace quilvane::MenksoftGlyphs {
 
@@ -38,8 +39,8 @@ constexpr LetterRange letterRanges[] = {
 
 // Glyphs that do not decode to their bare letter, per location (isol, init, medi, fina). A cell
 // is a list of "codes: result" separated by semicolons. N marks a NIRUGU written on the side
-// where the glyph's stem has no neighbour; F1-F4 select a variant shape. Glyphs that depend on
-// their neighbours are decided in MenksoftWord before this table is asked.
+// where the glyph's stem has no neighbour; F1-F4 select a variant shape. Where the neighbours or
+// the word decide a glyph, the context rules further down take the place of its cell.
 struct LetterCells {
     const char *cells[4];
 };
@@ -112,14 +113,63 @@ constexpr const char *punctuationCells =
     "E259: U+300A; E25A: U+300B; E25B: U+FE43; E25C: U+FE44; E25D: U+FE10; E25E: U+00D7; "
     "E25F: U+203B; E260: U+FE32; E261: U+FE31";
 
-// The glyphs whose decoding in the middle of a word, or at its end, depends on the neighbouring
-// glyphs or on the word; MenksoftWord decides them.
-constexpr char16_t medialGlyphsDecidedInContext[] = {
-    0xE27E, 0xE27F, 0xE29C, 0xE29D, 0xE2A9, 0xE2AA, 0xE2B7, 0xE2B8, 0xE2B9, 0xE2BA, 0xE2BF,
-    0xE2C0, 0xE2D8, 0xE2DA, 0xE2DC, 0xE2DD, 0xE2DF, 0xE2EB, 0xE2ED, 0xE2EF, 0xE2F0, 0xE310,
-    0xE313, 0xE314, 0xE321,
+// Classes of glyphs that the context rules below name, as ranges of codes.
+struct GlyphClass {
+    const char *name;
+    const char *codes;
 };
-constexpr char16_t finalGlyphsDecidedInContext[] = {0xE285, 0xE28D, 0xE296, 0xE2A3, 0xE2E7, 0xE2E8};
+
+constexpr GlyphClass glyphClasses[] = {
+    {"vowel", "E264-E2B0"},
+    {"consonant", "E2B1-E34F"},
+    {"A", "E264-E26F"},
+    {"MA", "E2F1-E2F6"},
+    {"tooth", "E27E-E280 E321"}, // glyphs that continue a run of teeth: medial I and YA's E321
+    {"feminine or I", "E270-E282 E293-E2B0"}, // E, I, OE, UE, EE
+};
+
+static_assert(std::size(glyphClasses) <= 8, "the classes of a neighbour fill one byte of facts");
+
+// Glyphs whose decoding in the middle of a word, or at its end, the neighbouring glyphs or the
+// word decide; their rules take the place of the glyph's cell above. A cell lists rules tried from
+// left to right, "conditions: result", the last one without conditions. Conditions are joined by
+// commas, and each may be preceded by "not":
+//   prev X, next X    the glyph before or after is of class X (glyphClasses)
+//   masculine word    the word holds a glyph of A, O or U
+//   two glyphs        the word is two glyphs long
+//   long tooth        the glyph's OE or UE, appended to the output so far, stands in the first
+//                     syllable (needsLongToothU)
+//   masculine output  the harmony of the output so far (genderOf) is masculine
+// "none" decodes to nothing at all.
+struct ContextCells {
+    const char *glyphs;
+    Location location;
+    const char *rules;
+};
+
+constexpr ContextCells contextCells[] = {
+    // After a vowel, an I or YA glyph inside a run of teeth only continues the run.
+    {"E27E E27F", Location::medi, "prev vowel, next tooth: none; prev A, next MA: I F3; I"},
+    {"E321", Location::medi, "prev vowel, next tooth: none; YA F1"},
+    {"E29C E29D", Location::medi, "long tooth: OE; OE F1"},
+    {"E2A9 E2AA", Location::medi, "long tooth: UE; UE F1"},
+    {"E2B7 E2B9 E2BF", Location::medi, "next consonant: NA F1; NA"},
+    {"E2B8 E2BA E2C0", Location::medi, "prev vowel, next vowel: NA F2; NA"},
+    {"E314", Location::medi, "next vowel: DA F1; DA"},
+    {"E310 E313", Location::medi, "next consonant: DA F1; DA"},
+    {"E2D8 E2DC", Location::medi, "next consonant: GA; QA"},
+    {"E2DA E2DD E2DF", Location::medi, "next consonant, masculine word: GA F2; QA"},
+    {"E2EB E2ED E2EF E2F0", Location::medi,
+     "not next feminine or I, prev vowel, masculine word: GA F2; "
+     "not next feminine or I, next vowel, masculine word: GA F2; GA"},
+    {"E285", Location::fina, "two glyphs: O F2; O"},
+    {"E28D", Location::fina, "two glyphs: U F2; U"},
+    {"E296", Location::fina, "two glyphs: OE F3; OE"},
+    {"E2A3", Location::fina, "two glyphs: UE F3; UE"},
+    // GA adds no vowel, so the harmony of the output with the GA is that of the output so far.
+    {"E2E7", Location::fina, "masculine output: GA; GA F1"},
+    {"E2E8", Location::fina, "masculine output: GA F2; GA"},
+};
 
 constexpr std::array<char16_t, 67> wordEndGlyphs = {
     0xE264, 0xE265, 0xE268, 0xE269, 0xE26A, 0xE26B, 0xE270, 0xE273, 0xE274, 0xE275,
@@ -137,21 +187,55 @@ static_assert(std::is_sorted(wordEndGlyphs.begin(), wordEndGlyphs.end()));
 
 // Calls `assign(code, result)` for every "codes: result" entry of `cells`.
 template <typename Assign>
-void forEachEntry(std::string_view cells, Assign assign)
+void forEachGlyphEntry(std::string_view cells, Assign assign)
 {
-    while (!cells.empty()) {
-        const std::size_t end = std::min(cells.find(';'), cells.size());
-        const std::string_view entry = cells.substr(0, end);
-        cells.remove_prefix(std::min(end + 1, cells.size()));
-        const std::size_t colon = entry.find(':');
-        if (colon == std::string_view::npos)
+    notation::forEachEntry(cells, [&](std::string_view key, std::string_view value) {
+        if (key.empty())
             throw std::logic_error("glyph table entry without a colon");
-        std::string codes(entry.substr(0, colon));
+        std::string codes(key);
         std::replace(codes.begin(), codes.end(), ',', ' ');
-        const std::u16string result = notation::unicodeFromNames(entry.substr(colon + 1));
+        const std::u16string result = notation::unicodeFromNames(value);
         for (const char16_t code : notation::codesFromHex(codes))
             assign(code, result);
+    });
+}
+
+// Calls `visit(code)` for every code of a list such as "E27E-E280 E321".
+template <typename Visit>
+void forEachCodeOfRanges(std::string_view ranges, Visit visit)
+{
+    notation::forEachToken(ranges, [&](std::string_view token) {
+        const std::size_t dash = token.find('-');
+        const std::u16string first = notation::codesFromHex(token.substr(0, dash));
+        const std::u16string last = dash == std::string_view::npos
+                                        ? first
+                                        : notation::codesFromHex(token.substr(dash + 1));
+        for (char16_t code = first.at(0); code <= last.at(0); ++code)
+            visit(code);
+    });
+}
+
+std::uint32_t contextFactNamed(std::string_view name)
+{
+    constexpr std::pair<std::string_view, std::uint32_t> facts[] = {
+        {"masculine word", ContextFact::masculineWord},
+        {"two glyphs", ContextFact::twoGlyphs},
+        {"long tooth", ContextFact::longTooth},
+        {"masculine output", ContextFact::masculineOutput},
+    };
+    for (const auto &[factName, fact] : facts) {
+        if (factName == name)
+            return fact;
     }
+    const bool prev = name.starts_with("prev ");
+    if (prev || name.starts_with("next ")) {
+        const std::string_view className = name.substr(5);
+        for (std::size_t bit = 0; bit < std::size(glyphClasses); ++bit) {
+            if (glyphClasses[bit].name == className)
+                return (1u << bit) << (prev ? 0 : ContextFact::nextShift);
+        }
+    }
+    throw std::logic_error("context rule with an unknown condition: " + std::string(name));
 }
 
 } // namespace
@@ -174,13 +258,14 @@ GlyphTable::GlyphTable()
     for (const LetterRange &range : letterRanges) {
         const std::u16string letter = notation::unicodeFromNames(range.letter);
         for (char16_t code = range.first; code <= range.last; ++code) {
+            m_rules[code - Menksoft::firstCode].letter = letter.at(0);
             for (int location = 0; location < 4; ++location)
                 entry(code, location) = Decoding(letter);
         }
     }
     for (const LetterCells &letter : letterCells) {
         for (int location = 0; location < 4; ++location) {
-            forEachEntry(letter.cells[location], [&](char16_t code, std::u16string_view result) {
+            forEachGlyphEntry(letter.cells[location], [&](char16_t code, std::u16string_view result) {
                 entry(code, location) = Decoding(result);
             });
         }
@@ -195,17 +280,44 @@ GlyphTable::GlyphTable()
     for (char16_t i = 0; i < 10; ++i) // digits
         assignPunctuation(static_cast<char16_t>(0xE244 + i),
                           std::u16string(1, static_cast<char16_t>(Mongol::firstDigit + i)));
-    forEachEntry(punctuationCells, assignPunctuation);
+    forEachGlyphEntry(punctuationCells, assignPunctuation);
 
-    for (const char16_t code : medialGlyphsDecidedInContext)
-        entry(code, static_cast<int>(Location::medi)).decidedInContext = true;
-    for (const char16_t code : finalGlyphsDecidedInContext)
-        entry(code, static_cast<int>(Location::fina)).decidedInContext = true;
+    readContextRules();
 
     for (char16_t code = Menksoft::firstCode; code <= Menksoft::lastCode; ++code) {
         GlyphRules &rules = m_rules[code - Menksoft::firstCode];
         rules.endsWord = std::binary_search(wordEndGlyphs.begin(), wordEndGlyphs.end(), code);
         rules.startsWord = Menksoft::isInitialIsolateGlyph(code);
+    }
+}
+
+void GlyphTable::readContextRules()
+{
+    for (std::size_t bit = 0; bit < std::size(glyphClasses); ++bit) {
+        forEachCodeOfRanges(glyphClasses[bit].codes, [&](char16_t code) {
+            m_classes.at(code - Menksoft::firstCode) |= static_cast<std::uint8_t>(1u << bit);
+        });
+    }
+    for (const ContextCells &cells : contextCells) {
+        ContextCell cell;
+        cell.first = static_cast<std::uint16_t>(m_contextRules.size());
+        notation::forEachRule(cells.rules, [&](std::string_view conditions, std::string_view result) {
+            ContextRule rule;
+            rule.result = Decoding(result == "none" ? std::u16string()
+                                                    : notation::unicodeFromNames(result));
+            notation::forEachCondition(conditions, [&](std::string_view name, bool negated) {
+                (negated ? rule.forbidden : rule.required) |= contextFactNamed(name);
+            });
+            cell.looksAt |= rule.required | rule.forbidden;
+            m_contextRules.push_back(rule);
+        });
+        cell.count = static_cast<std::uint16_t>(m_contextRules.size() - cell.first);
+        const auto where = static_cast<std::size_t>(cells.location);
+        for (const char16_t code : notation::codesFromHex(cells.glyphs)) {
+            GlyphRules &rules = m_rules.at(code - Menksoft::firstCode);
+            rules.context[where] = cell;
+            rules.byLocation[where].decidedInContext = true;
+        }
     }
 }
 

@@ -1,9 +1,9 @@
 #include "code_conversion/unicode/unicode_to_menksoft.h"
 
 #include "code_conversion/shared/code_unit_writer.h"
-#include "code_conversion/shared/fixed_word_table.h"
 #include "code_conversion/shared/mongol_code.h"
-#include "code_conversion/unicode/mongol_word.h"
+#include "code_conversion/unicode/unicode_fixed_words.h"
+#include "code_conversion/unicode/unicode_word.h"
 
 #include <algorithm>
 #include <array>
@@ -86,7 +86,7 @@ void processMongolianWord(std::u16string_view word, CodeUnitWriter &out)
             *at++ = c;
         out.advanceTo(at);
     } else {
-        out.advanceTo(MongolWord(word).writeMenksoftCode(out.room(word.size())));
+        out.advanceTo(UnicodeWord(word).writeMenksoftCode(out.room(word.size())));
     }
 }
 
@@ -139,12 +139,6 @@ void processMongolianSegment(std::u16string_view segment, bool hasNnbsp, std::u1
 }
 
 } // namespace
-
-std::optional<std::u16string_view> checkFixedSequenceUniToMenk(std::u16string_view word)
-{
-    static const FixedWordTable table(FixedWordTable::Key::unicode, birga);
-    return table.find(word);
-}
 
 std::u16string convertUnicodeToMenksoft(std::u16string_view text)
 {

@@ -43,11 +43,23 @@ QStringList fontFamilyList(const QString &requestedFamily, const QStringList &fa
     add(requestedFamily);
     add(registerBundledFonts());
     for (const QString &family : fallback) {
-        if (!cjkFallbackFamilies().contains(family))
+        if (!fallbackFamilies().contains(family))
             add(family);
     }
-    for (const QString &family : cjkFallbackFamilies())
+    for (const QString &family : fallbackFamilies())
         add(family);
+    return families;
+}
+
+QStringList withColourEmoji(QStringList families)
+{
+    for (const QString &family : colourEmojiFamilies())
+        families.removeAll(family);
+    qsizetype at = families.indexOf(QStringLiteral("sans-serif"));
+    if (at < 0)
+        at = families.size();
+    for (const QString &family : colourEmojiFamilies())
+        families.insert(at++, family);
     return families;
 }
 

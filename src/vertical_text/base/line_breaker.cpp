@@ -2,6 +2,8 @@
 
 #include "vertical_text/base/state_error.h"
 
+#include <utility>
+
 namespace quilvane {
 
 LineBreaker::LineBreaker(const QString &text)
@@ -50,6 +52,69 @@ bool LineBreaker::isUpright(char32_t c)
     return (c >= 0xAC00 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFAFF) || c > 0x1F000;
 }
 
+namespace {
+
+// Code points below U+1F000 that are shown as emoji by default (Emoji_Presentation=Yes).
+constexpr std::pair<char32_t, char32_t> emojiPresentationRanges[] = {
+    {0x231A, 0x231B}, {0x23E9, 0x23EC}, {0x23F0, 0x23F0}, {0x23F3, 0x23F3}, {0x25FD, 0x25FE},
+    {0x2614, 0x2615}, {0x2648, 0x2653}, {0x267F, 0x267F}, {0x2693, 0x2693}, {0x26A1, 0x26A1},
+    {0x26AA, 0x26AB}, {0x26BD, 0x26BE}, {0x26C4, 0x26C5}, {0x26CE, 0x26CE}, {0x26D4, 0x26D4},
+    {0x26EA, 0x26EA}, {0x26F2, 0x26F3}, {0x26F5, 0x26F5}, {0x26FA, 0x26FA}, {0x26FD, 0x26FD},
+    {0x2705, 0x2705}, {0x270A, 0x270B}, {0x2728, 0x2728}, {0x274C, 0x274C}, {0x274E, 0x274E},
+    {0x2753, 0x2755}, {0x2757, 0x2757}, {0x2795, 0x2797}, {0x27B0, 0x27B0}, {0x27BF, 0x27BF},
+    {0x2B1B, 0x2B1C}, {0x2B50, 0x2B50}, {0x2B55, 0x2B55},
+};
+
+constexpr char16_t emojiPresentationSelector = 0xFE0F;
+constexpr char16_t combiningEnclosingKeycap = 0x20E3;
+
+bool hasEmojiPresentation(char32_t c)
+{
+    for (const auto &[first, last] : emojiPresentationRanges) {
+        if (c < first)
+            return false;
+        if (c <= last)
+            return true;
+    }
+    return false;
+}
+
+char32_t firstCodePoint(QStringView text)
+{
+    if (text.size() > 1 && text[0].isHighSurrogate() && text[1].isLowSurrogate())
+        return QChar::surrogateToUcs4(text[0], text[1]);
+    return text.front().unicode();
+}
+
+} // namespace
+
+bool LineBreaker::isUprightCluster(QStringView cluster)
+{
+    return !cluster.isEmpty() && (isUpright(firstCodePoint(cluster)) || isEmojiCluster(cluster));
+}
+
+bool LineBreaker::isEmojiCluster(QStringView cluster)
+{
+    if (cluster.isEmpty())
+        return false;
+    const char32_t first = firstCodePoint(cluster);
+    // Mahjong and domino tiles, playing cards, enclosed letters, pictographs and flags.
+    if ((first > 0x1F000 && first <= 0x1FAFF) || hasEmojiPresentation(first))
+        return true;
+    // A keycap (#️⃣) or a character followed by the emoji presentation selector (❤️). Emoji
+    // modifiers and joined emoji lie beyond U+1F000, so a cluster holding one has a surrogate.
+    for (const QChar unit : cluster.sliced(1)) {
+        if (unit == emojiPresentationSelector || unit == combiningEnclosingKeycap)
+            return true;
+    }
+    for (qsizetype i = 1; i + 1 < cluster.size(); ++i) {
+        if (cluster[i].isHighSurrogate() && cluster[i + 1].isLowSurrogate()
+            && QChar::surrogateToUcs4(cluster[i], cluster[i + 1]) >= 0x1F3FB)
+            return true;
+    }
+    return false;
+}
+
 bool LineBreaker::moveNext()
 {
     m_hasCurrent = false;
@@ -84,10 +149,7 @@ bool LineBreaker::moveNext()
             takeBuffer(end);
             return true;
         }
-        char32_t first = cluster.front().unicode();
-        if (cluster.size() > 1 && cluster[0].isHighSurrogate() && cluster[1].isLowSurrogate())
-            first = QChar::surrogateToUcs4(cluster[0], cluster[1]);
-        if (isUpright(first)) {
+        if (isUprightCluster(cluster)) {
             if (m_bufferStart == start) {
                 m_current = {cluster.toString(), true};
                 m_bufferStart = end;

@@ -45,6 +45,12 @@ public:
     static bool startsWithBreak(QStringView text);
     // Whether a cluster starting with code point `c` stands upright in a vertical column.
     static bool isUpright(char32_t c);
+    // Whether a grapheme cluster stands upright: when its first code point does (isUpright), and
+    // when it is an emoji, so that a keycap, a skin-toned or joined emoji or a symbol asked for
+    // in emoji presentation stands as one unit like any other emoji.
+    static bool isUprightCluster(QStringView cluster);
+    // Whether a grapheme cluster is an emoji (one picture, whatever code points make it up).
+    static bool isEmojiCluster(QStringView cluster);
 
 private:
     QString m_text;

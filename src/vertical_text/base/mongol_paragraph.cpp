@@ -4,6 +4,7 @@
 
 #include <QPaintDevice>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +57,8 @@ void MongolParagraph::layout(const MongolParagraphConstraints &constraints)
 {
     if (m_layoutHeight && *m_layoutHeight == constraints.height)
         return;
+    if (m_runBreaks.size() != m_runs.size())
+        findRunBreaks();
     calculateLineBreaks(constraints.height);
     m_width = 0.0;
     for (const LineInfo &line : m_lines)
@@ -63,6 +66,100 @@ void MongolParagraph::layout(const MongolParagraphConstraints &constraints)
     m_height = constraints.height;
     m_layoutHeight = constraints.height;
     calculateIntrinsicHeight();
+}
+
+namespace {
+
+// Letters and digits below U+2E80, for which no rule of UAX #14 forbids a break after spaces.
+// Later letters are left to the rules themselves (some kana and marks of iteration never start
+// a line).
+bool isWordCharacter(QChar c)
+{
+    return c.unicode() < 0x2E80 && !c.isSurrogate() && c.isLetterOrNumber();
+}
+
+// Ideographs and Hangul syllables: a line may break before and after them, except next to
+// punctuation.
+bool isIdeographic(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x3400 && u <= 0x4DBF) || (u >= 0x4E00 && u <= 0x9FFF)
+           || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xAC00 && u <= 0xD7A3);
+}
+
+// Opening punctuation, after which no line ends even across spaces.
+bool mayOpen(QChar c)
+{
+    return c.isSurrogate() || c.category() == QChar::Punctuation_Open || c == u'\u00A1'
+           || c == u'\u00BF';
+}
+
+} // namespace
+
+void MongolParagraph::findRunBreaks()
+{
+    m_runBreaks.assign(m_runs.size(), {});
+    std::vector<int> toAsk; // runs whose start needs the line break rules themselves
+    for (std::size_t i = 0; i < m_runs.size(); ++i) {
+        const TextRun &run = m_runs[i];
+        RunBreak &runBreak = m_runBreaks[i];
+        // Shaped runs are shared between rebuilds, so each measures its space once.
+        runBreak.visibleLength = m_text.at(run.end - 1) == u' '
+                                     ? run.shaped->lengthWithoutTrailingSpace()
+                                     : run.shaped->length();
+        if (i == 0)
+            continue;
+        if (const std::optional<bool> known = knownBreakBefore(run.start))
+            runBreak.breakBefore = *known;
+        else
+            toAsk.push_back(static_cast<int>(i));
+    }
+    // The break opportunities of UAX #14 for the rest, from a finder over a window of the text
+    // around them: the rules look a few characters back (across spaces) and ahead.
+    constexpr int context = 64;
+    for (std::size_t first = 0; first < toAsk.size();) {
+        const int windowStart = std::max(0, m_runs[toAsk[first]].start - context);
+        std::size_t last = first;
+        while (last + 1 < toAsk.size()
+               && m_runs[toAsk[last + 1]].start - m_runs[toAsk[last]].start < 2 * context)
+            ++last;
+        const int windowEnd =
+            std::min(static_cast<int>(m_text.size()), m_runs[toAsk[last]].start + context);
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Line,
+                                   QStringView(m_text).sliced(windowStart, windowEnd - windowStart));
+        for (std::size_t k = first; k <= last; ++k) {
+            finder.setPosition(m_runs[toAsk[k]].start - windowStart);
+            m_runBreaks[toAsk[k]].breakBefore = finder.isAtBoundary();
+        }
+        first = last + 1;
+    }
+}
+
+std::optional<bool> MongolParagraph::knownBreakBefore(int offset) const
+{
+    // The common cases of UAX #14, so that the finder is asked only about the others.
+    const QChar first = m_text.at(offset);
+    const QChar previous = m_text.at(offset - 1);
+    if (previous == u'\n')
+        return true; // the line has ended anyway
+    if (first == u' ')
+        return false; // never before a space
+    const bool word = isWordCharacter(first);
+    if (!word && !isIdeographic(first))
+        return std::nullopt;
+    if (previous == u' ') {
+        // After spaces, unless opening punctuation stands before them.
+        int before = offset - 1;
+        while (before >= 0 && m_text.at(before) == u' ')
+            --before;
+        if (before < 0 || !mayOpen(m_text.at(before)))
+            return true;
+        return std::nullopt;
+    }
+    // Between a letter and an ideograph, either way round, and between ideographs.
+    if (isIdeographic(previous) || (!word && isWordCharacter(previous)))
+        return true;
+    return std::nullopt;
 }
 
 void MongolParagraph::calculateLineBreaks(double height)
@@ -73,47 +170,92 @@ void MongolParagraph::calculateLineBreaks(double height)
     m_didExceedMaxLines = false;
 
     const int count = static_cast<int>(m_runs.size());
-    int start = 0;
-    double extent = 0.0;
-    double thickness = 0.0;
+    int start = 0;            // the first run of the open line
+    double extent = 0.0;      // the lengths of the runs on the open line
+    int lastBreak = -1;       // the last run after `start` on the open line a line may start with
+    double extentAtBreak = 0.0;
     bool lastEndedWithNewLine = false;
     for (int i = 0; i < count; ++i) {
-        const double length = m_runs[i].shaped->length();
-        const double runThickness = m_runs[i].shaped->thickness();
-        if (extent + length > height && start < i) {
-            addLine(start, i, extent, thickness);
-            start = i;
-            extent = length;
-            thickness = runThickness;
-        } else {
-            extent += length;
-            thickness = std::max(thickness, runThickness);
+        const RunBreak &runBreak = m_runBreaks[i];
+        // A run of nothing but a space (or a line break) hangs like the space before it.
+        if (start < i && runBreak.visibleLength > 0.0
+            && extent + runBreak.visibleLength > height) {
+            if (runBreak.breakBefore) {
+                addLine(start, i, height);
+                start = i;
+                extent = 0.0;
+                lastBreak = -1;
+            } else if (lastBreak > start) {
+                // The run may not start a line: the runs since the last opportunity go with it.
+                addLine(start, lastBreak, height);
+                start = lastBreak;
+                extent -= extentAtBreak;
+                lastBreak = -1;
+            }
+            if (m_didExceedMaxLines)
+                break;
         }
+        if (start < i && runBreak.breakBefore) {
+            lastBreak = i;
+            extentAtBreak = extent;
+        }
+        extent += m_runs[i].shaped->length();
         lastEndedWithNewLine = runEndsWithNewLine(i);
         if (lastEndedWithNewLine) {
-            addLine(start, i + 1, extent, thickness);
+            addLine(start, i + 1, height);
             start = i + 1;
             extent = 0.0;
-            thickness = 0.0;
+            lastBreak = -1;
         }
         if (m_didExceedMaxLines)
             break;
     }
     if (start < count)
-        addLine(start, count, extent, thickness);
+        addLine(start, count, height);
     if (lastEndedWithNewLine)
-        addLine(-1, -1, 0.0, m_lines.empty() ? 0.0 : m_lines.back().thickness);
+        addEmptyLine();
 }
 
-void MongolParagraph::addLine(int start, int end, double height, double thickness)
+bool MongolParagraph::admitLine()
 {
-    if (m_options.maxLines && static_cast<int>(m_lines.size()) >= *m_options.maxLines) {
-        m_didExceedMaxLines = true;
+    // The empty line after a trailing line feed counts too.
+    m_didExceedMaxLines =
+        m_options.maxLines && static_cast<int>(m_lines.size()) >= *m_options.maxLines;
+    return !m_didExceedMaxLines;
+}
+
+void MongolParagraph::addLine(int start, int end, double layoutHeight)
+{
+    if (!admitLine())
         return;
+    LineInfo line;
+    line.firstRun = start;
+    line.endRun = end;
+    line.left = m_lines.empty() ? 0.0 : m_lines.back().left + m_lines.back().thickness;
+    double visible = 0.0; // where the last thing other than a space or line break ends
+    for (int i = start; i < end; ++i) {
+        const ShapedRun &shaped = *m_runs[i].shaped;
+        if (m_runBreaks[i].visibleLength > 0.0)
+            visible = line.fullHeight + m_runBreaks[i].visibleLength;
+        line.fullHeight += shaped.length();
+        line.thickness = std::max(line.thickness, shaped.thickness());
     }
-    m_didExceedMaxLines = false;
-    const double left = m_lines.empty() ? 0.0 : m_lines.back().left + m_lines.back().thickness;
-    m_lines.push_back({start, end, height, thickness, left});
+    // Spaces that run past the height hang: the column ends where its text does.
+    line.height = line.fullHeight > layoutHeight && visible <= layoutHeight ? visible
+                                                                            : line.fullHeight;
+    m_lines.push_back(line);
+}
+
+void MongolParagraph::addEmptyLine()
+{
+    if (!admitLine())
+        return;
+    LineInfo line;
+    if (!m_lines.empty()) {
+        line.thickness = m_lines.back().thickness;
+        line.left = m_lines.back().left + m_lines.back().thickness;
+    }
+    m_lines.push_back(line);
 }
 
 void MongolParagraph::calculateIntrinsicHeight()
@@ -129,13 +271,21 @@ void MongolParagraph::calculateIntrinsicHeight()
         const LineInfo &line = m_lines[i];
         const bool last = i + 1 == m_lines.size();
         if (last || line.endRun < 0 || runEndsWithNewLine(line.endRun - 1)) {
-            hardMaximum = std::max(hardMaximum, line.height);
-        } else {
-            const LineInfo &next = m_lines[i + 1];
-            const double nextRun = next.firstRun >= 0 ? m_runs[next.firstRun].shaped->length() : 0.0;
-            const double candidate = line.height + nextRun;
-            softMinimum = softMinimum ? std::min(*softMinimum, candidate) : candidate;
+            hardMaximum = std::max(hardMaximum, line.fullHeight);
+            continue;
         }
+        // The height at which the next line's first runs that cannot be parted would join
+        // this line.
+        const LineInfo &next = m_lines[i + 1];
+        double nextRuns = 0.0;
+        if (next.firstRun >= 0) {
+            int r = next.firstRun;
+            while (r + 1 < next.endRun && !m_runBreaks[r + 1].breakBefore)
+                nextRuns += m_runs[r++].shaped->length();
+            nextRuns += m_runBreaks[r].visibleLength;
+        }
+        const double candidate = line.fullHeight + nextRuns;
+        softMinimum = softMinimum ? std::min(*softMinimum, candidate) : candidate;
     }
     m_maxIntrinsicHeight = std::max(hardMaximum, softMinimum.value_or(0.0));
 }
@@ -148,6 +298,41 @@ double MongolParagraph::alignmentOffset(double lineHeight) const
     if (!std::isfinite(room) || alignmentFraction(m_options.textAlign) == 0.0)
         return 0.0;
     return alignmentFraction(m_options.textAlign) * room;
+}
+
+double MongolParagraph::lineTop(const LineInfo &line) const
+{
+    return alignmentOffset(line.height);
+}
+
+double MongolParagraph::justifyGap(int lineIndex) const
+{
+    const LineInfo &line = m_lines[lineIndex];
+    const int runCount = line.endRun - line.firstRun;
+    if (m_options.textAlign != MongolTextAlign::justify
+        || lineIndex + 1 >= static_cast<int>(m_lines.size()) || runCount < 2)
+        return 0.0;
+    return finiteOr((m_height - line.height) / (runCount - 1), 0.0);
+}
+
+double MongolParagraph::paintedExtent(int lineIndex) const
+{
+    const LineInfo &line = m_lines[lineIndex];
+    const int runCount = std::max(0, line.endRun - line.firstRun);
+    return line.height + justifyGap(lineIndex) * std::max(0, runCount - 1);
+}
+
+double MongolParagraph::centralLine(const LineInfo &line) const
+{
+    // Upright characters stand centred on the central baseline of the text lying on its side,
+    // as in vertical layout on the web; a column of upright characters alone centres them.
+    std::optional<double> central;
+    for (int i = line.firstRun; i < line.endRun; ++i) {
+        const TextRun &run = m_runs[i];
+        if (!run.upright && run.shaped->length() > 0.0)
+            central = std::max(central.value_or(0.0), run.shaped->centralBaseline());
+    }
+    return central.value_or(line.thickness / 2);
 }
 
 std::pair<int, int> MongolParagraph::visibleLines(const QPainter &painter, QPointF offset) const
@@ -204,32 +389,31 @@ void MongolParagraph::drawLine(QPainter &painter, int lineIndex, bool shouldDraw
     const LineInfo &line = m_lines[lineIndex];
     if (line.firstRun < 0)
         return;
-    double position = alignmentOffset(line.height);
-    const int runCount = line.endRun - line.firstRun;
-    double justifyGap = 0.0;
-    if (m_options.textAlign == MongolTextAlign::justify && lineIndex + 1 < static_cast<int>(m_lines.size())
-        && runCount > 1)
-        justifyGap = finiteOr((m_height - line.height) / (runCount - 1), 0.0);
+    double position = lineTop(line);
+    const double gap = justifyGap(lineIndex);
+    std::optional<double> centre; // found only for a column that holds upright runs
 
     for (int i = line.firstRun; i < line.endRun; ++i) {
         const TextRun &run = m_runs[i];
+        if (run.upright && !centre)
+            centre = centralLine(line);
         if (shouldDrawEllipsis && i + 1 == line.endRun) {
             if (m_maxIntrinsicHeight + m_ellipsis->shaped->thickness() < m_height) {
-                drawRun(painter, run, paintFor(i), position, line.thickness);
+                drawRun(painter, run, paintFor(i), position, centre.value_or(0.0));
                 position += run.shaped->length();
             }
             m_ellipsis->shaped->draw(painter, QPointF(position, 0.0),
                                      paintFor(-1));
             break;
         }
-        drawRun(painter, run, paintFor(i), position, line.thickness);
-        position += run.shaped->length() + justifyGap;
+        drawRun(painter, run, paintFor(i), position, centre.value_or(0.0));
+        position += run.shaped->length() + gap;
     }
 }
 
 void MongolParagraph::drawRun(QPainter &painter, const TextRun &run,
                               const std::vector<PaintPiece> &paint, double position,
-                              double lineThickness) const
+                              double centre) const
 {
     const ShapedRun &shaped = *run.shaped;
     if (!run.upright) {
@@ -237,10 +421,11 @@ void MongolParagraph::drawRun(QPainter &painter, const TextRun &run,
         return;
     }
     // Turned back upright, the run's top-to-bottom extent lies along the column: centre the em box
-    // of the font that draws it on the run's place there, and its advance across the column.
+    // of the font that draws it on the run's place there, and its advance across the column on
+    // the column's central line.
     painter.save();
     painter.translate(position + shaped.length() / 2 - shaped.drawnEmBoxCentre(),
-                      (lineThickness - shaped.length()) / 2);
+                      centre - shaped.length() / 2);
     painter.rotate(-90.0);
     painter.translate(-shaped.length(), 0.0);
     shaped.draw(painter, QPointF(0.0, 0.0), paint);
@@ -270,8 +455,8 @@ std::vector<MongolLineMetrics> MongolParagraph::computeLineMetrics() const
                 current.descent = std::max(current.descent, shaped.descent());
                 current.unscaledAscent = std::max(current.unscaledAscent, shaped.unscaledAscent());
                 current.width = std::max(current.width, shaped.thickness());
-                current.height += shaped.length();
             }
+            current.height = line.height;
             current.hardBreak = runEndsWithNewLine(line.endRun - 1);
             current.baseline = previous
                                    ? previous->baseline + previous->ascent + current.descent
@@ -291,7 +476,6 @@ TextPosition MongolParagraph::getPositionForOffset(QPointF offset) const
     if (m_lines.empty())
         return {0, TextAffinity::downstream};
     const double dx = offset.x();
-    const double dy = offset.y();
     auto found = std::lower_bound(m_lines.begin(), m_lines.end(), dx,
                                   [](const LineInfo &line, double x) {
                                       return line.left + line.thickness < x;
@@ -303,22 +487,26 @@ TextPosition MongolParagraph::getPositionForOffset(QPointF offset) const
     if (line.firstRun < 0)
         return {static_cast<int>(m_text.size()), TextAffinity::downstream};
 
+    // Along the column, measured from where the line is painted; a point in a justify gap
+    // belongs to the nearer run.
+    const double dy = offset.y() - lineTop(line);
+    const double gap = justifyGap(static_cast<int>(found - m_lines.begin()));
     int runIndex = line.endRun - 1;
     double position = 0.0;
     double runStart = 0.0;
     bool hit = false;
     for (int i = line.firstRun; i < line.endRun; ++i) {
         const double length = m_runs[i].shaped->length();
-        if (position + length >= dy) {
+        if (position + length + gap / 2 >= dy) {
             runIndex = i;
             runStart = position;
             hit = true;
             break;
         }
-        position += length;
+        position += length + gap;
     }
     if (!hit)
-        runStart = position - m_runs[runIndex].shaped->length();
+        runStart = position - gap - m_runs[runIndex].shaped->length();
     const TextRun &run = m_runs[runIndex];
     const int result = run.start + run.shaped->offsetForX(dy - runStart);
     return {result, result == run.end ? TextAffinity::upstream : TextAffinity::downstream};
@@ -331,11 +519,14 @@ std::vector<QRectF> MongolParagraph::getBoxesForRange(int start, int end) const
     if (start < 0 || start > length)
         return boxes;
     const int clampedEnd = std::min(end, length);
-    for (const LineInfo &line : m_lines) {
+    for (int index = 0; index < static_cast<int>(m_lines.size()); ++index) {
+        const LineInfo &line = m_lines[index];
         if (line.firstRun < 0) {
-            if (end > length)
-                boxes.emplace_back(QPointF(line.left, 0.0),
-                                   QPointF(line.left + line.thickness, 0.0));
+            if (end > length) {
+                const double top = lineTop(line);
+                boxes.emplace_back(QPointF(line.left, top),
+                                   QPointF(line.left + line.thickness, top));
+            }
             continue;
         }
         const int lineStart = m_runs[line.firstRun].start;
@@ -343,56 +534,67 @@ std::vector<QRectF> MongolParagraph::getBoxesForRange(int start, int end) const
         if (lastCharacter < start)
             continue;
         if (lineStart < start || lastCharacter >= clampedEnd) {
-            const QRectF box = boxFromLine(line, start, clampedEnd, line.left);
+            const QRectF box = boxFromLine(index, start, clampedEnd);
             if (!box.isNull())
                 boxes.push_back(box);
             if (lastCharacter >= clampedEnd - 1)
                 break;
         } else {
-            boxes.emplace_back(line.left, 0.0, line.thickness, line.height);
+            boxes.emplace_back(line.left, lineTop(line), line.thickness, paintedExtent(index));
         }
     }
     return boxes;
 }
 
-QRectF MongolParagraph::boxFromLine(const LineInfo &line, int start, int end, double x) const
+QRectF MongolParagraph::boxFromLine(int lineIndex, int start, int end) const
 {
+    const LineInfo &line = m_lines[lineIndex];
+    const double lineStart = lineTop(line);
+    const double gap = justifyGap(lineIndex);
+    double position = lineStart; // where the current run starts
     double top = 0.0;
-    double covered = 0.0;
+    double bottom = 0.0;
+    bool covered = false;
     double thickness = 0.0;
     for (int i = line.firstRun; i < line.endRun; ++i) {
         const TextRun &run = m_runs[i];
         const double length = run.shaped->length();
         if (run.start >= end)
             break;
-        if (run.end <= start) {
-            top += length;
-            continue;
-        }
-        if (run.start >= start && run.end <= end) {
-            thickness = std::max(thickness, run.shaped->thickness());
-            covered += length;
-            if (run.end == end)
-                break;
-            continue;
-        }
-        const std::vector<QRectF> boxes =
-            run.shaped->boxesForRange(start - run.start, end - run.start);
-        if (!boxes.empty()) {
-            top += boxes.front().left();
-            covered += boxes.front().width();
-            thickness = std::max(thickness, boxes.front().bottom());
+        if (run.end > start) {
+            double from = 0.0;
+            double to = length;
+            double runThickness = run.shaped->thickness();
+            if (run.start < start || run.end > end) {
+                const std::vector<QRectF> parts =
+                    run.shaped->boxesForRange(start - run.start, end - run.start);
+                if (parts.empty()) {
+                    if (run.end >= end)
+                        break;
+                    position += length + gap;
+                    continue;
+                }
+                from = parts.front().left();
+                to = parts.front().right();
+                runThickness = parts.front().bottom();
+            }
+            if (!covered)
+                top = position + from;
+            bottom = position + to;
+            covered = true;
+            thickness = std::max(thickness, runThickness);
             if (run.end >= end)
                 break;
-        } else {
-            if (run.end >= end)
-                break;
-            top += length;
         }
+        position += length + gap;
     }
-    if (thickness == 0.0 || covered == 0.0)
+    // A hanging space is squeezed into the end of the column.
+    const double limit = lineStart + paintedExtent(lineIndex);
+    top = std::min(top, limit);
+    bottom = std::min(bottom, limit);
+    if (!covered || thickness == 0.0 || bottom <= top)
         return {};
-    return QRectF(QPointF(x, top), QPointF(x + thickness, top + covered));
+    return QRectF(QPointF(line.left, top), QPointF(line.left + thickness, bottom));
 }
 
 // ---- Boundaries

@@ -35,8 +35,11 @@ public:
     MongolParagraph &operator=(const MongolParagraph &) = delete;
     ~MongolParagraph();
 
-    // Breaks the text into columns of at most constraints.height (a run longer than that gets a
-    // column of its own and overflows it). A layout at the previous height does nothing.
+    // Breaks the text into columns of at most constraints.height, only where the line breaking
+    // rules of Unicode allow (so closing punctuation never starts a column and opening
+    // punctuation never ends one). A space at the end of a column hangs: it never makes the
+    // column break. Runs that cannot be parted and are together longer than the height get a
+    // column of their own and overflow it. A layout at the previous height does nothing.
     void layout(const MongolParagraphConstraints &constraints);
 
     const QString &text() const { return m_text; }
@@ -64,7 +67,7 @@ public:
     void draw(QPainter &painter, QPointF offset) const;
 
     // Rectangles covering [start, end) in the paragraph frame, one per column touched; empty
-    // when start is outside the text. Alignment offsets are not applied.
+    // when start is outside the text. Boxes lie where the text is painted, alignment included.
     std::vector<QRectF> getBoxesForRange(int start, int end) const;
     // The text position nearest to `offset` (a point in the paragraph frame).
     TextPosition getPositionForOffset(QPointF offset) const;
@@ -79,10 +82,18 @@ private:
     friend class MongolParagraphBuilder;
 
     using TextRun = BuiltRun;
+    // What line breaking needs of a run beyond its shaped length; found once per paragraph.
+    struct RunBreak {
+        double visibleLength = 0.0; // the length without a trailing space, which may hang
+        bool breakBefore = false;   // a column may start with this run (line break rules)
+    };
     struct LineInfo {
         int firstRun = -1; // -1 for the empty line after a trailing line feed
         int endRun = -1;
-        double height = 0.0;    // extent along the column
+        // Extent along the column as painted: the runs' lengths, less a trailing space that
+        // hangs past the layout height.
+        double height = 0.0;
+        double fullHeight = 0.0; // the runs' lengths, a hanging space included
         double thickness = 0.0;
         double left = 0.0;      // x of the column's left edge in the paragraph frame
     };
@@ -93,14 +104,22 @@ private:
     const std::vector<PaintPiece> &paintFor(int runIndex) const;
     QStringView runText(const TextRun &run) const;
     bool runEndsWithNewLine(int runIndex) const;
+    void findRunBreaks();
+    std::optional<bool> knownBreakBefore(int offset) const;
     void calculateLineBreaks(double height);
-    void addLine(int start, int end, double height, double thickness);
+    bool admitLine();
+    void addLine(int start, int end, double layoutHeight);
+    void addEmptyLine();
+    double justifyGap(int lineIndex) const;
+    double lineTop(const LineInfo &line) const;
+    double paintedExtent(int lineIndex) const;
+    double centralLine(const LineInfo &line) const;
     void calculateIntrinsicHeight();
     void drawLine(QPainter &painter, int lineIndex, bool shouldDrawEllipsis) const;
     void drawRun(QPainter &painter, const TextRun &run, const std::vector<PaintPiece> &paint,
-                 double position, double lineThickness) const;
+                 double position, double centre) const;
     std::pair<int, int> visibleLines(const QPainter &painter, QPointF offset) const;
-    QRectF boxFromLine(const LineInfo &line, int start, int end, double x) const;
+    QRectF boxFromLine(int lineIndex, int start, int end) const;
     int runFromOffset(int offset) const;
     double alignmentOffset(double lineHeight) const;
 
@@ -113,6 +132,7 @@ private:
     int m_ellipsisPaint = 0;
     MongolParagraphOptions m_options;
 
+    std::vector<RunBreak> m_runBreaks; // per run, filled by the first layout
     std::vector<LineInfo> m_lines;
     std::optional<double> m_layoutHeight;
     double m_width = 0.0;

@@ -1,5 +1,7 @@
 #include "vertical_text/base/mongol_paragraph_builder.h"
 
+#include "vertical_text/base/bundled_font.h"
+
 #include <QStringList>
 #include <QTextBoundaryFinder>
 
@@ -19,6 +21,7 @@ const QColor unsetTextColor = QColor::fromRgba(0xFF000000);
 // A run style ready for building: how it shapes and how it paints.
 struct ResolvedStyle {
     ShapingStyle shaping;
+    ShapingStyle emojiShaping; // the same, with the colour-emoji families among the fallbacks
     PaintPiece paint; // start and length filled in per run
 };
 
@@ -32,6 +35,10 @@ ResolvedStyle resolve(const TextStyle &style, const QColor &defaultColor)
                                  + QString::number(font.pixelSize()) + u'|'
                                  + QString::number(font.weight()) + u'|'
                                  + QString::number(resolved.shaping.lineHeight);
+    resolved.emojiShaping = resolved.shaping;
+    resolved.emojiShaping.font = font;
+    resolved.emojiShaping.font.setFamilies(withColourEmoji(font.families()));
+    resolved.emojiShaping.signature += QStringLiteral("|emoji");
     resolved.shaping.font = std::move(font);
     resolved.paint.color = style.color.value_or(defaultColor);
     resolved.paint.backgroundColor = style.backgroundColor;
@@ -276,7 +283,11 @@ bool MongolParagraphBuilder::shapeRange(int from, int to, const std::optional<Ne
     int runStart = from;
     for (std::size_t i = 0; i < segments.size(); ++i) {
         const Segment &segment = segments[i];
-        const ShapingStyle *shaping = &resolved.at(segment.style).shaping;
+        const ResolvedStyle &style = resolved.at(segment.style);
+        const bool emoji = segment.upright
+                           && LineBreaker::isEmojiCluster(QStringView(m_plainText).sliced(
+                               segment.start, segment.end - segment.start));
+        const ShapingStyle *shaping = emoji ? &style.emojiShaping : &style.shaping;
         const int length = segment.end - segment.start;
         // Pieces of one word that differ only in colour shape as one piece.
         if (!pieces.empty() && pieces.back().style->signature == shaping->signature)

@@ -1,5 +1,6 @@
 #include "vertical_text/base/shaped_run.h"
 
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QRawFont>
@@ -118,6 +119,33 @@ double ShapedRun::drawnEmBoxCentre() const
         m_drawnEmBoxCentre = m_ascent + (descent - ascent) / 2;
     }
     return *m_drawnEmBoxCentre;
+}
+
+double ShapedRun::centralBaseline() const
+{
+    if (!m_centralBaseline) {
+        const QFontMetricsF metrics(m_layout.font());
+        const double extent = metrics.ascent() + metrics.descent();
+        const double em = m_layout.font().pixelSize() > 0 ? m_layout.font().pixelSize()
+                                                          : metrics.height();
+        // The glyphs' baseline lies at m_ascent below the top edge (see draw()).
+        m_centralBaseline = extent > 0.0
+                                ? m_ascent - em * (metrics.ascent() - metrics.descent()) / (2 * extent)
+                                : m_thickness / 2;
+    }
+    return *m_centralBaseline;
+}
+
+double ShapedRun::lengthWithoutTrailingSpace() const
+{
+    if (!m_lengthWithoutTrailingSpace) {
+        const QString text = m_layout.text();
+        m_lengthWithoutTrailingSpace =
+            text.endsWith(u' ') && m_layout.lineCount() > 0
+                ? m_layout.lineAt(0).cursorToX(static_cast<int>(text.size()) - 1)
+                : m_length;
+    }
+    return *m_lengthWithoutTrailingSpace;
 }
 
 std::vector<QRectF> ShapedRun::boxesForRange(int start, int end) const

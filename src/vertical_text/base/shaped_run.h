@@ -64,6 +64,12 @@ public:
     // fallback (a CJK font for an ideograph) draws every glyph, so they cannot centre an upright
     // character in its place.
     double drawnEmBoxCentre() const;
+    // Distance from the run's top edge to its central baseline: the middle of the em box of its
+    // first font, the font's ascent and descent scaled to add up to one em (as vertical layout
+    // on the web centres text on its side). Upright characters in a column stand on it.
+    double centralBaseline() const;
+    // The length without a space that ends the run (the whole length without one).
+    double lengthWithoutTrailingSpace() const;
 
     // Draws with the run's top-left corner at `topLeft` in the painter's current frame.
     void draw(QPainter &painter, QPointF topLeft, const std::vector<PaintPiece> &paint) const;
@@ -84,6 +90,8 @@ private:
     double m_unscaledAscent = 0.0;
     double m_glyphShift = 0.0; // how far a changed line height moves the glyphs down
     mutable std::optional<double> m_drawnEmBoxCentre; // found on first use: only upright runs ask
+    mutable std::optional<double> m_centralBaseline;  // found on first use: only mixed columns ask
+    mutable std::optional<double> m_lengthWithoutTrailingSpace; // found on first use, then shared
 };
 
 } // namespace quilvane

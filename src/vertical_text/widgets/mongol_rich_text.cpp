@@ -61,7 +61,7 @@ int MongolRichText::widthForHeight(int height) const
     // depend on the maximum height only.
     MongolTextPainter &painter = m_renderParagraph->textPainter();
     try {
-        painter.layout(0.0, std::max(height, 0));
+        painter.layout(std::max(height, 0), std::max(height, 0));
         return ceilToInt(painter.width());
     } catch (const std::exception &error) {
         qWarning("MongolRichText.widthForHeight: %s", error.what());
@@ -95,7 +95,10 @@ QSize MongolRichText::minimumSizeHint() const
 
 void MongolRichText::layoutToWidget()
 {
-    m_renderParagraph->layout(BoxConstraints{0.0, double(width()), 0.0, double(height())});
+    // The text is as tall as the widget, so a centred or bottom-aligned text is centred in the
+    // widget or put at its bottom, not within the extent of its own longest column.
+    m_renderParagraph->layout(
+        BoxConstraints{0.0, double(width()), double(height()), double(height())});
 }
 
 void MongolRichText::textGeometryChanged()

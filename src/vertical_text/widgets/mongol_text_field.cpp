@@ -98,6 +98,7 @@ MongolEditableText MongolTextField::editableConfig()
     editable.cursorWidth = m_config.cursorWidth;
     editable.scrollPadding = m_config.scrollPadding;
     editable.toolbarOptions = m_config.toolbarOptions;
+    editable.buildTextSpan = m_config.buildTextSpan;
     editable.onSelectionChanged = [this](const TextSelection &s, SelectionChangedCause cause) {
         handleSelectionChanged(s, cause);
     };

@@ -34,6 +34,9 @@ struct MongolTextFieldConfig {
     // The theme's primary colour gives the caret, the selection and the handles their colour.
     QColor primaryColor = QColor(0xFF6750A4);
     bool darkTheme = false;
+    // Handed to the editable text: builds the spans shown (for example with search matches).
+    std::function<TextSpan(const TextEditingValue &, const TextStyle &, bool markComposing)>
+        buildTextSpan;
 };
 
 // The ready-made vertical text field: the editable vertical text inside its decoration, with

@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyleOptionMenuItem>
 #include <QToolButton>
 
 namespace quilvane {
@@ -30,6 +31,29 @@ constexpr int recentLabelWidth = 260;
 const QString recentPrefix = QStringLiteral("recent:");
 const QString fontPrefix = QStringLiteral("font:");
 constexpr const char *symbolProperty = "quilvaneSymbol";
+constexpr const char *textColorProperty = "quilvaneTextColor";
+
+// A menu whose items may carry their own text colour (the font items of the View menu).
+class ColoredMenu : public QMenu {
+public:
+    using QMenu::QMenu;
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const override
+    {
+        QMenu::initStyleOption(option, action);
+        const QVariant color = action->property(textColorProperty);
+        if (!color.isValid())
+            return;
+        for (const QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            for (const QPalette::ColorRole role :
+                 {QPalette::Text, QPalette::ButtonText, QPalette::WindowText}) {
+                option->palette.setColor(group, role, color.value<QColor>());
+            }
+        }
+    }
+};
 
 QColor withOpacity(QColor color, double opacity)
 {
@@ -57,7 +81,7 @@ DesktopMenuBar::DesktopMenuBar(const CommandContext &context, QWidget *parent)
     , m_theme(AppTheme::light())
     , m_fileMenu(new QMenu(this))
     , m_editMenu(new QMenu(this))
-    , m_viewMenu(new QMenu(this))
+    , m_viewMenu(new ColoredMenu(this))
     , m_helpMenu(new QMenu(this))
     , m_title(new QLabel(this))
 {
@@ -297,6 +321,18 @@ void DesktopMenuBar::rebuildViewMenu()
             QFont font = action->font();
             font.setBold(true);
             action->setFont(font);
+        }
+        // Disabled: faint; the current standard font in the primary colour, the current
+        // Menksoft font in the tertiary colour; others in the menu's own colour.
+        const ColorScheme &scheme = m_theme.colorScheme;
+        if (!enabled) {
+            QColor faint = scheme.onSurface;
+            faint.setAlphaF(0.25f);
+            action->setProperty(textColorProperty, faint);
+        } else if (name == current) {
+            action->setProperty(textColorProperty, name == EditorProvider::menksoftFont()
+                                                       ? scheme.tertiary
+                                                       : scheme.primary);
         }
         fonts->addAction(action);
     };

@@ -1,6 +1,6 @@
 #include "code_conversion/menksoft/menksoft_to_unicode.h"
 
-#include "code_conversion/menksoft/letter_notation.h"
+#include "code_conversion/shared/letter_notation.h"
 #include "code_conversion/menksoft/menksoft_fixed_words.h"
 #include "code_conversion/shared/fixed_words.h"
 #include "code_conversion/unicode/unicode_to_menksoft.h"

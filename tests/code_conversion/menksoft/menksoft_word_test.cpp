@@ -1,6 +1,6 @@
 #include "code_conversion/menksoft/menksoft_word.h"
 
-#include "code_conversion/menksoft/letter_notation.h"
+#include "code_conversion/shared/letter_notation.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include "code_conversion/shared/fixed_words.h"
 #include "code_conversion/shared/mongol_code.h"
+#include "code_conversion/unicode/unicode_fixed_words.h"
 
 #include <gtest/gtest.h>
 

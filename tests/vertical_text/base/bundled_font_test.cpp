@@ -42,6 +42,13 @@ TEST(BundledFontTest, FamilyListPutsTheBundledFontBeforeTheGeneralFallbacks)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(fontFamilyList(c.requested, c.fallback), c.expected);
     }
+
+    // Emoji look in the colour-emoji families before the general one.
+    EXPECT_EQ(withColourEmoji(fontFamilyList("OyunHaraTig")),
+              (QStringList{"OyunHaraTig", bundled, "PingFang SC", "Microsoft YaHei", "SimSun",
+                           "Noto Color Emoji", "Segoe UI Emoji", "sans-serif"}));
+    EXPECT_EQ(withColourEmoji({"Segoe UI Emoji", "A"}),
+              (QStringList{"A", "Noto Color Emoji", "Segoe UI Emoji"}));
 }
 
 // With a missing requested family, the bundled font must take the whole word, so the suffix
@@ -52,7 +59,7 @@ TEST(BundledFontTest, SuffixAfterNarrowNoBreakSpaceKeepsItsFormWhenTheRequestedF
 
     TextStyle missing;
     missing.fontFamily = "OyunHaraTig";
-    missing.fontFamilyFallback = cjkFallbackFamilies();
+    missing.fontFamilyFallback = fallbackFamilies();
     missing.fontSize = 24;
     ASSERT_FALSE(QFontDatabase::hasFamily("OyunHaraTig"));
     const ShapingStyle withFallback{missing.toFont(), 0.0, "fallback"};

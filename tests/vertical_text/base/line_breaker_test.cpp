@@ -36,6 +36,16 @@ TEST(LineBreakerTest, SegmentsEndAfterBreakCharactersAndAroundUprightClusters)
         // An emoji with a skin tone is one upright cluster, surrogates and all.
         {u"a\U0001F44D\U0001F3FDb"_qs,
          {{"a", false}, {u"\U0001F44D\U0001F3FD"_qs, true}, {"b", false}}},
+        // So are a joined emoji, a flag, a keycap and symbols shown as emoji.
+        {u"a👨‍👩‍👧b"_qs,
+         {{"a", false}, {u"👨‍👩‍👧"_qs, true}, {"b", false}}},
+        {u"🇲🇳"_qs, {{u"🇲🇳"_qs, true}}},
+        {u"1#️⃣"_qs, {{"1", false}, {u"#️⃣"_qs, true}}},
+        {u"a❤️☕✌🏽"_qs,
+         {{"a", false}, {u"❤️"_qs, true}, {u"☕"_qs, true},
+          {u"✌🏽"_qs, true}}},
+        // Without the emoji selector a text symbol lies with the text.
+        {u"a❤b"_qs, {{u"a❤b"_qs, false}}},
         // Windows line ends break a column like a line feed.
         {"ab\r\ncd", {{"ab\r\n", false}, {"cd", false}}},
         {"a\rb", {{"a\rb", false}}},

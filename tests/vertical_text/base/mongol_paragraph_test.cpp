@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <QtMath>
 
 namespace quilvane::testing {
@@ -118,6 +119,75 @@ TEST(MongolParagraphTest, BreaksLinesWhereTheNextRunWouldExceedTheHeight)
     }
 }
 
+// The columns of a laid-out paragraph, as text ranges in order.
+std::vector<TextRange> columnsOf(const MongolParagraph &paragraph)
+{
+    std::vector<TextRange> columns;
+    for (int offset = 0; offset < paragraph.text().size(); ++offset) {
+        const TextRange line = paragraph.getLineBoundary({offset});
+        if (columns.empty() || !(columns.back() == line))
+            columns.push_back(line);
+    }
+    return columns;
+}
+
+TEST(MongolParagraphTest, ClosingPunctuationNeverStartsAColumnNorOpeningPunctuationEndsOne)
+{
+    const QString closing = u"，。、：；！？》」』）︾〉】〕᠂᠃"_qs;
+    const QString opening = u"《「『（︽〈【〔"_qs;
+    const QString texts[] = {
+        u"ᠮᠣᠩᠭᠣᠯ 中文》，ᠪᠢᠴᠢᠭ 《ᠮᠣᠩᠭᠣᠯ》 「中」。ᠠᠪᠤ ᠡᠵᠢ"_qs,
+        u"中文中文》，中文（ᠮᠣᠩᠭᠣᠯ）、『字』！中文中文"_qs,
+        u"ᠬᠦᠮᠦᠨ ᠪᠦᠷ ︽ᠲᠥᠷᠥᠵᠦ︾ ᠮᠡᠨᠳᠡᠯᠡᠬᠦ，ᠡᠷᠬᠡ 《中》， ᠴᠢᠯᠥᠭᠡ ᠲᠡᠢ᠂ ᠠᠳᠠᠯᠢᠬᠠᠨ"_qs,
+        u"abc 中》，def 「한국어」 😀》 ᠠᠪᠤ"_qs,
+        u"( ᠠᠪᠤ ) ᠡᠵᠢ ¿ᠠᠬᠠ? 中々 ᠪᠠ，中 ー ᠠ 1,234 ᠠ‍ᠠ 🇲🇳🇲🇳 ᠮᠣᠩᠭᠣᠯ"_qs,
+    };
+    int columnsSeen = 0;
+    for (const QString &text : texts) {
+        auto paragraph = buildParagraph(text);
+        for (double height = 10; height <= 400; height += 3) {
+            SCOPED_TRACE((text + " at " + QString::number(height)).toStdString());
+            paragraph->layout({height});
+            const std::vector<TextRange> columns = columnsOf(*paragraph);
+            columnsSeen += static_cast<int>(columns.size());
+            QTextBoundaryFinder rules(QTextBoundaryFinder::Line, text);
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                // Every column starts where the rules of UAX #14 allow a break.
+                rules.setPosition(columns[i].start);
+                EXPECT_TRUE(rules.isAtBoundary()) << columns[i].start;
+                const QString column = columns[i].textInside(text).trimmed();
+                ASSERT_FALSE(column.isEmpty());
+                if (i > 0)
+                    EXPECT_FALSE(closing.contains(column.front())) << column.toStdString();
+                if (i + 1 < columns.size())
+                    EXPECT_FALSE(opening.contains(column.back())) << column.toStdString();
+            }
+        }
+    }
+    EXPECT_GT(columnsSeen, 1000); // the heights break the texts in many places
+}
+
+TEST(MongolParagraphTest, ASpaceEndingAColumnHangsInsteadOfBreakingIt)
+{
+    const double words = lengthOf(u"ᠠᠪᠤ ᠡᠵᠢ"_qs);
+    const double space = lengthOf(u"ᠠᠪᠤ ᠡᠵᠢ "_qs) - words;
+    ASSERT_GT(space, 1.0);
+    // The height holds both words but not the space after the second.
+    auto paragraph = layoutParagraph(u"ᠠᠪᠤ ᠡᠵᠢ ᠠᠬᠠ"_qs, words + space / 2);
+    ASSERT_EQ(paragraph->lineCount(), 2);
+    EXPECT_EQ(paragraph->getLineBoundary({0}), (TextRange{0, 8}));
+    // The column ends where its letters do; the caret after the space stays in it.
+    const auto metrics = paragraph->computeLineMetrics();
+    EXPECT_DOUBLE_EQ(metrics[0].height, words);
+    const std::vector<QRectF> boxes = paragraph->getBoxesForRange(0, 8);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_LE(boxes[0].bottom(), words + space / 2);
+
+    // A second space neither takes a column of its own nor breaks one.
+    auto doubled = layoutParagraph(u"ᠠᠪᠤ ᠡᠵᠢ  ᠠᠬᠠ"_qs, words + space / 2);
+    EXPECT_EQ(columnsOf(*doubled), (std::vector<TextRange>{{0, 9}, {9, 12}}));
+}
+
 TEST(MongolParagraphTest, ATrailingLineFeedAddsAnEmptyLine)
 {
     auto paragraph = layoutParagraph("a\n", unbounded);
@@ -192,11 +262,13 @@ TEST(MongolParagraphTest, IntrinsicHeightsDescribeTheLineBreaking)
     paragraph->layout({first + second});
     EXPECT_DOUBLE_EQ(paragraph->minIntrinsicHeight(), longest);
     EXPECT_DOUBLE_EQ(paragraph->maxIntrinsicHeight(), first + second + third);
+    // The space ending a column hangs: the next word joins once its letters fit.
     paragraph->layout({first});
-    EXPECT_DOUBLE_EQ(paragraph->maxIntrinsicHeight(), std::min(first + second, second + third));
+    EXPECT_DOUBLE_EQ(paragraph->maxIntrinsicHeight(),
+                     std::min(first + lengthOf(u"ᠡᠵᠢ"_qs), second + third));
 }
 
-TEST(MongolParagraphTest, AlignmentMovesLinesButNotTheirBoxesOrPositions)
+TEST(MongolParagraphTest, AlignmentMovesLinesWithTheirBoxesAndPositions)
 {
     const double height = 200;
     const double lineHeight = lengthOf(threeWords);
@@ -216,8 +288,11 @@ TEST(MongolParagraphTest, AlignmentMovesLinesButNotTheirBoxesOrPositions)
         const auto metrics = paragraph->computeLineMetrics();
         ASSERT_EQ(metrics.size(), 1u);
         EXPECT_DOUBLE_EQ(metrics[0].top, c.top);
-        EXPECT_EQ(paragraph->getBoxesForRange(1, 6), reference->getBoxesForRange(1, 6));
-        EXPECT_EQ(paragraph->getPositionForOffset({5, 30}),
+        std::vector<QRectF> shifted = reference->getBoxesForRange(1, 6);
+        for (QRectF &box : shifted)
+            box.translate(0, c.top);
+        EXPECT_EQ(paragraph->getBoxesForRange(1, 6), shifted);
+        EXPECT_EQ(paragraph->getPositionForOffset({5, 30 + c.top}),
                   reference->getPositionForOffset({5, 30}));
     }
 }

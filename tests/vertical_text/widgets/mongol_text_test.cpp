@@ -66,6 +66,39 @@ TEST(MongolTextTest, StyleIsMergedOverTheInheritedOneWhenItInherits)
     EXPECT_EQ(plain.effectiveStyle().color, QColor(Qt::darkGreen));
 }
 
+TEST(MongolTextTest, CentredAndBottomAlignedTextSitsWhereItsAlignmentSaysInATallWidget)
+{
+    const QString word = QString::fromUtf8("ᠮᠣᠩᠭᠣᠯ");
+    const double extent = testing::lengthOf(word);
+    const int height = 400;
+    const struct {
+        MongolTextAlign align;
+        double top; // of the word's place in the widget
+    } cases[] = {
+        {MongolTextAlign::top, 0.0},
+        {MongolTextAlign::center, (height - extent) / 2},
+        {MongolTextAlign::bottom, height - extent},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(toString(c.align).toStdString());
+        MongolText text(word);
+        text.setDefaultTextStyle(DefaultTextStyle{bundledStyle(), std::nullopt});
+        text.setTextAlign(c.align);
+        text.resize(80, height);
+        const QImage image = text.grab().toImage();
+        const QRgb background = image.pixel(image.width() - 1, 0);
+        QRect ink;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != background)
+                    ink |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(ink.isNull());
+        // Glyphs may reach a few pixels past their advance.
+        EXPECT_NEAR(ink.top(), c.top, 4.0);
+        EXPECT_NEAR(ink.bottom() + 1, c.top + extent, 4.0);
+    }
+}
+
 TEST(MongolTextTest, EmptyStringTakesTheSmallestSizeAllowed)
 {
     MongolText text;

@@ -178,6 +178,15 @@ TEST(DesktopMenuBarTest, ViewMenuMarksTheCurrentFontAndEnablesOnlyFontsOfTheText
         }
     };
     expectFonts({{true, true}, {true, false}, {false, false}});
+    const auto textColor = [&f](const char *name) {
+        return item(*f.bar().viewMenu(), QString::fromLatin1(name))
+            ->property("quilvaneTextColor")
+            .value<QColor>();
+    };
+    const ColorScheme &scheme = f.screen().theme().colorScheme;
+    EXPECT_EQ(textColor("font:OyunHaraTig"), scheme.primary);
+    EXPECT_FALSE(textColor("font:OyunAgulaTig").isValid());
+    EXPECT_NEAR(textColor("font:MenksoftHara").alphaF(), 0.25, 0.01);
 
     f.choose(f.bar().viewMenu(), QStringLiteral("font:OyunAgulaTig"));
     EXPECT_EQ(f.editor().activeFont(), QStringLiteral("OyunAgulaTig"));
@@ -187,6 +196,7 @@ TEST(DesktopMenuBarTest, ViewMenuMarksTheCurrentFontAndEnablesOnlyFontsOfTheText
     f.editor().convertToMenksoft();
     ASSERT_TRUE(f.editor().isMenksoftEncoding());
     expectFonts({{false, false}, {false, false}, {true, true}});
+    EXPECT_EQ(textColor("font:MenksoftHara"), scheme.tertiary);
 
     f.choose(f.bar().viewMenu(), QStringLiteral("toggle_theme"));
     f.choose(f.bar().viewMenu(), QStringLiteral("toggle_read"));

@@ -132,17 +132,22 @@ void MongolTextSelectionOverlay::rebuild()
         if (!m_endPoints.empty())
             m_endHandle->setEndPoint(m_endPoints.back());
     }
-    if (m_toolbar && m_editable && !m_endPoints.empty()) {
-        const QRectF region(toWindow({0, 0}), QSizeF(m_editable->size()));
-        std::vector<QPointF> local;
-        for (const QPointF &point : m_endPoints)
-            local.push_back(point - region.topLeft());
-        const QPointF midpoint = selection::selectionMidpoint(local, m_lineWidthAtStart,
-                                                              m_lineWidthAtEnd, region.height());
-        m_toolbar->setAnchors(
-            selection::toolbarAnchors(region, local, m_lineWidthAtStart, midpoint));
-    }
+    if (m_toolbar && m_editable && !m_endPoints.empty())
+        m_toolbar->setAnchors(toolbarPlace().anchors);
     updateVisibility();
+}
+
+MongolTextSelectionOverlay::ToolbarPlace MongolTextSelectionOverlay::toolbarPlace() const
+{
+    ToolbarPlace place;
+    place.region = QRectF(toWindow({0, 0}), QSizeF(m_editable->size()));
+    for (const QPointF &point : m_endPoints)
+        place.endPoints.push_back(point - place.region.topLeft());
+    place.midpoint = selection::selectionMidpoint(place.endPoints, m_lineWidthAtStart,
+                                                  m_lineWidthAtEnd, place.region.height());
+    place.anchors = selection::toolbarAnchors(place.region, place.endPoints, m_lineWidthAtStart,
+                                              place.midpoint);
+    return place;
 }
 
 void MongolTextSelectionOverlay::updateVisibility()
@@ -208,14 +213,9 @@ void MongolTextSelectionOverlay::showToolbar()
     const ClipboardStatus status = clipboard && !clipboard->text().isEmpty()
                                        ? ClipboardStatus::pasteable
                                        : ClipboardStatus::notPasteable;
-    const QRectF region(toWindow({0, 0}), QSizeF(m_editable->size()));
-    std::vector<QPointF> local;
-    for (const QPointF &point : m_endPoints)
-        local.push_back(point - region.topLeft());
-    const QPointF midpoint = selection::selectionMidpoint(local, m_lineWidthAtStart,
-                                                          m_lineWidthAtEnd, region.height());
+    const ToolbarPlace place = toolbarPlace();
     m_toolbar = MongolTextSelectionControls::buildToolbar(
-        window(), region, m_lineWidthAtStart, midpoint, local,
+        window(), place.region, m_lineWidthAtStart, place.midpoint, place.endPoints,
         MongolTextSelectionControls::offered(facts, operations), status, m_look.darkTheme);
     updateVisibility();
 }

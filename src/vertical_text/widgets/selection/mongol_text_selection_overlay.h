@@ -56,6 +56,15 @@ private:
     MongolRenderEditable &render() const;
     QWidget *window() const;
     QPointF toWindow(QPointF local) const;
+    // The editing region in the window, the end points and midpoint in the region, and the
+    // toolbar's anchors.
+    struct ToolbarPlace {
+        QRectF region;
+        std::vector<QPointF> endPoints;
+        QPointF midpoint;
+        selection::ToolbarAnchors anchors;
+    };
+    ToolbarPlace toolbarPlace() const;
     void refreshGeometry();
     void rebuild();
     void updateVisibility();

@@ -1,4 +1,4 @@
-#include "code_conversion/menksoft/letter_notation.h"
+#include "code_conversion/shared/letter_notation.h"
 
 #include "code_conversion/shared/mongol_code.h"
 
@@ -24,21 +24,6 @@ constexpr std::pair<std::string_view, char16_t> otherNames[] = {
     {"N", Mongol::nirugu}, {"F1", Mongol::fvs1}, {"F2", Mongol::fvs2},   {"F3", Mongol::fvs3},
     {"F4", Mongol::fvs4},  {"MVS", Mongol::mvs}, {"NNBSP", Mongol::nnbsp}, {"BIRGA", Mongol::birga},
 };
-
-template <typename Visit>
-void forEachToken(std::string_view text, Visit visit)
-{
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        if (text[pos] == ' ') {
-            ++pos;
-            continue;
-        }
-        const std::size_t end = std::min(text.find(' ', pos), text.size());
-        visit(text.substr(pos, end - pos));
-        pos = end;
-    }
-}
 
 int hexValue(char c)
 {

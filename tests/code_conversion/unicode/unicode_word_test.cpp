@@ -1,4 +1,4 @@
-#include "code_conversion/unicode/mongol_word.h"
+#include "code_conversion/unicode/unicode_word.h"
 
 #include "code_conversion/shared/mongol_code.h"
 
@@ -16,10 +16,10 @@ using namespace Mongol;
 
 std::u16string convert(const std::u16string &word)
 {
-    return MongolWord(word).convertToMenksoftCode();
+    return UnicodeWord(word).convertToMenksoftCode();
 }
 
-TEST(MongolWordTest, LetterRules)
+TEST(UnicodeWordTest, LetterRules)
 {
     const struct {
         const char *name;
@@ -66,7 +66,7 @@ TEST(MongolWordTest, LetterRules)
     }
 }
 
-TEST(MongolWordTest, FvsThatACellDoesNotNameIsIgnored)
+TEST(UnicodeWordTest, FvsThatACellDoesNotNameIsIgnored)
 {
     EXPECT_EQ(convert({na, a, na, fvs2}), convert({na, a, na}));
     EXPECT_EQ(convert({o, fvs3, na}), convert({o, na}));
@@ -75,7 +75,7 @@ TEST(MongolWordTest, FvsThatACellDoesNotNameIsIgnored)
 
 // Each medial GA asks for the harmony above it; in a word without vowels that question must not
 // rescan the whole word every time.
-TEST(MongolWordTest, LongWordWithoutVowels)
+TEST(UnicodeWordTest, LongWordWithoutVowels)
 {
     const std::size_t length = 200000;
     const std::u16string codes = convert(std::u16string(length, ga));
@@ -87,7 +87,7 @@ TEST(MongolWordTest, LongWordWithoutVowels)
 
 // Every letter, in every location, after and before every kind of neighbour and with every
 // selector, gets one glyph of its own letter, apart from the few shapes that letters share.
-TEST(MongolWordTest, EveryGlyphBelongsToItsLetter)
+TEST(UnicodeWordTest, EveryGlyphBelongsToItsLetter)
 {
     struct Range {
         char16_t first, last;

@@ -1,0 +1,143 @@
+#include "code_conversion/unicode/unicode_word.h"
+
+#include "code_conversion/shared/menksoft_code.h"
+#include "code_conversion/shared/mongol_code.h"
+#include "code_conversion/unicode/unicode_letter_table.h"
+
+#include <algorithm>
+
+namespace quilvane {
+
+using namespace Mongol;
+namespace Fact = UnicodeLetters::Fact;
+using UnicodeLetters::Shape;
+
+UnicodeWord::UnicodeWord(std::u16string_view word)
+    : m_inputWord(word), m_length(static_cast<std::ptrdiff_t>(word.size())),
+      m_table(UnicodeLetters::letterTable())
+{
+    const auto isLetterPart = [](char16_t c) { return !isFvs(c); };
+    const auto first = std::ranges::find_if(m_inputWord, isLetterPart);
+    if (first == m_inputWord.end())
+        return;
+    m_firstIndex = first - m_inputWord.begin();
+    m_lastIndex = m_length - 1 - (std::ranges::find_if(m_inputWord.rbegin(), m_inputWord.rend(),
+                                                       isLetterPart) -
+                                  m_inputWord.rbegin());
+}
+
+std::u16string UnicodeWord::convertToMenksoftCode()
+{
+    std::u16string codes;
+    appendMenksoftCode(codes);
+    return codes;
+}
+
+void UnicodeWord::appendMenksoftCode(std::u16string &out)
+{
+    const std::size_t start = out.size();
+    out.resize(start + m_inputWord.size());
+    out.resize(static_cast<std::size_t>(writeMenksoftCode(out.data() + start) - out.data()));
+}
+
+char16_t *UnicodeWord::writeMenksoftCode(char16_t *out)
+{
+    if (m_firstIndex < 0 || m_lastIndex < 0)
+        return out;
+    // Each character gives at most one code. The walk runs backwards, so the codes are written
+    // backwards from the end of a region as long as the word, and end up in text order.
+    m_end = out + m_inputWord.size();
+    m_next = m_end;
+    m_gender = Gender::neuter;
+    m_harmonyScanFrom = -1;
+    const UnicodeLetters::Rule *const rules = m_table.rules();
+    Shape shapeBelow = Shape::stem;
+    std::uint64_t fvsFact = 0;
+    char16_t below = 0;
+    // From the last code unit, so that an FVS after the last letter is seen by that letter.
+    for (std::ptrdiff_t a = m_length - 1; a >= 0; --a) {
+        const char16_t c = m_inputWord[static_cast<std::size_t>(a)];
+        if (isFvs(c)) {
+            fvsFact = UnicodeLetters::LetterTable::fvsFact(c);
+            continue;
+        }
+        const UnicodeLetters::LetterRow *row = m_table.row(c);
+        if (row == nullptr) {
+            // A suffix separator is shaped as MVS; ZWJ has no glyph; anything else stays.
+            if (c == nnbsp)
+                *--m_next = Menksoft::narrowSeparator;
+            else if (c != zwj)
+                *--m_next = c;
+        } else {
+            // The character above, skipping one FVS; 0 at the start.
+            std::ptrdiff_t aboveIndex = a - 1;
+            if (aboveIndex >= 0 && isFvs(m_inputWord[static_cast<std::size_t>(aboveIndex)]))
+                --aboveIndex;
+            const char16_t above =
+                aboveIndex >= 0 ? m_inputWord[static_cast<std::size_t>(aboveIndex)] : char16_t(0);
+            if (row->harmony != Gender::neuter)
+                m_gender = row->harmony;
+            const Location location = locationInWord(a, m_firstIndex, m_lastIndex);
+            const UnicodeLetters::Cell &cell = row->cells[static_cast<std::size_t>(location)];
+            std::uint64_t facts = fvsFact | UnicodeLetters::LetterTable::shapeFact(shapeBelow) |
+                                  m_table.belowFacts(below) | m_table.aboveFacts(above) |
+                                  (a == 0 ? Fact::atStart : 0);
+            if (cell.looksUp != 0)
+                facts |= lookUpFacts(cell, a);
+            const UnicodeLetters::Rule *rule = rules + cell.first;
+            while (!rule->holds(facts))
+                ++rule;
+            if (rule->glyph != 0)
+                *--m_next = rule->glyph;
+            if (rule->setsShape)
+                shapeBelow = rule->shape;
+            if (row->restacksBelow && shapeBelow == Shape::round && m_end - m_next >= 2 &&
+                (location == Location::init || location == Location::medi))
+                m_next[1] = m_table.restacked(m_next[1]);
+        }
+        fvsFact = 0;
+        below = c;
+    }
+    // Characters without a code of their own (FVS, a MVS inside the word) leave room before the
+    // codes; close it.
+    if (m_next == out)
+        return m_end;
+    return std::copy(m_next, m_end, out);
+}
+
+std::uint64_t UnicodeWord::lookUpFacts(const UnicodeLetters::Cell &cell, std::ptrdiff_t index)
+{
+    std::uint64_t facts = 0;
+    if ((cell.looksUp & Fact::longTooth) && needsLongToothU(m_inputWord, index))
+        facts |= Fact::longTooth;
+    if ((cell.looksUp & Fact::longToothAbove) && needsLongToothU(m_inputWord, index - 1))
+        facts |= Fact::longToothAbove;
+    if ((cell.looksUp & Fact::finalGlyphBelow) && m_next < m_end &&
+        m_table.isFinalGlyphOfNaMaLa(*m_next))
+        facts |= Fact::finalGlyphBelow;
+    if (cell.looksUp & Fact::harmony) {
+        // No vowel below has decided the harmony yet: the nearest vowel above does. Keeping the
+        // answer serves the letters above up to that vowel, which would find the same one.
+        if (m_gender == Gender::neuter)
+            m_gender = genderAtIndex(index);
+        facts |= m_gender == Gender::masculine  ? Fact::masculine
+                 : m_gender == Gender::feminine ? Fact::feminine
+                                                : Fact::neuter;
+    }
+    return facts;
+}
+
+// genderOf(word, index). The walk asks at falling indices, so the vowel found last time still
+// decides unless the index has moved above it; scanning only the part not yet scanned keeps a
+// long word without vowels linear.
+Gender UnicodeWord::genderAtIndex(std::ptrdiff_t index)
+{
+    if (m_harmonyScanFrom < 0 || index > m_harmonyScanFrom || index < m_harmonyVowel)
+        m_harmonyVowel = harmonyVowelIndex(m_inputWord, index);
+    m_harmonyScanFrom = index;
+    return m_harmonyVowel < 0
+               ? Gender::neuter
+               : genderOfCharacter(m_inputWord[static_cast<std::size_t>(m_harmonyVowel)]);
+}
+
+} // namespace quilvane
