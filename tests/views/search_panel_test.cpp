@@ -17,6 +17,8 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -342,6 +344,28 @@ TEST(SearchPanelTest, TheCurrentMatchIsScrolledIntoViewInTheEditor)
 
     f.press(Qt::Key_Return); // back to the first
     EXPECT_EQ(render.scrollOffset(), 0.0);
+}
+
+TEST(SearchPanelTest, ReadModeScrollsTheCurrentMatchIntoViewToo)
+{
+    QString text = word + u'\n';
+    for (int i = 0; i < 300; ++i)
+        text += QStringLiteral("ᠪᠢᠴᠢᠭ ᠬᠡᠯᠡ ᠤᠯᠤᠰ\n");
+    text += word;
+    PanelFixture f(text);
+    f.app->settings().toggleReadMode();
+    f.settle();
+    QScrollBar &bar = *f.screen().verticalEditor()->scrollArea()->horizontalScrollBar();
+    ASSERT_GT(bar.maximum(), 0);
+    f.screen().handleShortcut(QStringLiteral("find"));
+    f.settle();
+    f.type(f.keyword(), word);
+    EXPECT_EQ(bar.value(), 0);
+    f.press(Qt::Key_Return);
+    EXPECT_EQ(f.info(), QStringLiteral("2 / 2"));
+    EXPECT_GT(bar.value(), bar.maximum() / 2);
+    f.press(Qt::Key_Return);
+    EXPECT_EQ(bar.value(), 0);
 }
 
 } // namespace
