@@ -214,6 +214,24 @@ TEST(SearchPanelTest, ReplaceOneAndReplaceAllChangeTheDocumentAsOneUndoStepEach)
     EXPECT_EQ(f.editor().text(), document);
 }
 
+TEST(SearchPanelTest, CaseToggleSearchesAgainAndShowsItsState)
+{
+    PanelFixture f(QStringLiteral("Ab ab AB"));
+    f.screen().handleShortcut(QStringLiteral("find"));
+    f.settle();
+    f.type(f.keyword(), QStringLiteral("ab"));
+    EXPECT_EQ(f.info(), QStringLiteral("1 / 3"));
+    EXPECT_TRUE(f.panel().caseToggle()->styleSheet().contains(QStringLiteral("normal")));
+
+    f.panel().caseToggle()->click();
+    EXPECT_TRUE(f.search().caseSensitive());
+    EXPECT_EQ(f.info(), QStringLiteral("1 / 1"));
+    EXPECT_EQ(f.highlighted(), (QList<SearchMatch>{{3, 5}}));
+    EXPECT_TRUE(f.panel().caseToggle()->styleSheet().contains(QStringLiteral("bold")));
+    f.panel().caseToggle()->click();
+    EXPECT_EQ(f.info(), QStringLiteral("1 / 3"));
+}
+
 TEST(SearchPanelTest, ReplaceAllReportsTheCountOfThree)
 {
     PanelFixture f(QStringLiteral("ab ab ab"));
