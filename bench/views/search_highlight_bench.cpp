@@ -2,6 +2,11 @@
 // search of the whole text for a common word, the highlights handed to the editor's
 // controller, and the repaint of one 800 x 600 window of the editor with every visible match
 // and the current one marked. One frame is 16 ms.
+//
+// Measured on the 2-core build machine (release, offscreen), 1 MB of text (398 440 code units),
+// the most frequent word found 16 001 times: the search alone 5.9 ms; search, highlights and
+// repaint 34 ms; the next match with its scroll and repaint 72 ms. Most of the latter two is
+// the editable text rebuilding its paragraph from a new span tree with 32 000 pieces.
 #include "providers/editor_provider.h"
 #include "providers/highlight_text_editing_controller.h"
 #include "providers/search_provider.h"
