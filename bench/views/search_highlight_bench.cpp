@@ -120,6 +120,7 @@ struct EditorWithDocument {
 
     void paint()
     {
+        QCoreApplication::processEvents(); // the scroll to the current match
         image.fill(Qt::white);
         view->render(&image);
     }

@@ -151,8 +151,16 @@ VerticalEditor::VerticalEditor(const CommandContext &context, QWidget *parent)
     connect(m_context.settings, &SettingsProvider::changed, this, &VerticalEditor::rebuild);
     connect(m_context.editor, &EditorProvider::changed, this, &VerticalEditor::refreshText);
     connect(m_context.search, &SearchProvider::changed, this, &VerticalEditor::refreshText);
-    connect(m_context.search, &SearchProvider::changed, this,
-            &VerticalEditor::revealCurrentMatch);
+    // After the round of changes: a replacement changes the search first and the text after.
+    connect(m_context.search, &SearchProvider::changed, this, [this] {
+        if (m_revealScheduled)
+            return;
+        m_revealScheduled = true;
+        QTimer::singleShot(0, this, [this] {
+            m_revealScheduled = false;
+            revealCurrentMatch();
+        });
+    });
     m_readMode = m_context.settings->isReadMode();
     rebuild();
 }

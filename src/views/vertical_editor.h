@@ -86,6 +86,7 @@ private:
     CaretOverlay *m_caret = nullptr;
     std::unique_ptr<ActionTable> m_historyActions; // undo and redo through EditorProvider
     std::optional<SearchMatch> m_revealedMatch;     // the current match last scrolled to
+    bool m_revealScheduled = false;
 };
 
 } // namespace quilvane
