@@ -3,10 +3,11 @@
 // controller, and the repaint of one 800 x 600 window of the editor with every visible match
 // and the current one marked. One frame is 16 ms.
 //
-// Measured on the 2-core build machine (release, offscreen), 1 MB of text (398 440 code units),
-// the most frequent word found 16 001 times: the search alone 5.9 ms; search, highlights and
-// repaint 34 ms; the next match with its scroll and repaint 72 ms. Most of the latter two is
-// the editable text rebuilding its paragraph from a new span tree with 32 000 pieces.
+// Measured on the 2-core build machine while other builds ran (release, offscreen, CPU time),
+// 1 MB of text (398 440 code units), the most frequent word found 16 001 times: the search
+// alone 5.6 ms; search, highlights and repaint 30-36 ms; the next match with its scroll and
+// repaint 54-94 ms. Most of the latter two is the editable text rebuilding its paragraph from a
+// new span tree of 32 000 pieces at every change of the matches.
 #include "providers/editor_provider.h"
 #include "providers/highlight_text_editing_controller.h"
 #include "providers/search_provider.h"
