@@ -4,9 +4,11 @@
 #include "providers/search_provider.h"
 #include "providers/settings_provider.h"
 #include "screens/shortcut_key_map.h"
+#include "views/search_panel.h"
 #include "views/snack_bar.h"
 #include "views/status_bar.h"
 #include "views/toolbar/desktop_menu_bar.h"
+#include "views/toolbar/mobile_toolbar.h"
 #include "views/unsaved_dialog.h"
 #include "views/vertical_editor.h"
 #include "views/zoom_buttons.h"
@@ -25,13 +27,6 @@ namespace quilvane {
 namespace {
 
 constexpr int zoomButtonsMargin = 16;
-
-QWidget *makePlace(const QString &objectName, QWidget *parent)
-{
-    auto *place = new QWidget(parent);
-    place->setObjectName(objectName);
-    return place;
-}
 
 // The first local file among the dragged or dropped addresses; empty when there is none.
 QString droppedFilePath(const QMimeData *data)
@@ -53,8 +48,8 @@ HomeScreen::HomeScreen(const AppState &state, QWidget *parent)
     , m_shortcuts(state, this)
     , m_theme(AppTheme::light())
     , m_menuBar(new DesktopMenuBar(state, this))
-    , m_toolbar(makePlace(QStringLiteral("MobileToolbar"), this))
-    , m_searchPanel(makePlace(QStringLiteral("SearchPanel"), this))
+    , m_toolbar(new MobileToolbar(state, this))
+    , m_searchPanel(new SearchPanel(state, this))
     , m_editor(new VerticalEditor(state, this))
     , m_statusBar(new StatusBar(*state.editor, this))
     , m_zoomButtons(new ZoomButtons(*state.settings, this))
@@ -63,11 +58,12 @@ HomeScreen::HomeScreen(const AppState &state, QWidget *parent)
     setObjectName(QStringLiteral("HomeScreen"));
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
-    m_toolbar->setFixedHeight(48);
-    m_searchPanel->setFixedWidth(180);
     m_editor->setFocusPolicy(Qt::StrongFocus);
-    connect(m_menuBar, &DesktopMenuBar::errorMessage, this, [this](const QString &text) {
-        m_snackBar->showMessage(text, m_theme.colorScheme.error, m_theme.colorScheme.onError);
+    connect(m_menuBar, &DesktopMenuBar::errorMessage, this, &HomeScreen::showError);
+    connect(m_toolbar, &MobileToolbar::errorMessage, this, &HomeScreen::showError);
+    // The replace-all count, in the ordinary colours of a message.
+    connect(m_searchPanel, &SearchPanel::message, this, [this](const QString &text) {
+        m_snackBar->showMessage(text, m_theme.colorScheme.onSurface, m_theme.colorScheme.surface);
     });
 
     auto *layout = new QVBoxLayout(this);
@@ -83,10 +79,6 @@ HomeScreen::HomeScreen(const AppState &state, QWidget *parent)
     layout->addLayout(row, 1);
     layout->addWidget(m_statusBar);
 
-    // The search panel takes no space while it is closed.
-    m_searchPanel->setVisible(m_state.search->isVisible());
-    connect(m_state.search, &SearchProvider::changed, this,
-            [this] { m_searchPanel->setVisible(m_state.search->isVisible()); });
     connect(m_state.settings, &SettingsProvider::changed, this, &HomeScreen::updateArrangement);
 
     setTheme(m_theme);
@@ -97,11 +89,16 @@ void HomeScreen::setTheme(const ThemeData &theme)
 {
     m_theme = theme;
     m_menuBar->setTheme(theme);
-    fillBackground(m_toolbar, theme.barBackground);
-    fillBackground(m_searchPanel, theme.windowBackground);
+    m_toolbar->setTheme(theme);
+    m_searchPanel->setTheme(theme);
     m_editor->setTheme(theme);
     m_statusBar->setTheme(theme);
     m_zoomButtons->setColorScheme(theme.colorScheme);
+}
+
+void HomeScreen::showError(const QString &text)
+{
+    m_snackBar->showMessage(text, m_theme.colorScheme.error, m_theme.colorScheme.onError);
 }
 
 void HomeScreen::handleShortcut(const QString &actionKey)
@@ -178,14 +175,6 @@ void HomeScreen::placeZoomButtons()
     m_zoomButtons->move(width() - m_zoomButtons->width() - zoomButtonsMargin,
                         bottom - m_zoomButtons->height() - zoomButtonsMargin);
     m_zoomButtons->raise();
-}
-
-void HomeScreen::fillBackground(QWidget *widget, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
 }
 
 } // namespace quilvane

@@ -9,6 +9,8 @@
 namespace quilvane {
 
 class DesktopMenuBar;
+class MobileToolbar;
+class SearchPanel;
 class SnackBar;
 class StatusBar;
 class VerticalEditor;
@@ -34,8 +36,8 @@ public:
     const ThemeData &theme() const { return m_theme; }
 
     DesktopMenuBar *desktopMenuBar() const { return m_menuBar; }
-    QWidget *mobileToolbar() const { return m_toolbar; }
-    QWidget *searchPanel() const { return m_searchPanel; }
+    MobileToolbar *mobileToolbar() const { return m_toolbar; }
+    SearchPanel *searchPanel() const { return m_searchPanel; }
     VerticalEditor *verticalEditor() const { return m_editor; }
     StatusBar *statusBar() const { return m_statusBar; }
     ZoomButtons *zoomButtons() const { return m_zoomButtons; }
@@ -58,14 +60,14 @@ protected:
 private:
     void updateArrangement();
     void placeZoomButtons();
-    void fillBackground(QWidget *widget, const QColor &color);
+    void showError(const QString &text);
 
     AppState m_state;
     ShortcutHandler m_shortcuts;
     ThemeData m_theme;
     DesktopMenuBar *m_menuBar;
-    QWidget *m_toolbar;
-    QWidget *m_searchPanel;
+    MobileToolbar *m_toolbar;
+    SearchPanel *m_searchPanel;
     VerticalEditor *m_editor;
     StatusBar *m_statusBar;
     ZoomButtons *m_zoomButtons;

@@ -151,6 +151,16 @@ VerticalEditor::VerticalEditor(const CommandContext &context, QWidget *parent)
     connect(m_context.settings, &SettingsProvider::changed, this, &VerticalEditor::rebuild);
     connect(m_context.editor, &EditorProvider::changed, this, &VerticalEditor::refreshText);
     connect(m_context.search, &SearchProvider::changed, this, &VerticalEditor::refreshText);
+    // After the round of changes: a replacement changes the search first and the text after.
+    connect(m_context.search, &SearchProvider::changed, this, [this] {
+        if (m_revealScheduled)
+            return;
+        m_revealScheduled = true;
+        QTimer::singleShot(0, this, [this] {
+            m_revealScheduled = false;
+            revealCurrentMatch();
+        });
+    });
     m_readMode = m_context.settings->isReadMode();
     rebuild();
 }
@@ -324,6 +334,39 @@ void VerticalEditor::applyMatches()
         controller.updateMatches(m_context.search->matches(), m_context.search->currentIndex());
     else
         controller.clearMatches();
+}
+
+void VerticalEditor::revealCurrentMatch()
+{
+    const SearchProvider &search = *m_context.search;
+    const int index = search.currentIndex();
+    if (!showsMatches() || index < 0 || index >= search.matches().size()) {
+        m_revealedMatch.reset();
+        return;
+    }
+    const SearchMatch match = search.matches().at(index);
+    if (m_revealedMatch == match)
+        return;
+    m_revealedMatch = match;
+    const int textLength = int(m_context.editor->text().size());
+    if (match.end > textLength)
+        return; // stale: the text changed since the search
+    if (m_editable) {
+        // The end first, then the start, so a match longer than the window shows its start.
+        m_editable->state().bringIntoView({int(match.end), TextAffinity::upstream});
+        m_editable->state().bringIntoView({int(match.start), TextAffinity::downstream});
+        return;
+    }
+    if (!m_textView || !m_scrollArea)
+        return;
+    try {
+        const QPointF caret = m_textView->renderParagraph().getOffsetForCaret(
+            {int(match.start), TextAffinity::downstream});
+        const QPoint inContent = m_textView->mapTo(m_scrollArea->widget(), caret.toPoint());
+        m_scrollArea->ensureVisible(inContent.x(), inContent.y(), 40, 40);
+    } catch (const std::exception &) {
+        // no layout yet: nothing to scroll to
+    }
 }
 
 void VerticalEditor::refreshText()

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "theme/app_theme.h"
+#include "models/search_match.h"
 #include "views/command_context.h"
 #include "vertical_text/base/text_style.h"
 
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QScrollArea;
 
@@ -70,6 +72,8 @@ private:
     bool showsMatches() const;
     MongolTextFieldConfig editConfig() const;
     void applyMatches();
+    // Scrolls the current search match into view when it is another match than last time.
+    void revealCurrentMatch();
 
     CommandContext m_context;
     ThemeData m_theme;
@@ -81,6 +85,8 @@ private:
     MongolEditableTextWidget *m_editable = nullptr;
     CaretOverlay *m_caret = nullptr;
     std::unique_ptr<ActionTable> m_historyActions; // undo and redo through EditorProvider
+    std::optional<SearchMatch> m_revealedMatch;     // the current match last scrolled to
+    bool m_revealScheduled = false;
 };
 
 } // namespace quilvane

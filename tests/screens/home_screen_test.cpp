@@ -5,9 +5,12 @@
 #include "providers/search_provider.h"
 #include "providers/settings_provider.h"
 #include "views/app_test_fakes.h"
+#include "views/search_panel.h"
+#include "vertical_text/widgets/mongol_text_field.h"
 #include "views/snack_bar.h"
 #include "views/status_bar.h"
 #include "views/toolbar/desktop_menu_bar.h"
+#include "views/toolbar/mobile_toolbar.h"
 #include "views/vertical_editor.h"
 #include "vertical_text/widgets/mongol_editable_text_widget.h"
 #include "views/zoom_buttons.h"
@@ -15,6 +18,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
@@ -361,6 +365,52 @@ TEST(HomeScreenTest, AFailedSaveFromTheMenuShowsItsMessageAboveTheStatusBar)
     EXPECT_LT(snack.geometry().bottom(), screen.statusBar()->geometry().top());
     EXPECT_EQ(snack.grab().toImage().pixel(snack.width() / 2, 2),
               screen.theme().colorScheme.error.rgba());
+}
+
+} // namespace
+} // namespace quilvane
+
+namespace quilvane {
+namespace {
+
+TEST(HomeScreenTest, SwitchingBetween600And601PixelsKeepsDocumentCaretAndSearch)
+{
+    AppFixture f;
+    QuilvaneApp &app = f.start();
+    HomeScreen &screen = app.homeScreen();
+    screen.resize(601, 500);
+    screen.show();
+    screen.activateWindow();
+    const QString text = QStringLiteral("ᠮᠣᠩᠭᠣᠯ ᠪᠢᠴᠢᠭ ᠮᠣᠩᠭᠣᠯ ᠬᠡᠯᠡ ᠮᠣᠩᠭᠣᠯ");
+    app.editor().controller().setText(text);
+    app.editor().controller().setSelection(TextSelection::collapsed(9));
+    screen.handleShortcut(QStringLiteral("replace"));
+    QCoreApplication::processEvents();
+    MongolEditableTextWidget &keyword = screen.searchPanel()->keywordField()->editable();
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("ᠮᠣᠩᠭᠣᠯ"));
+    QApplication::sendEvent(&keyword, &commit);
+    app.search().nextMatch();
+    const MongolEditableTextWidget *field = screen.verticalEditor()->editableText();
+    ASSERT_NE(field, nullptr);
+
+    for (const int width : {600, 601, 600}) {
+        screen.resize(width, 500);
+        QCoreApplication::processEvents();
+        const bool compact = width <= 600;
+        EXPECT_EQ(screen.mobileToolbar()->isVisible(), compact) << width;
+        EXPECT_EQ(screen.desktopMenuBar()->isVisible(), !compact) << width;
+        EXPECT_EQ(screen.zoomButtons()->isVisible(), compact) << width;
+        EXPECT_EQ(app.editor().text(), text) << width;
+        EXPECT_EQ(app.editor().controller().selection(), TextSelection::collapsed(9)) << width;
+        EXPECT_EQ(app.search().matchInfo(), QStringLiteral("2 / 3")) << width;
+        EXPECT_TRUE(screen.searchPanel()->isVisible()) << width;
+        EXPECT_EQ(screen.searchPanel()->keywordController().text(), QStringLiteral("ᠮᠣᠩᠭᠣᠯ"));
+        EXPECT_EQ(app.editor().controller().matches().size(), 3) << width;
+        EXPECT_EQ(app.editor().controller().currentMatchIndex(), 1) << width;
+        // The same field shows the document throughout: nothing was rebuilt.
+        EXPECT_EQ(screen.verticalEditor()->editableText(), field) << width;
+    }
 }
 
 } // namespace

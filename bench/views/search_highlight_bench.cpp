@@ -1,0 +1,209 @@
+// Find and highlight in a 1 MB document, through the editor view the home screen shows: the
+// search of the whole text for a common word, the highlights handed to the editor's
+// controller, and the repaint of one 800 x 600 window of the editor with every visible match
+// and the current one marked. One frame is 16 ms.
+//
+// Measured on the 2-core build machine while other builds ran (release, offscreen, CPU time),
+// 1 MB of text (398 440 code units), the most frequent word found 16 001 times: the search
+// alone 5.6 ms; search, highlights and repaint 30-36 ms; the next match with its scroll and
+// repaint 54-94 ms. Most of the latter two is the editable text rebuilding its paragraph from a
+// new span tree of 32 000 pieces at every change of the matches.
+#include "providers/editor_provider.h"
+#include "providers/highlight_text_editing_controller.h"
+#include "providers/search_provider.h"
+#include "providers/settings_provider.h"
+#include "services/file_dialogs.h"
+#include "services/file_service.h"
+#include "services/search_service.h"
+#include "services/share_facility.h"
+#include "theme/app_theme.h"
+#include "vertical_text/base/bundled_font.h"
+#include "views/vertical_editor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace quilvane {
+namespace {
+
+constexpr int megabyte = 1 << 20;
+
+// A small deterministic generator, so the text is the same with every standard library.
+class Random {
+public:
+    explicit Random(std::uint64_t seed) : m_state(seed) {}
+    std::uint32_t next()
+    {
+        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<std::uint32_t>(m_state >> 33);
+    }
+    int between(int low, int high) { return low + static_cast<int>(next() % (high - low + 1)); }
+
+private:
+    std::uint64_t m_state;
+};
+
+// Running Mongolian text of at least `bytes` UTF-8 bytes from a vocabulary of 5000 words with
+// Zipf frequencies, a line feed every few dozen words. `vocabulary` receives the words, the
+// most frequent first.
+QString runningText(int bytes, std::vector<QString> &vocabulary)
+{
+    Random random(20261215);
+    vocabulary.clear();
+    for (int i = 0; i < 5000; ++i) {
+        QString word;
+        const int letters = random.between(2, 9);
+        for (int j = 0; j < letters; ++j)
+            word += QChar(char16_t(0x1820 + random.between(0, 0x22)));
+        vocabulary.push_back(word);
+    }
+    std::vector<double> cumulative;
+    double sum = 0.0;
+    for (int i = 1; i <= int(vocabulary.size()); ++i)
+        cumulative.push_back(sum += 1.0 / i);
+    QString text;
+    int utf8 = 0;
+    int untilLineFeed = random.between(20, 60);
+    while (utf8 < bytes) {
+        const double pick = sum * (random.next() / 4294967296.0);
+        const auto found = std::lower_bound(cumulative.begin(), cumulative.end(), pick);
+        QString word = vocabulary[std::min<std::size_t>(found - cumulative.begin(),
+                                                        vocabulary.size() - 1)];
+        word += --untilLineFeed == 0 ? u'\n' : u' ';
+        if (untilLineFeed == 0)
+            untilLineFeed = random.between(20, 60);
+        utf8 += int(word.toUtf8().size());
+        text += word;
+    }
+    return text;
+}
+
+class NoDialogs : public FileDialogs {
+public:
+    std::optional<QString> pickFileToOpen(const QStringList &) override { return std::nullopt; }
+    std::optional<QString> pickFileToSave(const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
+};
+
+class NoShare : public ShareFacility {
+public:
+    bool shareFile(const QString &, const QString &, QString *) override { return false; }
+};
+
+// The three state holders and the editor view in edit mode, 800 x 600, holding the 1 MB text.
+struct EditorWithDocument {
+    EditorWithDocument()
+        : files(dialogs)
+        , editor(files, share)
+        , settings(settingsDir.filePath(QStringLiteral("settings.ini")))
+    {
+        text = runningText(megabyte, vocabulary);
+        editor.setText(text);
+        view = std::make_unique<VerticalEditor>(
+            CommandContext{&settings, &editor, &search, nullptr, nullptr});
+        view->setTheme(AppTheme::light());
+        view->resize(800, 600);
+        view->show();
+        QCoreApplication::processEvents();
+        search.show();
+    }
+
+    void paint()
+    {
+        QCoreApplication::processEvents(); // the scroll to the current match
+        image.fill(Qt::white);
+        view->render(&image);
+    }
+
+    NoDialogs dialogs;
+    NoShare share;
+    FileService files;
+    EditorProvider editor;
+    QTemporaryDir settingsDir;
+    SettingsProvider settings;
+    SearchProvider search;
+    std::vector<QString> vocabulary;
+    QString text;
+    std::unique_ptr<VerticalEditor> view;
+    QImage image{800, 600, QImage::Format_ARGB32_Premultiplied};
+};
+
+// The search alone: every occurrence of the most frequent word in 1 MB.
+void BM_FindAllOfACommonWord(benchmark::State &state)
+{
+    std::vector<QString> vocabulary;
+    const QString text = runningText(megabyte, vocabulary);
+    qsizetype found = 0;
+    for (auto _ : state) {
+        const QList<SearchMatch> matches = SearchService::findAll(text, vocabulary[0], false);
+        found = matches.size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["matches"] = double(found);
+    state.counters["text_code_units"] = double(text.size());
+}
+BENCHMARK(BM_FindAllOfACommonWord)->Unit(benchmark::kMillisecond);
+
+// A keystroke in the keyword field: the whole text searched again (two common words in turn,
+// so the matches change every time), the matches highlighted in the editor, the visible window
+// repainted.
+void BM_SearchAndRepaintTheHighlights(benchmark::State &state)
+{
+    EditorWithDocument f;
+    int turn = 0;
+    const auto keystroke = [&] {
+        f.search.updateKeyword(f.vocabulary[turn++ % 2], f.editor.text());
+        f.paint();
+    };
+    keystroke(); // warm the glyph caches outside the timed loop
+    keystroke();
+    for (auto _ : state)
+        keystroke();
+    state.counters["matches"] = double(f.search.matches().size());
+    state.counters["highlighted"] = double(f.editor.controller().matches().size());
+}
+BENCHMARK(BM_SearchAndRepaintTheHighlights)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Enter in the keyword field: the next match becomes current (scrolled into view when it lies
+// beyond the window) and the visible window is repainted.
+void BM_StepToTheNextMatchAndRepaint(benchmark::State &state)
+{
+    EditorWithDocument f;
+    f.search.updateKeyword(f.vocabulary[0], f.editor.text());
+    f.paint();
+    for (auto _ : state) {
+        f.search.nextMatch();
+        f.paint();
+    }
+    state.counters["matches"] = double(f.search.matches().size());
+}
+BENCHMARK(BM_StepToTheNextMatchAndRepaint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+} // namespace quilvane
+
+// Widgets need an application object (offscreen unless a platform was asked for).
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    quilvane::registerBundledFonts();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "theme/app_theme.h"
+#include "views/command_context.h"
+#include "views/font_picker_sheet.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+class QLabel;
+class QMenu;
+class QToolButton;
+
+namespace quilvane {
+
+// The command area of a narrow window: a menu button whose one menu holds every command, the
+// document's title in the middle, and undo, save, find and edit / read mode buttons. The menu
+// items are named by the same action keys as the desktop menu bar's (the QAction's object name
+// and data). Before it opens a dialog, the search panel or the font sheet, or switches the mode,
+// it takes the keyboard focus away from the editor so the input method closes. Listens to the
+// editor and the settings.
+class MobileToolbar : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int barHeight = 48;
+    static const QString saveFailedMessage;   // the menu's save: "... (保存失败)"
+    static const QString saveAsFailedMessage; // "... (另存为失败)"
+
+    explicit MobileToolbar(const CommandContext &context, QWidget *parent = nullptr);
+
+    void setTheme(const ThemeData &theme);
+
+    QToolButton *menuButton() const { return m_menuButton; }
+    QMenu *menu() const { return m_menu; }
+    QLabel *titleLabel() const { return m_title; }
+    QToolButton *undoButton() const { return m_undo; }
+    QToolButton *saveButton() const { return m_save; }
+    QToolButton *findButton() const { return m_find; }
+    QToolButton *modeButton() const { return m_modeButton; }
+    // The font sheet while it is open; null otherwise.
+    FontPickerSheet *fontPicker() const { return m_fontPicker; }
+
+    // Runs the action of a menu item, as choosing it does.
+    void handleAction(const QString &key);
+    void showFontPicker();
+
+signals:
+    // A save or save-as from the menu failed; the screen shows the message on the error colour.
+    void errorMessage(const QString &text);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void refresh();
+    void updateTitle();
+    void rebuildMenu();
+    void unfocus();
+    void launchUrl(const char *address);
+    QToolButton *addButton(const QString &objectName, const QString &toolTip);
+    void addItem(const QString &key, const QString &symbol, const QString &label);
+
+    CommandContext m_context;
+    ThemeData m_theme;
+    QToolButton *m_menuButton;
+    QMenu *m_menu;
+    QLabel *m_title;
+    QToolButton *m_undo;
+    QToolButton *m_save;
+    QToolButton *m_find;
+    QToolButton *m_modeButton;
+    QPointer<FontPickerSheet> m_fontPicker;
+    QStringList m_shownState; // what the icons and the menu were last built from
+};
+
+} // namespace quilvane
