@@ -8,6 +8,7 @@
 #include "views/donation_dialog.h"
 #include "views/glyph_icon.h"
 #include "views/unsaved_dialog.h"
+#include "views/toolbar/command_bar.h"
 #include "views/web_addresses.h"
 
 #include <QActionGroup>
@@ -54,12 +55,6 @@ protected:
         }
     }
 };
-
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(opacity));
-    return color;
-}
 
 // The path's text after its last "/", or the whole path when it has none.
 QString recentLabel(const QString &path)
@@ -454,17 +449,13 @@ void DesktopMenuBar::handleHelpAction(const QString &key)
 
 void DesktopMenuBar::launchUrl(const char *address)
 {
-    const QUrl url(QString::fromLatin1(address));
-    if (m_context.urlLauncher && m_context.urlLauncher->canLaunch(url))
-        m_context.urlLauncher->launch(url);
+    launchWebAddress(m_context, address);
 }
 
 void DesktopMenuBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), m_theme.barBackground);
-    painter.fillRect(QRect(0, height() - 1, width(), 1),
-                     withOpacity(m_theme.colorScheme.outlineVariant, 0.3));
+    paintCommandBar(painter, rect(), m_theme);
 }
 
 } // namespace quilvane

@@ -9,6 +9,7 @@
 #include "views/font_picker_sheet.h"
 #include "views/glyph_icon.h"
 #include "views/unsaved_dialog.h"
+#include "views/toolbar/command_bar.h"
 #include "views/web_addresses.h"
 
 #include <QApplication>
@@ -30,12 +31,6 @@ constexpr int buttonIconSize = 20;
 const QString menuSymbol = QStringLiteral("☰");
 const QString saveSymbol = QStringLiteral("💾");
 const QString findSymbol = QStringLiteral("🔍");
-
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(opacity));
-    return color;
-}
 
 } // namespace
 
@@ -285,17 +280,13 @@ void MobileToolbar::showFontPicker()
 
 void MobileToolbar::launchUrl(const char *address)
 {
-    const QUrl url(QString::fromLatin1(address));
-    if (m_context.urlLauncher && m_context.urlLauncher->canLaunch(url))
-        m_context.urlLauncher->launch(url);
+    launchWebAddress(m_context, address);
 }
 
 void MobileToolbar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), m_theme.barBackground);
-    painter.fillRect(QRect(0, height() - 1, width(), 1),
-                     withOpacity(m_theme.colorScheme.outlineVariant, 0.3));
+    paintCommandBar(painter, rect(), m_theme);
 }
 
 } // namespace quilvane
