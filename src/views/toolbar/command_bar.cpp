@@ -1,8 +1,11 @@
 #include "views/toolbar/command_bar.h"
 
+#include "providers/editor_provider.h"
+#include "providers/settings_provider.h"
 #include "services/url_launcher.h"
 #include "theme/app_theme.h"
 #include "views/command_context.h"
+#include "views/unsaved_dialog.h"
 
 #include <QPainter>
 #include <QUrl>
@@ -22,6 +25,32 @@ void launchWebAddress(const CommandContext &context, const char *address)
     const QUrl url(QString::fromLatin1(address));
     if (context.urlLauncher && context.urlLauncher->canLaunch(url))
         context.urlLauncher->launch(url);
+}
+
+bool runDocumentCommand(const QString &key, const CommandContext &context, QWidget *dialogParent,
+                        const SaveFailureMessages &messages,
+                        const std::function<void(const QString &)> &reportError)
+{
+    EditorProvider &editor = *context.editor;
+    const auto mayReplace = [&] {
+        return UnsavedDialog::checkAndHandle(editor, *context.unsavedPrompt, dialogParent);
+    };
+    if (key == QLatin1String("new")) {
+        if (mayReplace())
+            editor.newDocument();
+    } else if (key == QLatin1String("open")) {
+        if (mayReplace() && editor.openFile() && editor.document().filePath)
+            context.settings->addRecentFile(*editor.document().filePath);
+    } else if (key == QLatin1String("save")) {
+        if (!editor.save())
+            reportError(messages.save);
+    } else if (key == QLatin1String("save_as")) {
+        if (!editor.saveAs())
+            reportError(messages.saveAs);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 } // namespace quilvane

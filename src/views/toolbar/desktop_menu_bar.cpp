@@ -377,25 +377,19 @@ void DesktopMenuBar::handleFileAction(const QString &key)
     auto mayReplace = [&] {
         return UnsavedDialog::checkAndHandle(editor, *m_context.unsavedPrompt, dialogParent);
     };
-    if (key == QLatin1String("new")) {
-        if (mayReplace())
-            editor.newDocument();
-    } else if (key == QLatin1String("open")) {
-        if (mayReplace() && editor.openFile() && editor.document().filePath)
-            settings.addRecentFile(*editor.document().filePath);
-    } else if (key == QLatin1String("save")) {
-        if (!editor.save() && self)
-            emit errorMessage(saveFailedMessage);
-    } else if (key == QLatin1String("save_as")) {
-        if (!editor.saveAs() && self)
-            emit errorMessage(saveAsFailedMessage);
-    } else if (key == QLatin1String("share")) {
+    if (key == QLatin1String("share")) {
         editor.shareAsFile();
     } else if (key == QLatin1String("clear_recent")) {
         settings.clearRecentFiles();
     } else if (key.startsWith(recentPrefix)) {
         if (mayReplace())
             editor.openFilePath(key.mid(recentPrefix.size()));
+    } else {
+        runDocumentCommand(key, m_context, dialogParent, {saveFailedMessage, saveAsFailedMessage},
+                           [self](const QString &message) {
+                               if (self)
+                                   emit self->errorMessage(message);
+                           });
     }
     editor.requestFocus();
 }

@@ -8,7 +8,6 @@
 #include "views/donation_dialog.h"
 #include "views/font_picker_sheet.h"
 #include "views/glyph_icon.h"
-#include "views/unsaved_dialog.h"
 #include "views/toolbar/command_bar.h"
 #include "views/web_addresses.h"
 
@@ -213,25 +212,7 @@ void MobileToolbar::handleAction(const QString &key)
     const QPointer<MobileToolbar> self(this);
     EditorProvider &editor = *m_context.editor;
     SettingsProvider &settings = *m_context.settings;
-    QWidget *dialogParent = window();
-    auto mayReplace = [&] {
-        return UnsavedDialog::checkAndHandle(editor, *m_context.unsavedPrompt, dialogParent);
-    };
-    if (key == QLatin1String("new")) {
-        unfocus();
-        if (mayReplace())
-            editor.newDocument();
-    } else if (key == QLatin1String("open")) {
-        unfocus();
-        if (mayReplace() && editor.openFile() && editor.document().filePath)
-            settings.addRecentFile(*editor.document().filePath);
-    } else if (key == QLatin1String("save")) {
-        if (!editor.save() && self)
-            emit errorMessage(saveFailedMessage);
-    } else if (key == QLatin1String("save_as")) {
-        if (!editor.saveAs() && self)
-            emit errorMessage(saveAsFailedMessage);
-    } else if (key == QLatin1String("undo")) {
+    if (key == QLatin1String("undo")) {
         editor.undo();
     } else if (key == QLatin1String("redo")) {
         editor.redo();
@@ -267,6 +248,14 @@ void MobileToolbar::handleAction(const QString &key)
     } else if (key == QLatin1String("toggle_read")) {
         unfocus();
         settings.toggleReadMode();
+    } else {
+        if (key == QLatin1String("new") || key == QLatin1String("open"))
+            unfocus();
+        runDocumentCommand(key, m_context, window(), {saveFailedMessage, saveAsFailedMessage},
+                           [self](const QString &message) {
+                               if (self)
+                                   emit self->errorMessage(message);
+                           });
     }
 }
 
