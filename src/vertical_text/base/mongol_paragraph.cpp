@@ -25,10 +25,10 @@ MongolParagraph::~MongolParagraph() = default;
 
 const std::vector<PaintPiece> &MongolParagraph::paintFor(int runIndex) const
 {
-    const int style = runIndex < 0 ? m_ellipsisPaint : m_runPaint[runIndex];
+    const int style = runIndex < 0 ? m_ellipsisPaint : m_paint.ofRun[runIndex];
     if (style >= 0)
-        return m_paintStyles[style];
-    return m_mixedPaint.at(runIndex);
+        return m_paint.styles[style];
+    return m_paint.mixed.at(runIndex);
 }
 
 QStringView MongolParagraph::runText(const TextRun &run) const
@@ -43,11 +43,13 @@ bool MongolParagraph::runEndsWithNewLine(int runIndex) const
 
 double MongolParagraph::alphabeticBaseline() const
 {
+    ensureLaidOutThrough(0);
     return m_runs.empty() ? 0.0 : m_runs.front().shaped->alphabeticBaseline();
 }
 
 double MongolParagraph::ideographicBaseline() const
 {
+    ensureLaidOutThrough(0);
     return m_runs.empty() ? 0.0 : m_runs.front().shaped->ideographicBaseline();
 }
 
@@ -57,15 +59,113 @@ void MongolParagraph::layout(const MongolParagraphConstraints &constraints)
 {
     if (m_layoutHeight && *m_layoutHeight == constraints.height)
         return;
-    if (m_runBreaks.size() != m_runs.size())
-        findRunBreaks();
-    calculateLineBreaks(constraints.height);
-    m_width = 0.0;
-    for (const LineInfo &line : m_lines)
-        m_width += line.thickness;
     m_height = constraints.height;
     m_layoutHeight = constraints.height;
-    calculateIntrinsicHeight();
+    m_lines.clear();
+    m_openLine = {};
+    m_intrinsic = {};
+    m_linesClosed = false;
+    m_didExceedMaxLines = false;
+    m_width = 0.0;
+    m_minIntrinsicHeight = 0.0;
+    placeRuns();
+    ensureLaidOutThroughX(firstLayoutExtent);
+}
+
+// Places the shaped runs not yet placed; once every run is shaped, the last line too.
+void MongolParagraph::placeRuns()
+{
+    if (m_runBreaks.size() < m_runs.size())
+        findRunBreaks(m_runBreaks.size());
+    breakLines();
+    if (!m_shaper)
+        closeLines();
+    updateIntrinsicHeights();
+}
+
+namespace {
+
+// How much text one step of lazy layout shapes: a few dozen columns of running text, a few
+// milliseconds of work.
+constexpr int shapingStretch = 2048;
+
+} // namespace
+
+bool MongolParagraph::extendOnce()
+{
+    if (!m_shaper)
+        return false;
+    const std::size_t first = m_runs.size();
+    m_coveredEnd = m_shaper->shapeAhead(m_coveredEnd, shapingStretch, m_runs);
+    m_shaper->paintRuns(m_runs, first, m_paint);
+    if (m_coveredEnd >= m_shaper->length())
+        finishShaping();
+    if (m_layoutHeight)
+        placeRuns();
+    return true;
+}
+
+void MongolParagraph::finishShaping()
+{
+    // Later builds of this text take its runs over from the completed record.
+    if (m_partialRecord) {
+        auto complete = std::make_shared<BuildRecord>(*m_partialRecord);
+        complete->runs = m_runs;
+        complete->coveredEnd = static_cast<int>(m_text.size());
+        m_shaper->cache().rememberBuild(std::move(complete), m_partialRecord.get());
+        m_partialRecord.reset();
+    }
+    m_shaper.reset();
+}
+
+template <typename Done>
+void MongolParagraph::extendUntil(Done done) const
+{
+    // The paragraph is never const itself (the builder hands it out as a unique_ptr to a
+    // mutable object); laying out more never changes an answer, only how soon it is ready.
+    auto *self = const_cast<MongolParagraph *>(this);
+    if (!m_layoutHeight)
+        return;
+    while (!isComplete() && !done()) {
+        if (!self->extendOnce()) {
+            self->placeRuns();
+            break;
+        }
+    }
+}
+
+void MongolParagraph::ensureLaidOutThrough(int offset) const
+{
+    extendUntil([this, offset] { return laidOutEnd() > offset; });
+}
+
+void MongolParagraph::ensureLaidOutThroughX(double x) const
+{
+    extendUntil([this, x] { return m_width > x; });
+}
+
+void MongolParagraph::completeLayout() const
+{
+    extendUntil([] { return false; });
+}
+
+bool MongolParagraph::continueLayout(std::chrono::steady_clock::time_point deadline)
+{
+    extendUntil([deadline, started = false]() mutable {
+        const bool done = started && std::chrono::steady_clock::now() >= deadline;
+        started = true;
+        return done;
+    });
+    return !isComplete();
+}
+
+int MongolParagraph::laidOutEnd() const
+{
+    if (isComplete())
+        return static_cast<int>(m_text.size());
+    if (m_lines.empty() || m_lines.back().endRun <= 0)
+        return 0;
+    return m_runs[m_lines.back().endRun - 1].end;
 }
 
 namespace {
@@ -96,11 +196,11 @@ bool mayOpen(QChar c)
 
 } // namespace
 
-void MongolParagraph::findRunBreaks()
+void MongolParagraph::findRunBreaks(std::size_t firstRun)
 {
-    m_runBreaks.assign(m_runs.size(), {});
+    m_runBreaks.resize(m_runs.size());
     std::vector<int> toAsk; // runs whose start needs the line break rules themselves
-    for (std::size_t i = 0; i < m_runs.size(); ++i) {
+    for (std::size_t i = firstRun; i < m_runs.size(); ++i) {
         const TextRun &run = m_runs[i];
         RunBreak &runBreak = m_runBreaks[i];
         // Shaped runs are shared between rebuilds, so each measures its space once.
@@ -162,57 +262,62 @@ std::optional<bool> MongolParagraph::knownBreakBefore(int offset) const
     return std::nullopt;
 }
 
-void MongolParagraph::calculateLineBreaks(double height)
+void MongolParagraph::breakLines()
 {
-    if (m_runs.empty())
-        return;
-    m_lines.clear();
-    m_didExceedMaxLines = false;
-
-    const int count = static_cast<int>(m_runs.size());
-    int start = 0;            // the first run of the open line
-    double extent = 0.0;      // the lengths of the runs on the open line
-    int lastBreak = -1;       // the last run after `start` on the open line a line may start with
-    double extentAtBreak = 0.0;
-    bool lastEndedWithNewLine = false;
-    for (int i = 0; i < count; ++i) {
+    OpenLine &open = m_openLine;
+    const std::size_t count = m_runs.size();
+    const double height = m_height;
+    for (; open.nextRun < count; ++open.nextRun) {
+        const int i = static_cast<int>(open.nextRun);
         const RunBreak &runBreak = m_runBreaks[i];
         // A run of nothing but a space (or a line break) hangs like the space before it.
-        if (start < i && runBreak.visibleLength > 0.0
-            && extent + runBreak.visibleLength > height) {
+        if (open.start < i && runBreak.visibleLength > 0.0
+            && open.extent + runBreak.visibleLength > height) {
             if (runBreak.breakBefore) {
-                addLine(start, i, height);
-                start = i;
-                extent = 0.0;
-                lastBreak = -1;
-            } else if (lastBreak > start) {
+                addLine(open.start, i, height);
+                open.start = i;
+                open.extent = 0.0;
+                open.lastBreak = -1;
+            } else if (open.lastBreak > open.start) {
                 // The run may not start a line: the runs since the last opportunity go with it.
-                addLine(start, lastBreak, height);
-                start = lastBreak;
-                extent -= extentAtBreak;
-                lastBreak = -1;
+                addLine(open.start, open.lastBreak, height);
+                open.start = open.lastBreak;
+                open.extent -= open.extentAtBreak;
+                open.lastBreak = -1;
             }
             if (m_didExceedMaxLines)
                 break;
         }
-        if (start < i && runBreak.breakBefore) {
-            lastBreak = i;
-            extentAtBreak = extent;
+        if (open.start < i && runBreak.breakBefore) {
+            open.lastBreak = i;
+            open.extentAtBreak = open.extent;
         }
-        extent += m_runs[i].shaped->length();
-        lastEndedWithNewLine = runEndsWithNewLine(i);
-        if (lastEndedWithNewLine) {
-            addLine(start, i + 1, height);
-            start = i + 1;
-            extent = 0.0;
-            lastBreak = -1;
+        open.extent += m_runs[i].shaped->length();
+        open.lastEndedWithNewLine = runEndsWithNewLine(i);
+        if (open.lastEndedWithNewLine) {
+            addLine(open.start, i + 1, height);
+            open.start = i + 1;
+            open.extent = 0.0;
+            open.lastBreak = -1;
         }
         if (m_didExceedMaxLines)
             break;
     }
-    if (start < count)
-        addLine(start, count, height);
-    if (lastEndedWithNewLine)
+    if (m_didExceedMaxLines)
+        open.nextRun = count; // nothing more is placed
+}
+
+void MongolParagraph::closeLines()
+{
+    if (m_linesClosed)
+        return;
+    m_linesClosed = true;
+    const int count = static_cast<int>(m_runs.size());
+    if (count == 0)
+        return;
+    if (m_openLine.start < count)
+        addLine(m_openLine.start, count, m_height);
+    if (m_openLine.lastEndedWithNewLine)
         addEmptyLine();
 }
 
@@ -244,6 +349,7 @@ void MongolParagraph::addLine(int start, int end, double layoutHeight)
     line.height = line.fullHeight > layoutHeight && visible <= layoutHeight ? visible
                                                                             : line.fullHeight;
     m_lines.push_back(line);
+    m_width += line.thickness;
 }
 
 void MongolParagraph::addEmptyLine()
@@ -256,27 +362,25 @@ void MongolParagraph::addEmptyLine()
         line.left = m_lines.back().left + m_lines.back().thickness;
     }
     m_lines.push_back(line);
+    m_width += line.thickness;
 }
 
-void MongolParagraph::calculateIntrinsicHeight()
+void MongolParagraph::updateIntrinsicHeights()
 {
-    double longestRun = 0.0;
-    for (const TextRun &run : m_runs)
-        longestRun = std::max(longestRun, run.shaped->length());
-    m_minIntrinsicHeight = longestRun;
+    IntrinsicScan &scan = m_intrinsic;
+    for (; scan.runs < m_runs.size(); ++scan.runs)
+        m_minIntrinsicHeight = std::max(m_minIntrinsicHeight, m_runs[scan.runs].shaped->length());
 
-    double hardMaximum = 0.0;
-    std::optional<double> softMinimum;
-    for (std::size_t i = 0; i < m_lines.size(); ++i) {
-        const LineInfo &line = m_lines[i];
-        const bool last = i + 1 == m_lines.size();
-        if (last || line.endRun < 0 || runEndsWithNewLine(line.endRun - 1)) {
-            hardMaximum = std::max(hardMaximum, line.fullHeight);
+    // Each line but the last once the line after it is known.
+    for (; scan.lines + 1 < m_lines.size(); ++scan.lines) {
+        const LineInfo &line = m_lines[scan.lines];
+        if (line.endRun < 0 || runEndsWithNewLine(line.endRun - 1)) {
+            scan.hardMaximum = std::max(scan.hardMaximum, line.fullHeight);
             continue;
         }
         // The height at which the next line's first runs that cannot be parted would join
         // this line.
-        const LineInfo &next = m_lines[i + 1];
+        const LineInfo &next = m_lines[scan.lines + 1];
         double nextRuns = 0.0;
         if (next.firstRun >= 0) {
             int r = next.firstRun;
@@ -285,9 +389,11 @@ void MongolParagraph::calculateIntrinsicHeight()
             nextRuns += m_runBreaks[r].visibleLength;
         }
         const double candidate = line.fullHeight + nextRuns;
-        softMinimum = softMinimum ? std::min(*softMinimum, candidate) : candidate;
+        scan.softMinimum = scan.softMinimum ? std::min(*scan.softMinimum, candidate) : candidate;
     }
-    m_maxIntrinsicHeight = std::max(hardMaximum, softMinimum.value_or(0.0));
+    const double last = m_lines.empty() ? 0.0 : m_lines.back().fullHeight;
+    m_maxIntrinsicHeight =
+        std::max(std::max(scan.hardMaximum, last), scan.softMinimum.value_or(0.0));
 }
 
 // ---- Painting
@@ -309,8 +415,9 @@ double MongolParagraph::justifyGap(int lineIndex) const
 {
     const LineInfo &line = m_lines[lineIndex];
     const int runCount = line.endRun - line.firstRun;
-    if (m_options.textAlign != MongolTextAlign::justify
-        || lineIndex + 1 >= static_cast<int>(m_lines.size()) || runCount < 2)
+    // Before the layout is complete, the last line laid out is not the paragraph's last.
+    const bool lastLine = lineIndex + 1 >= static_cast<int>(m_lines.size()) && m_linesClosed;
+    if (m_options.textAlign != MongolTextAlign::justify || lastLine || runCount < 2)
         return 0.0;
     return finiteOr((m_height - line.height) / (runCount - 1), 0.0);
 }
@@ -337,7 +444,6 @@ double MongolParagraph::centralLine(const LineInfo &line) const
 
 std::pair<int, int> MongolParagraph::visibleLines(const QPainter &painter, QPointF offset) const
 {
-    const int count = static_cast<int>(m_lines.size());
     QRectF area;
     if (painter.hasClipping()) {
         area = painter.clipBoundingRect();
@@ -346,10 +452,15 @@ std::pair<int, int> MongolParagraph::visibleLines(const QPainter &painter, QPoin
         area = painter.worldTransform().inverted().mapRect(
             QRectF(0, 0, device->width(), device->height()));
     } else {
-        return {0, count};
+        completeLayout();
+        return {0, static_cast<int>(m_lines.size())};
     }
     const double left = area.left() - offset.x();
     const double right = area.right() - offset.x();
+    // One column past the area is drawn too (see below), so the layout reaches past it.
+    ensureLaidOutThroughX(right);
+    ensureLaidOutThroughX(m_lines.empty() ? right : right + m_lines.back().thickness);
+    const int count = static_cast<int>(m_lines.size());
     // Columns are sorted by x; glyphs may overhang their column a little, so one column more
     // on either side is drawn.
     const auto first = std::lower_bound(m_lines.begin(), m_lines.end(), left,
@@ -365,10 +476,10 @@ std::pair<int, int> MongolParagraph::visibleLines(const QPainter &painter, QPoin
 
 void MongolParagraph::draw(QPainter &painter, QPointF offset) const
 {
+    const auto [begin, end] = visibleLines(painter, offset);
     if (m_lines.empty())
         return;
     const bool shouldDrawEllipsis = m_didExceedMaxLines && m_ellipsis.has_value();
-    const auto [begin, end] = visibleLines(painter, offset);
     painter.save();
     painter.translate(offset);
     painter.rotate(90.0);
@@ -436,6 +547,7 @@ void MongolParagraph::drawRun(QPainter &painter, const TextRun &run,
 
 std::vector<MongolLineMetrics> MongolParagraph::computeLineMetrics() const
 {
+    completeLayout();
     std::vector<MongolLineMetrics> metrics;
     metrics.reserve(m_lines.size());
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
@@ -473,6 +585,7 @@ std::vector<MongolLineMetrics> MongolParagraph::computeLineMetrics() const
 
 TextPosition MongolParagraph::getPositionForOffset(QPointF offset) const
 {
+    ensureLaidOutThroughX(offset.x());
     if (m_lines.empty())
         return {0, TextAffinity::downstream};
     const double dx = offset.x();
@@ -519,6 +632,10 @@ std::vector<QRectF> MongolParagraph::getBoxesForRange(int start, int end) const
     if (start < 0 || start > length)
         return boxes;
     const int clampedEnd = std::min(end, length);
+    if (end > length)
+        completeLayout(); // the empty line after a final line feed may take a box
+    else
+        ensureLaidOutThrough(clampedEnd);
     for (int index = 0; index < static_cast<int>(m_lines.size()); ++index) {
         const LineInfo &line = m_lines[index];
         if (line.firstRun < 0) {
@@ -616,6 +733,7 @@ TextRange MongolParagraph::getWordBoundary(TextPosition position) const
     const int length = static_cast<int>(m_text.size());
     if (offset >= length)
         return {length, offset};
+    ensureLaidOutThrough(offset);
     const int index = runFromOffset(offset);
     if (index < 0)
         return {};
@@ -635,6 +753,10 @@ TextRange MongolParagraph::getLineBoundary(TextPosition position) const
     const int length = static_cast<int>(m_text.size());
     if (offset > length || offset < 0)
         return {};
+    if (offset == length)
+        completeLayout();
+    else
+        ensureLaidOutThrough(offset);
     // Only lines with runs take part; the empty line after a trailing line feed has none.
     int low = 0;
     int high = static_cast<int>(m_lines.size()) - 1;

@@ -3,6 +3,7 @@
 #include "vertical_text/base/mongol_line_metrics.h"
 #include "vertical_text/base/mongol_paragraph_constraints.h"
 #include "vertical_text/base/mongol_paragraph_options.h"
+#include "vertical_text/base/run_shaper.h"
 #include "vertical_text/base/shaped_run.h"
 #include "vertical_text/base/shaped_run_cache.h"
 #include "vertical_text/base/text_range.h"
@@ -11,6 +12,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <chrono>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -29,6 +31,12 @@ class MongolParagraphBuilder;
 // along a column. Made by MongolParagraphBuilder; its shaped runs are fixed at build time, so
 // layout at any height only re-adds their lengths. Lines, width and intrinsic heights are
 // stale after a layout at another height.
+//
+// A long text may come from the builder only partly shaped. Its layout then covers a start of
+// the text and grows: each query lays out as far as it needs (a position, a point, the columns a
+// painter shows), continueLayout() goes on a slice at a time, and queries about the whole
+// (lineCount, line metrics, intrinsic heights) finish it first. Every answer is the one a paragraph
+// shaped at once would give; width() is that of the columns laid out so far.
 class MongolParagraph {
 public:
     MongolParagraph(const MongolParagraph &) = delete;
@@ -47,19 +55,42 @@ public:
     MongolTextAlign textAlign() const { return m_options.textAlign; }
     std::optional<int> maxLines() const { return m_options.maxLines; }
 
-    // Sum of the column thicknesses; 0 before the first layout.
+    // Whether every column is laid out; a layout of a partly shaped paragraph lays out a first
+    // stretch of columns, at least firstLayoutExtent wide.
+    bool isComplete() const { return !m_shaper && m_linesClosed; }
+    static constexpr double firstLayoutExtent = 2048.0;
+    // Lays out more columns until `deadline` passes (at least one slice); true while some remain.
+    bool continueLayout(std::chrono::steady_clock::time_point deadline);
+    // Lays out every column.
+    void completeLayout() const;
+    // The text offset up to which columns are laid out: the end of the text once complete.
+    int laidOutEnd() const;
+
+    // Sum of the column thicknesses, of the columns laid out so far; 0 before the first layout.
     double width() const { return m_width; }
     // The height of the last layout; 0 before the first.
     double height() const { return m_height; }
     // The longest run: no height can be smaller without overflowing. 0 before layout.
-    double minIntrinsicHeight() const { return m_minIntrinsicHeight; }
+    double minIntrinsicHeight() const
+    {
+        completeLayout();
+        return m_minIntrinsicHeight;
+    }
     // The height below which the current line breaking would change; positive infinity before
     // layout.
-    double maxIntrinsicHeight() const { return m_maxIntrinsicHeight; }
+    double maxIntrinsicHeight() const
+    {
+        completeLayout();
+        return m_maxIntrinsicHeight;
+    }
     double alphabeticBaseline() const;
     double ideographicBaseline() const;
     bool didExceedMaxLines() const { return m_didExceedMaxLines; }
-    int lineCount() const { return static_cast<int>(m_lines.size()); }
+    int lineCount() const
+    {
+        completeLayout();
+        return static_cast<int>(m_lines.size());
+    }
 
     // Paints with the paragraph's top-left corner at `offset`, rotated 90° clockwise, upright
     // runs turned back. Only columns that intersect the painter's clip (or its device, when it
@@ -98,15 +129,47 @@ private:
         double left = 0.0;      // x of the column's left edge in the paragraph frame
     };
 
+    // The line being filled while breaking runs into lines, so breaking can go on when more runs
+    // are shaped.
+    struct OpenLine {
+        std::size_t nextRun = 0; // the first run not yet placed
+        int start = 0;           // the first run of the open line
+        double extent = 0.0;     // the lengths of the runs on the open line
+        int lastBreak = -1; // the last run after `start` on the open line a line may start with
+        double extentAtBreak = 0.0;
+        bool lastEndedWithNewLine = false;
+    };
+    // How far the running intrinsic heights have looked.
+    struct IntrinsicScan {
+        std::size_t runs = 0;
+        std::size_t lines = 0; // lines whose successor has been looked at
+        double hardMaximum = 0.0;
+        std::optional<double> softMinimum;
+    };
+
     MongolParagraph() = default;
+
+    // Shapes the next stretch of the text, places its runs and updates the width; false when
+    // there was nothing left to shape.
+    bool extendOnce();
+    void finishShaping();
+    // Lays out until `done` holds or the layout is complete. Const queries use it: the paragraph
+    // lays itself out lazily, and its answers never depend on how far it got.
+    template <typename Done>
+    void extendUntil(Done done) const;
+    void ensureLaidOutThrough(int offset) const;
+    void ensureLaidOutThroughX(double x) const;
 
     // How the run at runIndex (-1: the ellipsis) is painted.
     const std::vector<PaintPiece> &paintFor(int runIndex) const;
     QStringView runText(const TextRun &run) const;
     bool runEndsWithNewLine(int runIndex) const;
-    void findRunBreaks();
+    void findRunBreaks(std::size_t firstRun);
     std::optional<bool> knownBreakBefore(int offset) const;
-    void calculateLineBreaks(double height);
+    void placeRuns();
+    void breakLines();
+    void closeLines();
+    void updateIntrinsicHeights();
     bool admitLine();
     void addLine(int start, int end, double layoutHeight);
     void addEmptyLine();
@@ -114,7 +177,6 @@ private:
     double lineTop(const LineInfo &line) const;
     double paintedExtent(int lineIndex) const;
     double centralLine(const LineInfo &line) const;
-    void calculateIntrinsicHeight();
     void drawLine(QPainter &painter, int lineIndex, bool shouldDrawEllipsis) const;
     void drawRun(QPainter &painter, const TextRun &run, const std::vector<PaintPiece> &paint,
                  double position, double centre) const;
@@ -125,15 +187,21 @@ private:
 
     QString m_text;
     std::vector<TextRun> m_runs; // in text order; runs never overlap and leave no gaps
-    std::vector<int> m_runPaint; // per run: index into m_paintStyles, or -1: see m_mixedPaint
-    std::vector<std::vector<PaintPiece>> m_paintStyles;
-    std::unordered_map<int, std::vector<PaintPiece>> m_mixedPaint; // run index → pieces
+    RunPaint m_paint;
+    // While the text is partly shaped: what shapes the rest, where the shaped runs end, and the
+    // record of this build, completed when the last run is shaped.
+    std::shared_ptr<const RunShaper> m_shaper;
+    int m_coveredEnd = 0;
+    std::shared_ptr<const BuildRecord> m_partialRecord;
     std::optional<TextRun> m_ellipsis;
     int m_ellipsisPaint = 0;
     MongolParagraphOptions m_options;
 
     std::vector<RunBreak> m_runBreaks; // per run, filled by the first layout
-    std::vector<LineInfo> m_lines;
+    std::vector<LineInfo> m_lines; // closed lines; the open one is added when complete
+    OpenLine m_openLine;
+    bool m_linesClosed = false; // every run placed and the last line added
+    IntrinsicScan m_intrinsic;
     std::optional<double> m_layoutHeight;
     double m_width = 0.0;
     double m_height = 0.0;

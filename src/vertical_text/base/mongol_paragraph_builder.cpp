@@ -1,95 +1,23 @@
 #include "vertical_text/base/mongol_paragraph_builder.h"
 
-#include "vertical_text/base/bundled_font.h"
-
-#include <QStringList>
-#include <QTextBoundaryFinder>
+#include "vertical_text/base/line_breaker.h"
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 
 namespace quilvane {
 
-namespace {
-
-// What text added without any style is painted with.
-const QColor defaultTextColor = QColor::fromRgba(0xFFFFFFFF);
-// What styled text that sets no colour is painted with.
-const QColor unsetTextColor = QColor::fromRgba(0xFF000000);
-
-// A run style ready for building: how it shapes and how it paints.
-struct ResolvedStyle {
-    ShapingStyle shaping;
-    ShapingStyle emojiShaping; // the same, with the colour-emoji families among the fallbacks
-    PaintPiece paint; // start and length filled in per run
-};
-
-ResolvedStyle resolve(const TextStyle &style, const QColor &defaultColor)
-{
-    ResolvedStyle resolved;
-    QFont font = style.toFont();
-    const double fontPixels = font.pixelSize();
-    resolved.shaping.lineHeight = style.height ? std::max(0.0, *style.height * fontPixels) : 0.0;
-    resolved.shaping.signature = font.families().join(u',') + u'|'
-                                 + QString::number(font.pixelSize()) + u'|'
-                                 + QString::number(font.weight()) + u'|'
-                                 + QString::number(resolved.shaping.lineHeight);
-    resolved.emojiShaping = resolved.shaping;
-    resolved.emojiShaping.font = font;
-    resolved.emojiShaping.font.setFamilies(withColourEmoji(font.families()));
-    resolved.emojiShaping.signature += QStringLiteral("|emoji");
-    resolved.shaping.font = std::move(font);
-    resolved.paint.color = style.color.value_or(defaultColor);
-    resolved.paint.backgroundColor = style.backgroundColor;
-    resolved.paint.underline = style.underline.value_or(false);
-    return resolved;
-}
-
-// How many code units at the end of [start, end) are a line break that is never shaped.
-int lineBreakLength(const QString &text, int start, int end)
-{
-    return LineBreaker::lineBreakLength(QStringView(text).sliced(start, end - start));
-}
-
-bool samePaint(const PaintPiece &a, const PaintPiece &b)
-{
-    return a.color == b.color && a.backgroundColor == b.backgroundColor
-           && a.underline == b.underline;
-}
-
-// One segment of the text, as LineBreaker cut it.
-struct Segment {
-    int start = 0;
-    int end = 0;
-    int style = -1;
-    bool upright = false;
-};
-
-} // namespace
-
-// Every style of the builder resolved once, plus the style of unstyled text.
-struct MongolParagraphBuilder::Resolved {
-    std::vector<ResolvedStyle> styles;
-    ResolvedStyle unstyled;
-    const ResolvedStyle &at(int index) const { return index < 0 ? unstyled : styles[index]; }
-};
-
-// The segment that follows a range being segmented, when runs taken over follow it.
-struct MongolParagraphBuilder::NextSegment {
-    bool upright = false;
-    bool startsWithBreak = false;
-};
-
 // Which runs of a remembered build are taken over: runs [0, prefixRuns) as they are, runs from
 // suffixFrom on shifted by the change in length; [middleStart, middleEnd) of the new text is
-// segmented and shaped afresh.
+// segmented and shaped afresh. Without a suffix (`lazyRest`), everything after the prefix is left
+// for the paragraph to shape as it is asked for.
 struct MongolParagraphBuilder::ReusePlan {
     const BuildRecord *record = nullptr;
     int prefixRuns = 0;
     int suffixFrom = 0;
     int middleStart = 0;
     int middleEnd = 0;
+    bool lazyRest = false;
 };
 
 MongolParagraphBuilder::MongolParagraphBuilder(const TextStyle &paragraphStyle,
@@ -202,8 +130,11 @@ MongolParagraphBuilder::ReusePlan MongolParagraphBuilder::planReuse() const
         while (suffix < common - prefix
                && oldData[oldLength - 1 - suffix] == newData[newLength - 1 - suffix])
             ++suffix;
-        const int prefixLimit = std::min(prefix, piecePrefixLimit(*record));
-        const int suffixLimit = std::min(suffix, pieceSuffixLimit(*record));
+        // Of a build that was still being shaped, only its runs at the start can be taken over.
+        const bool partial = !record->complete();
+        const int prefixLimit =
+            std::min({prefix, piecePrefixLimit(*record), record->coveredEnd});
+        const int suffixLimit = partial ? 0 : std::min(suffix, pieceSuffixLimit(*record));
 
         // A run is taken over only when the run after it (before it, at the end) lies in the
         // unchanged part too: that run's first cluster decides where this one ends.
@@ -224,7 +155,14 @@ MongolParagraphBuilder::ReusePlan MongolParagraphBuilder::planReuse() const
                        prefixRuns > 0 ? runs[prefixRuns - 1].end : 0,
                        (suffixFrom < runCount ? runs[suffixFrom].start : oldLength)
                            + (newLength - oldLength)};
-        const int reused = prefixRuns + (runCount - suffixFrom);
+        // A long stretch to shape afresh (a whole text replaced) is left to the paragraph too;
+        // the runs after it come from the cache as it gets there.
+        if (partial || plan.middleEnd - plan.middleStart >= lazyShapingThreshold) {
+            plan.suffixFrom = runCount;
+            plan.middleEnd = plan.middleStart;
+            plan.lazyRest = true;
+        }
+        const int reused = prefixRuns + (runCount - plan.suffixFrom);
         if (plan.middleEnd >= plan.middleStart && reused > bestReused) {
             best = plan;
             bestReused = reused;
@@ -233,153 +171,45 @@ MongolParagraphBuilder::ReusePlan MongolParagraphBuilder::planReuse() const
     return best;
 }
 
-// ---- Segmenting and shaping
+// ---- Building
 
-// Segments [from, to) of the plain text and appends its shaped runs. When `next` describes a
-// segment that follows (a run taken over), the range must end where a run ends; if it does not,
-// nothing is appended and the answer is false.
-bool MongolParagraphBuilder::shapeRange(int from, int to, const std::optional<NextSegment> &next,
-                                        const Resolved &resolved,
-                                        std::vector<BuiltRun> &runs) const
+// Takes over the runs of the plan's record and shapes the middle; returns where the runs end (the
+// text's length unless the rest is left lazy), or -1 when the plan does not work out.
+int MongolParagraphBuilder::buildFromPlan(const ReusePlan &plan, const RunShaper &shaper,
+                                          std::vector<BuiltRun> &runs) const
 {
-    if (next && to < m_plainText.size()) {
-        // The range must end on a cluster boundary of the whole text.
-        const int windowEnd = std::min(static_cast<int>(m_plainText.size()), to + 32);
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme,
-                                   QStringView(m_plainText).sliced(from, windowEnd - from));
-        finder.setPosition(to - from);
-        if (!finder.isAtBoundary())
-            return false;
-    }
-
-    std::vector<Segment> segments;
-    auto piece = std::upper_bound(m_pieces.begin(), m_pieces.end(), from,
-                                  [](int offset, const AddedText &p) { return offset < p.end(); });
-    for (; piece != m_pieces.end() && piece->start < to; ++piece) {
-        const int start = std::max(from, piece->start);
-        const int end = std::min(to, piece->end());
-        LineBreaker breaker(m_plainText.mid(start, end - start));
-        int position = start;
-        while (breaker.moveNext()) {
-            const RotatableString &segment = breaker.current();
-            const int length = static_cast<int>(segment.text.size());
-            segments.push_back({position, position + length, piece->style, segment.upright});
-            position += length;
+    const std::vector<BuiltRun> &oldRuns = plan.record->runs;
+    const int length = shaper.length();
+    runs.reserve(oldRuns.size() + 16);
+    runs.assign(oldRuns.begin(), oldRuns.begin() + plan.prefixRuns);
+    if (plan.lazyRest) {
+        if (m_options.maxLines || m_options.ellipsis) {
+            shaper.shapeRange(plan.middleStart, length, std::nullopt, runs);
+            return length;
         }
+        return plan.middleStart;
     }
-
-    const auto text = [this](const Segment &s) {
-        return QStringView(m_plainText).sliced(s.start, s.end - s.start);
-    };
-    const auto endsWithBreak = [&](const Segment &s) {
-        return LineBreaker::trailingBreakLength(text(s)) > 0;
-    };
-    const auto startsWithBreak = [&](const Segment &s) {
-        return LineBreaker::startsWithBreak(text(s));
-    };
-
-    const std::size_t firstNew = runs.size();
-    std::vector<ShapingPiece> pieces;
-    int runStart = from;
-    for (std::size_t i = 0; i < segments.size(); ++i) {
-        const Segment &segment = segments[i];
-        const ResolvedStyle &style = resolved.at(segment.style);
-        const bool emoji = segment.upright
-                           && LineBreaker::isEmojiCluster(QStringView(m_plainText).sliced(
-                               segment.start, segment.end - segment.start));
-        const ShapingStyle *shaping = emoji ? &style.emojiShaping : &style.shaping;
-        const int length = segment.end - segment.start;
-        // Pieces of one word that differ only in colour shape as one piece.
-        if (!pieces.empty() && pieces.back().style->signature == shaping->signature)
-            pieces.back().length += length;
-        else
-            pieces.push_back({length, shaping});
-
-        bool nonBreaking = !segment.upright && !endsWithBreak(segment);
-        if (i + 1 < segments.size()) {
-            nonBreaking = nonBreaking && !segments[i + 1].upright
-                          && !startsWithBreak(segments[i + 1]);
-        } else if (next) {
-            if (nonBreaking && !next->upright && !next->startsWithBreak) {
-                runs.resize(firstNew);
-                return false;
-            }
-            nonBreaking = false;
-        } else {
-            nonBreaking = false;
-        }
-        if (nonBreaking)
-            continue;
-
-        // A line feed that ends the run is never shaped.
-        const int unshaped = lineBreakLength(m_plainText, runStart, segment.end);
-        pieces.back().length -= unshaped;
-        const QString shapedText = m_plainText.mid(runStart, segment.end - runStart - unshaped);
-        runs.push_back({runStart, segment.end, segment.upright, m_cache->shape(shapedText, pieces)});
-        runStart = segment.end;
-        pieces.clear();
+    std::optional<RunShaper::NextRun> next;
+    if (plan.suffixFrom < static_cast<int>(oldRuns.size())) {
+        next = RunShaper::NextRun{
+            oldRuns[plan.suffixFrom].upright,
+            LineBreaker::startsWithBreak(QStringView(m_plainText).sliced(plan.middleEnd))};
     }
-    return true;
+    if (!shaper.shapeRange(plan.middleStart, plan.middleEnd, next, runs)) {
+        runs.clear();
+        return -1;
+    }
+    const int shift = length - static_cast<int>(plan.record->text.size());
+    for (auto run = oldRuns.begin() + plan.suffixFrom; run != oldRuns.end(); ++run) {
+        runs.push_back(*run);
+        runs.back().start += shift;
+        runs.back().end += shift;
+    }
+    return length;
 }
 
-// ---- Paint
-
-void MongolParagraphBuilder::assignPaint(MongolParagraph &paragraph,
-                                         const Resolved &resolved) const
-{
-    // One paint list per style (the last for unstyled text); single-style runs share them.
-    for (const ResolvedStyle &style : resolved.styles) {
-        PaintPiece whole = style.paint;
-        whole.start = 0;
-        whole.length = INT_MAX;
-        paragraph.m_paintStyles.push_back({whole});
-    }
-    PaintPiece unstyled = resolved.unstyled.paint;
-    unstyled.start = 0;
-    unstyled.length = INT_MAX;
-    paragraph.m_paintStyles.push_back({unstyled});
-    const int unstyledPaint = static_cast<int>(paragraph.m_paintStyles.size()) - 1;
-    const auto paintIndex = [&](int style) { return style < 0 ? unstyledPaint : style; };
-
-    const std::vector<BuiltRun> &runs = paragraph.m_runs;
-    paragraph.m_runPaint.resize(runs.size());
-    auto piece = m_pieces.begin();
-    for (std::size_t r = 0; r < runs.size(); ++r) {
-        const BuiltRun &run = runs[r];
-        while (piece != m_pieces.end() && piece->end() <= run.start)
-            ++piece;
-        if (piece == m_pieces.end())
-            break;
-        if (piece->end() >= run.end) {
-            paragraph.m_runPaint[r] = paintIndex(piece->style);
-            continue;
-        }
-        const int shapedEnd = run.end - lineBreakLength(m_plainText, run.start, run.end);
-        std::vector<PaintPiece> paint;
-        for (auto p = piece; p != m_pieces.end() && p->start < shapedEnd; ++p) {
-            PaintPiece part = resolved.at(p->style).paint;
-            part.start = std::max(p->start, run.start) - run.start;
-            part.length = std::min(p->end(), shapedEnd) - run.start - part.start;
-            if (part.length <= 0)
-                continue;
-            if (!paint.empty() && samePaint(paint.back(), part))
-                paint.back().length += part.length;
-            else
-                paint.push_back(part);
-        }
-        if (paint.size() <= 1) {
-            paragraph.m_runPaint[r] = paintIndex(piece->style);
-        } else {
-            paragraph.m_runPaint[r] = -1;
-            paragraph.m_mixedPaint.emplace(static_cast<int>(r), std::move(paint));
-        }
-    }
-    if (paragraph.m_ellipsis)
-        paragraph.m_ellipsisPaint = paintIndex(m_pieces.empty() ? -1 : m_pieces.back().style);
-}
-
-void MongolParagraphBuilder::rememberBuild(const MongolParagraph &paragraph,
-                                           const BuildRecord *derivedFrom) const
+std::shared_ptr<const BuildRecord> MongolParagraphBuilder::recordOf(const std::vector<BuiltRun> &runs,
+                                                                    int coveredEnd) const
 {
     auto record = std::make_shared<BuildRecord>();
     record->paragraphStyle = m_paragraphStyle;
@@ -391,67 +221,52 @@ void MongolParagraphBuilder::rememberBuild(const MongolParagraph &paragraph,
                                   piece.style < 0 ? std::nullopt
                                                   : std::optional<TextStyle>(m_styles[piece.style])});
     }
-    record->runs = paragraph.m_runs;
-    m_cache->rememberBuild(std::move(record), derivedFrom);
+    record->runs = runs;
+    record->coveredEnd = coveredEnd;
+    return record;
 }
-
-// ---- Building
 
 std::unique_ptr<MongolParagraph> MongolParagraphBuilder::build()
 {
     std::unique_ptr<MongolParagraph> paragraph(new MongolParagraph());
-
-    // Each distinct style is resolved once: the paragraph style fills what it leaves unset, and
-    // its font size is scaled (the paragraph style's own size is already scaled).
-    Resolved resolved;
-    resolved.styles.reserve(m_styles.size());
-    for (const TextStyle &style : m_styles) {
-        TextStyle scaled = style;
-        if (scaled.fontSize)
-            *scaled.fontSize *= m_options.textScaleFactor;
-        resolved.styles.push_back(resolve(m_paragraphStyle.merge(scaled), unsetTextColor));
-    }
-    resolved.unstyled = resolve(m_paragraphStyle, defaultTextColor);
+    auto shaper = std::make_shared<RunShaper>(m_plainText, m_pieces, m_styles, m_paragraphStyle,
+                                              m_options.textScaleFactor, m_cache);
+    const int length = shaper->length();
+    const bool mayBeLazy = !m_options.maxLines && !m_options.ellipsis;
 
     std::vector<BuiltRun> &runs = paragraph->m_runs;
-    const int length = static_cast<int>(m_plainText.size());
-    bool built = false;
     const ReusePlan plan = planReuse();
+    const BuildRecord *derivedFrom = nullptr;
+    int covered = -1;
     if (plan.record) {
-        const std::vector<BuiltRun> &oldRuns = plan.record->runs;
-        runs.reserve(oldRuns.size() + 16);
-        runs.assign(oldRuns.begin(), oldRuns.begin() + plan.prefixRuns);
-        std::optional<NextSegment> next;
-        if (plan.suffixFrom < static_cast<int>(oldRuns.size())) {
-            next = NextSegment{oldRuns[plan.suffixFrom].upright,
-                               LineBreaker::startsWithBreak(
-                                   QStringView(m_plainText).sliced(plan.middleEnd))};
-        }
-        if (shapeRange(plan.middleStart, plan.middleEnd, next, resolved, runs)) {
-            const int shift = length - static_cast<int>(plan.record->text.size());
-            for (auto run = oldRuns.begin() + plan.suffixFrom; run != oldRuns.end(); ++run) {
-                runs.push_back(*run);
-                runs.back().start += shift;
-                runs.back().end += shift;
-            }
-            built = true;
+        covered = buildFromPlan(plan, *shaper, runs);
+        if (covered >= 0)
+            derivedFrom = plan.record;
+    }
+    if (covered < 0) {
+        if (mayBeLazy && length >= lazyShapingThreshold) {
+            covered = 0;
         } else {
-            runs.clear();
+            shaper->shapeRange(0, length, std::nullopt, runs);
+            covered = length;
         }
     }
-    if (!built)
-        shapeRange(0, length, std::nullopt, resolved, runs);
 
-    if (const std::optional<QString> &ellipsis = m_options.ellipsis) {
-        const ResolvedStyle &style = resolved.at(m_pieces.empty() ? -1 : m_pieces.back().style);
-        const ShapingPiece piece{static_cast<int>(ellipsis->size()), &style.shaping};
-        paragraph->m_ellipsis = BuiltRun{-1, -1, false, m_cache->shape(*ellipsis, {piece})};
-    }
-    assignPaint(*paragraph, resolved);
+    if (const std::optional<QString> &ellipsis = m_options.ellipsis)
+        paragraph->m_ellipsis = BuiltRun{-1, -1, false, shaper->shapeEllipsis(*ellipsis)};
+    paragraph->m_ellipsisPaint = shaper->ellipsisPaint();
+    shaper->startPaint(paragraph->m_paint);
+    shaper->paintRuns(runs, 0, paragraph->m_paint);
 
     paragraph->m_text = m_plainText;
     paragraph->m_options = m_options;
-    rememberBuild(*paragraph, built ? plan.record : nullptr);
+    auto record = recordOf(runs, covered);
+    m_cache->rememberBuild(record, derivedFrom);
+    if (covered < length) {
+        paragraph->m_shaper = std::move(shaper);
+        paragraph->m_coveredEnd = covered;
+        paragraph->m_partialRecord = std::move(record);
+    }
     return paragraph;
 }
 

@@ -3,6 +3,7 @@
 #include "vertical_text/base/mongol_paragraph.h"
 #include "vertical_text/base/line_breaker.h"
 #include "vertical_text/base/mongol_paragraph_options.h"
+#include "vertical_text/base/run_shaper.h"
 #include "vertical_text/base/shaped_run_cache.h"
 #include "vertical_text/base/text_style.h"
 
@@ -20,7 +21,8 @@ namespace quilvane {
 // opaque white. Runs are shaped through a ShapedRunCache (the shared one unless set), so a
 // rebuild of mostly unchanged text shapes only the changed runs; when the cache remembers a
 // build whose text and styles share a start and an end with this one, the runs there are taken
-// over without segmenting them again.
+// over without segmenting them again. A long text that no earlier build covers is shaped lazily:
+// the paragraph shapes the stretch it is asked about first, and the rest a stretch at a time.
 class MongolParagraphBuilder {
 public:
     explicit MongolParagraphBuilder(const TextStyle &paragraphStyle,
@@ -41,27 +43,23 @@ public:
 
     const MongolParagraphOptions &options() const { return m_options; }
 
+    // Texts at least this long, with nothing to take over from an earlier build, are shaped
+    // lazily (about a hundred columns of running text).
+    static constexpr int lazyShapingThreshold = 16384;
+
 private:
-    // One addText call: its range in the plain text and the style in force.
-    struct AddedText {
-        int start = 0;
-        int length = 0;
-        int style = -1; // index into m_styles; -1: no style pushed
-        int end() const { return start + length; }
-    };
+    using AddedText = RunShaper::AddedText;
     struct ReusePlan;
-    struct NextSegment;
-    struct Resolved;
 
     int internStyle(const TextStyle &style);
     bool sameStyle(const std::optional<TextStyle> &recorded, int style) const;
     int piecePrefixLimit(const BuildRecord &record) const;
     int pieceSuffixLimit(const BuildRecord &record) const;
     ReusePlan planReuse() const;
-    bool shapeRange(int from, int to, const std::optional<NextSegment> &next,
-                    const Resolved &resolved, std::vector<BuiltRun> &runs) const;
-    void assignPaint(MongolParagraph &paragraph, const Resolved &resolved) const;
-    void rememberBuild(const MongolParagraph &paragraph, const BuildRecord *derivedFrom) const;
+    int buildFromPlan(const ReusePlan &plan, const RunShaper &shaper,
+                      std::vector<BuiltRun> &runs) const;
+    std::shared_ptr<const BuildRecord> recordOf(const std::vector<BuiltRun> &runs,
+                                                int coveredEnd) const;
 
     TextStyle m_paragraphStyle;
     MongolParagraphOptions m_options;
@@ -70,7 +68,7 @@ private:
     QString m_plainText;
     std::vector<TextStyle> m_styles; // distinct styles in force when text was added
     std::vector<int> m_styleStack;   // indices into m_styles
-    std::vector<AddedText> m_pieces; // in text order, none empty
+    std::vector<AddedText> m_pieces; // in text order, none empty; style: index into m_styles
 };
 
 } // namespace quilvane

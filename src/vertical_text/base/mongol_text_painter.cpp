@@ -50,7 +50,10 @@ double MongolTextPainter::LayoutCache::maxIntrinsicLineExtent() const
 
 double MongolTextPainter::LayoutCache::contentHeightFor(double minHeight, double maxHeight) const
 {
-    // std::clamp requires min <= max; the minimum wins when the two cross.
+    // std::clamp requires min <= max; the minimum wins when the two cross. A fixed height needs
+    // no intrinsic height, which would make a lazily shaped paragraph lay out every column.
+    if (minHeight >= maxHeight)
+        return minHeight;
     return std::max(minHeight, std::min(maxIntrinsicLineExtent(), maxHeight));
 }
 

@@ -46,6 +46,16 @@ std::shared_ptr<const ShapedRun> ShapedRunCache::shape(const QString &text,
     return run;
 }
 
+std::vector<std::shared_ptr<const ShapedRun>>
+ShapedRunCache::shapeMany(const std::vector<ShapeRequest> &requests)
+{
+    std::vector<std::shared_ptr<const ShapedRun>> runs;
+    runs.reserve(requests.size());
+    for (const ShapeRequest &request : requests)
+        runs.push_back(shape(request.text, request.pieces));
+    return runs;
+}
+
 void ShapedRunCache::rememberBuild(std::shared_ptr<const BuildRecord> record,
                                    const BuildRecord *replaces)
 {

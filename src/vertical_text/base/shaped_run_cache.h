@@ -24,6 +24,12 @@ struct BuiltRun {
     std::shared_ptr<const ShapedRun> shaped;
 };
 
+// One run to shape: its text and the shaping pieces that cover it.
+struct ShapeRequest {
+    QString text;
+    std::vector<ShapingPiece> pieces;
+};
+
 // What a paragraph was built from and the runs it got, so that the next build of a mostly equal
 // text can take over the runs of the unchanged start and end without segmenting them again.
 struct BuildRecord {
@@ -37,7 +43,11 @@ struct BuildRecord {
     double textScaleFactor = 1.0;
     QString text;
     std::vector<Piece> pieces; // the added texts, in order
-    std::vector<BuiltRun> runs;
+    std::vector<BuiltRun> runs; // covering [0, coveredEnd) of the text
+    int coveredEnd = 0;
+
+    // Whether the runs cover the whole text; a build still being shaped covers a start of it.
+    bool complete() const { return coveredEnd >= text.size(); }
 };
 
 // Shaped runs reused across paragraph rebuilds, plus a record of the last few builds. The key
@@ -67,6 +77,9 @@ public:
     // is shaped but not kept: it would push out many runs that are more likely to come again.
     std::shared_ptr<const ShapedRun> shape(const QString &text,
                                            const std::vector<ShapingPiece> &pieces);
+
+    // The runs of `requests`, in their order, as shape() would give them one by one.
+    std::vector<std::shared_ptr<const ShapedRun>> shapeMany(const std::vector<ShapeRequest> &requests);
 
     // A few recent builds made through this cache, most recent first.
     const std::list<std::shared_ptr<const BuildRecord>> &recentBuilds() const { return m_builds; }

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "vertical_text/base/shaped_run.h"
+#include "vertical_text/base/shaped_run_cache.h"
+#include "vertical_text/base/text_style.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace quilvane {
+
+// How the runs of a paragraph are painted: one paint list per style, and for each run the list it
+// uses, or -1 when its pieces differ (then its own list is in `mixed`).
+struct RunPaint {
+    std::vector<std::vector<PaintPiece>> styles;
+    std::vector<int> ofRun;
+    std::unordered_map<int, std::vector<PaintPiece>> mixed;
+};
+
+// Cuts a paragraph's styled text into runs and shapes them through a ShapedRunCache. Made by the
+// paragraph builder with everything it collected; a paragraph that is laid out a stretch at a
+// time keeps it to shape the rest.
+class RunShaper {
+public:
+    // One addText call: its range in the text and the style in force (-1: none pushed).
+    struct AddedText {
+        int start = 0;
+        int length = 0;
+        int style = -1;
+        int end() const { return start + length; }
+    };
+    // The run that follows a range being shaped, when runs of an earlier build follow it.
+    struct NextRun {
+        bool upright = false;
+        bool startsWithBreak = false;
+    };
+
+    RunShaper(QString text, std::vector<AddedText> pieces, const std::vector<TextStyle> &styles,
+              const TextStyle &paragraphStyle, double textScaleFactor,
+              std::shared_ptr<ShapedRunCache> cache);
+    ~RunShaper();
+    RunShaper(const RunShaper &) = delete;
+    RunShaper &operator=(const RunShaper &) = delete;
+
+    const QString &text() const { return m_text; }
+    int length() const { return static_cast<int>(m_text.size()); }
+    const std::vector<AddedText> &pieces() const { return m_pieces; }
+    ShapedRunCache &cache() const { return *m_cache; }
+
+    // Cuts [from, to) into runs and appends them shaped. When `next` describes a run that
+    // follows, the range must end where a run ends; if it does not, nothing is appended and the
+    // answer is false.
+    bool shapeRange(int from, int to, const std::optional<NextRun> &next,
+                    std::vector<BuiltRun> &runs) const;
+    // Appends the runs that start at `from` (where a run starts) and end within about `length`
+    // code units, at least one; returns where the last one ends, the text's length at the end.
+    // The runs are those a whole-text shapeRange gives there.
+    int shapeAhead(int from, int length, std::vector<BuiltRun> &runs) const;
+
+    // The paint lists of the styles, ready for runs to point into.
+    void startPaint(RunPaint &paint) const;
+    // Says how runs[firstRun...] are painted.
+    void paintRuns(const std::vector<BuiltRun> &runs, std::size_t firstRun, RunPaint &paint) const;
+    // The paint list of the ellipsis: that of the last text added.
+    int ellipsisPaint() const;
+    // The ellipsis shaped in the style of the last text added.
+    std::shared_ptr<const ShapedRun> shapeEllipsis(const QString &ellipsis) const;
+
+private:
+    struct ResolvedStyle;
+    struct Segment;
+    const ResolvedStyle &styleAt(int index) const;
+    void segment(int from, int to, std::vector<Segment> &segments) const;
+
+    QString m_text;
+    std::vector<AddedText> m_pieces; // in text order, none empty
+    std::vector<ResolvedStyle> m_styles;
+    std::unique_ptr<ResolvedStyle> m_unstyled;
+    std::shared_ptr<ShapedRunCache> m_cache;
+};
+
+} // namespace quilvane
