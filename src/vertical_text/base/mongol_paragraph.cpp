@@ -83,20 +83,12 @@ void MongolParagraph::placeRuns()
     updateIntrinsicHeights();
 }
 
-namespace {
-
-// How much text one step of lazy layout shapes: a few dozen columns of running text, a few
-// milliseconds of work.
-constexpr int shapingStretch = 2048;
-
-} // namespace
-
 bool MongolParagraph::extendOnce()
 {
     if (!m_shaper)
         return false;
     const std::size_t first = m_runs.size();
-    m_coveredEnd = m_shaper->shapeAhead(m_coveredEnd, shapingStretch, m_runs);
+    m_coveredEnd = m_shaper->shapeAhead(m_coveredEnd, m_shapingStretch, m_runs);
     m_shaper->paintRuns(m_runs, first, m_paint);
     if (m_coveredEnd >= m_shaper->length())
         finishShaping();

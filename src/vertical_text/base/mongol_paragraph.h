@@ -192,6 +192,7 @@ private:
     // record of this build, completed when the last run is shaped.
     std::shared_ptr<const RunShaper> m_shaper;
     int m_coveredEnd = 0;
+    int m_shapingStretch = 0; // code units shaped at a time
     std::shared_ptr<const BuildRecord> m_partialRecord;
     std::optional<TextRun> m_ellipsis;
     int m_ellipsisPaint = 0;

@@ -157,7 +157,7 @@ MongolParagraphBuilder::ReusePlan MongolParagraphBuilder::planReuse() const
                            + (newLength - oldLength)};
         // A long stretch to shape afresh (a whole text replaced) is left to the paragraph too;
         // the runs after it come from the cache as it gets there.
-        if (partial || plan.middleEnd - plan.middleStart >= lazyShapingThreshold) {
+        if (partial || plan.middleEnd - plan.middleStart >= m_lazyShaping.threshold) {
             plan.suffixFrom = runCount;
             plan.middleEnd = plan.middleStart;
             plan.lazyRest = true;
@@ -244,7 +244,7 @@ std::unique_ptr<MongolParagraph> MongolParagraphBuilder::build()
             derivedFrom = plan.record;
     }
     if (covered < 0) {
-        if (mayBeLazy && length >= lazyShapingThreshold) {
+        if (mayBeLazy && length >= m_lazyShaping.threshold) {
             covered = 0;
         } else {
             shaper->shapeRange(0, length, std::nullopt, runs);
@@ -265,6 +265,7 @@ std::unique_ptr<MongolParagraph> MongolParagraphBuilder::build()
     if (covered < length) {
         paragraph->m_shaper = std::move(shaper);
         paragraph->m_coveredEnd = covered;
+        paragraph->m_shapingStretch = m_lazyShaping.stretch;
         paragraph->m_partialRecord = std::move(record);
     }
     return paragraph;

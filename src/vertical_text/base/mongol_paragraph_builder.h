@@ -43,9 +43,13 @@ public:
 
     const MongolParagraphOptions &options() const { return m_options; }
 
-    // Texts at least this long, with nothing to take over from an earlier build, are shaped
-    // lazily (about a hundred columns of running text).
-    static constexpr int lazyShapingThreshold = 16384;
+    // When a text is shaped lazily: from `threshold` code units on (about a hundred columns of
+    // running text), `stretch` code units at a time (a few dozen columns, a few milliseconds).
+    struct LazyShaping {
+        int threshold = 16384;
+        int stretch = 2048;
+    };
+    void setLazyShaping(LazyShaping lazyShaping) { m_lazyShaping = lazyShaping; }
 
 private:
     using AddedText = RunShaper::AddedText;
@@ -64,6 +68,7 @@ private:
     TextStyle m_paragraphStyle;
     MongolParagraphOptions m_options;
     std::shared_ptr<ShapedRunCache> m_cache;
+    LazyShaping m_lazyShaping;
 
     QString m_plainText;
     std::vector<TextStyle> m_styles; // distinct styles in force when text was added

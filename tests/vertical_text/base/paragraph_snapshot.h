@@ -64,8 +64,11 @@ inline void PrintTo(const Snapshot &snapshot, std::ostream *out)
 inline Snapshot snapshot(MongolParagraph &paragraph, double height = 120)
 {
     paragraph.layout({height});
+    // The metrics first: they lay out every column of a paragraph shaped lazily, whose width is
+    // that of the columns laid out so far.
+    std::vector<MongolLineMetrics> metrics = paragraph.computeLineMetrics();
     Snapshot result{paragraph.width(), paragraph.minIntrinsicHeight(),
-                    paragraph.maxIntrinsicHeight(), paragraph.computeLineMetrics(),
+                    paragraph.maxIntrinsicHeight(), std::move(metrics),
                     {}, {}, {}, {}, transparentCanvas(300, 150)};
     const int length = static_cast<int>(paragraph.text().size());
     for (int offset = 0; offset <= length; ++offset) {

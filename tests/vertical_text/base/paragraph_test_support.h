@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <climits>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -31,6 +32,7 @@ inline TextStyle bundledStyle(double fontSize = 20.0)
 struct ParagraphOptions {
     MongolParagraphOptions paragraph;
     std::shared_ptr<ShapedRunCache> cache; // null: a fresh one, so counts start at zero
+    std::optional<MongolParagraphBuilder::LazyShaping> lazyShaping;
 
     ParagraphOptions &withAlign(MongolTextAlign value)
     {
@@ -47,6 +49,13 @@ struct ParagraphOptions {
         paragraph.ellipsis = value;
         return *this;
     }
+    // Shapes the text `stretch` code units at a time, or at once without a stretch.
+    ParagraphOptions &withLazyShaping(std::optional<int> stretch)
+    {
+        lazyShaping = stretch ? MongolParagraphBuilder::LazyShaping{1, *stretch}
+                              : MongolParagraphBuilder::LazyShaping{INT_MAX, 0};
+        return *this;
+    }
     ParagraphOptions &withCache(std::shared_ptr<ShapedRunCache> value)
     {
         cache = std::move(value);
@@ -60,6 +69,8 @@ inline std::unique_ptr<MongolParagraph> buildParagraph(
 {
     MongolParagraphBuilder builder(bundledStyle(), options.paragraph);
     builder.setShapedRunCache(options.cache ? options.cache : std::make_shared<ShapedRunCache>());
+    if (options.lazyShaping)
+        builder.setLazyShaping(*options.lazyShaping);
     for (const auto &[text, style] : pieces) {
         builder.pushStyle(style);
         builder.addText(text);

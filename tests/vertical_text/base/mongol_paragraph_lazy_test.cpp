@@ -1,0 +1,154 @@
+// A paragraph shaped a stretch at a time answers exactly as one shaped at once, whatever order
+// it is asked in.
+#include "vertical_text/base/mongol_paragraph.h"
+
+#include "paragraph_snapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <chrono>
+#include <functional>
+
+namespace quilvane::testing {
+namespace {
+
+// Running text with what makes cutting it into runs hard: line feeds (CR LF, blank lines, one at
+// the end), several spaces, punctuation that may not start or end a column, upright ideographs
+// and emoji, Latin, a word longer than a stretch, and pieces in other styles and colours.
+std::vector<std::pair<QString, TextStyle>> variedPieces()
+{
+    TextStyle red = bundledStyle();
+    red.color = QColor(Qt::red);
+    TextStyle large = bundledStyle(28);
+    const QString words = u"ᠮᠣᠩᠭᠣᠯ ᠪᠢᠴᠢᠭ ᠦᠨ ᠬᠡᠯᠡ ᠪᠡᠷ ᠪᠢᠴᠢᠭᠰᠡᠨ ᠨᠣᠮ ᠂ ᠰᠣᠨᠢᠨ ᠤ ᠳᠡᠭᠡᠳᠦ ᠰᠤᠷᠭᠠᠭᠤᠯᠢ ᠃\n"_qs;
+    const QString mixed = u"《ᠮᠣᠩᠭᠣᠯ》 ᠬᠡᠯᠡ  ᠪᠠ 中文字 ᠪᠢᠴᠢᠭ 😀👍🏽 Unicode 2026 ᠨᠣᠮ\r\n\n"_qs;
+    const QString longWord = QString(u"ᠠᠪᠤ"_qs).repeated(12) + u' ';
+    std::vector<std::pair<QString, TextStyle>> pieces;
+    for (int i = 0; i < 24; ++i) {
+        pieces.push_back({words, bundledStyle()});
+        pieces.push_back({u"ᠮᠣᠩ"_qs, bundledStyle()});
+        pieces.push_back({u"ᠭᠣᠯ "_qs, red}); // one word in two colours
+        pieces.push_back({mixed, i % 3 == 0 ? large : bundledStyle()});
+        pieces.push_back({longWord, bundledStyle()});
+    }
+    pieces.push_back({words, bundledStyle()}); // ends with a line feed
+    return pieces;
+}
+
+QImage drawWindow(const MongolParagraph &paragraph, double left)
+{
+    QImage image = transparentCanvas(240, 150);
+    QPainter painter(&image);
+    paragraph.draw(painter, QPointF(-left, 0));
+    return image;
+}
+
+TEST(MongolParagraphLazyTest, ShapedAStretchAtATimeItAnswersAsShapedAtOnce)
+{
+    const auto pieces = variedPieces();
+    auto eager = buildParagraph(pieces, ParagraphOptions().withLazyShaping(std::nullopt));
+    ASSERT_TRUE(eager->isComplete() || eager->width() == 0.0);
+    eager->layout({120});
+    ASSERT_TRUE(eager->isComplete());
+    const double middle = eager->width() / 2;
+    const QImage eagerMiddle = drawWindow(*eager, middle);
+    ASSERT_FALSE(inkRect(eagerMiddle).isEmpty());
+
+    using Clock = std::chrono::steady_clock;
+    const struct {
+        const char *name;
+        std::function<void(MongolParagraph &)> firstQueries;
+    } orders[] = {
+        {"in text order", [](MongolParagraph &) {}},
+        {"a window in the middle painted first",
+         [&](MongolParagraph &p) { EXPECT_EQ(drawWindow(p, middle), eagerMiddle); }},
+        {"a point past the laid-out columns",
+         [&](MongolParagraph &p) {
+             EXPECT_EQ(p.getPositionForOffset({middle * 1.5, 40}),
+                       eager->getPositionForOffset({middle * 1.5, 40}));
+         }},
+        {"boxes and a line near the end",
+         [&](MongolParagraph &p) {
+             const int near = static_cast<int>(p.text().size()) - 30;
+             EXPECT_EQ(p.getBoxesForRange(near, near + 9), eager->getBoxesForRange(near, near + 9));
+             EXPECT_EQ(p.getLineBoundary({near}), eager->getLineBoundary({near}));
+         }},
+        {"slices of background layout",
+         [](MongolParagraph &p) {
+             while (p.continueLayout(Clock::now())) {
+             }
+             EXPECT_TRUE(p.isComplete());
+         }},
+    };
+    for (const int stretch : {7, 64, 2048}) {
+        for (const auto &order : orders) {
+            SCOPED_TRACE(::testing::Message() << order.name << ", stretch " << stretch);
+            auto lazy = buildParagraph(pieces, ParagraphOptions().withLazyShaping(stretch));
+            lazy->layout({120});
+            if (stretch < 2048)
+                EXPECT_FALSE(lazy->isComplete());
+            order.firstQueries(*lazy);
+            EXPECT_EQ(snapshot(*lazy), snapshot(*eager));
+            EXPECT_EQ(drawWindow(*lazy, middle), eagerMiddle);
+        }
+    }
+}
+
+TEST(MongolParagraphLazyTest, ALayoutLaysOutTheFirstColumnsOnly)
+{
+    auto lazy = buildParagraph(variedPieces(), ParagraphOptions().withLazyShaping(64));
+    lazy->layout({120});
+    const int firstEnd = lazy->laidOutEnd();
+    EXPECT_GT(lazy->width(), 0.0);
+    EXPECT_LT(firstEnd, lazy->text().size() / 2);
+    // A painter over the first columns needs nothing more.
+    (void)drawWindow(*lazy, 0);
+    EXPECT_EQ(lazy->laidOutEnd(), firstEnd);
+    // The whole is laid out only when something asks about the whole.
+    EXPECT_GT(lazy->lineCount(), 0);
+    EXPECT_TRUE(lazy->isComplete());
+    EXPECT_EQ(lazy->laidOutEnd(), lazy->text().size());
+}
+
+TEST(MongolParagraphLazyTest, ARebuildOfAPartlyShapedTextEqualsAFreshBuild)
+{
+    const auto pieces = variedPieces();
+    QString text;
+    for (const auto &piece : pieces)
+        text += piece.first;
+    const int near = 300;
+    const int far = static_cast<int>(text.size()) - 200;
+    const struct {
+        const char *name;
+        QString edited;
+    } edits[] = {
+        {"letter typed in the laid-out part", QString(text).insert(near, u"ᠠ"_qs)},
+        {"letter typed past the laid-out part", QString(text).insert(far, u"ᠠ"_qs)},
+        {"word removed in the laid-out part", QString(text).remove(near, 6)},
+        {"whole text replaced", QString(text).replace(u'ᠠ', u'ᠡ')},
+    };
+    for (const auto &edit : edits) {
+        SCOPED_TRACE(edit.name);
+        auto cache = std::make_shared<ShapedRunCache>();
+        auto first = buildParagraph(text, ParagraphOptions().withCache(cache).withLazyShaping(64));
+        first->layout({120});
+        ASSERT_FALSE(first->isComplete());
+        auto rebuilt =
+            buildParagraph(edit.edited, ParagraphOptions().withCache(cache).withLazyShaping(64));
+        auto fresh = buildParagraph(edit.edited, ParagraphOptions().withLazyShaping(std::nullopt));
+        EXPECT_EQ(snapshot(*rebuilt), snapshot(*fresh));
+        // Completed, the first build is remembered whole: a rebuild takes its runs over.
+        first->completeLayout();
+        const std::size_t shapedBefore = cache->misses();
+        auto again = buildParagraph(text + u"ᠠ"_qs, ParagraphOptions().withCache(cache));
+        again->layout({120});
+        EXPECT_TRUE(again->isComplete());
+        EXPECT_LE(cache->misses() - shapedBefore, 2u);
+    }
+}
+
+} // namespace
+} // namespace quilvane::testing
