@@ -4,7 +4,6 @@
 
 #include <QPaintDevice>
 #include <QPainter>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -75,8 +74,6 @@ void MongolParagraph::layout(const MongolParagraphConstraints &constraints)
 // Places the shaped runs not yet placed; once every run is shaped, the last line too.
 void MongolParagraph::placeRuns()
 {
-    if (m_runBreaks.size() < m_runs.size())
-        findRunBreaks(m_runBreaks.size());
     breakLines();
     if (!m_shaper)
         closeLines();
@@ -160,98 +157,12 @@ int MongolParagraph::laidOutEnd() const
     return m_runs[m_lines.back().endRun - 1].end;
 }
 
-namespace {
-
-// Letters and digits below U+2E80, for which no rule of UAX #14 forbids a break after spaces.
-// Later letters are left to the rules themselves (some kana and marks of iteration never start
-// a line).
-bool isWordCharacter(QChar c)
+double MongolParagraph::visibleLength(int runIndex) const
 {
-    return c.unicode() < 0x2E80 && !c.isSurrogate() && c.isLetterOrNumber();
-}
-
-// Ideographs and Hangul syllables: a line may break before and after them, except next to
-// punctuation.
-bool isIdeographic(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 0x3400 && u <= 0x4DBF) || (u >= 0x4E00 && u <= 0x9FFF)
-           || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xAC00 && u <= 0xD7A3);
-}
-
-// Opening punctuation, after which no line ends even across spaces.
-bool mayOpen(QChar c)
-{
-    return c.isSurrogate() || c.category() == QChar::Punctuation_Open || c == u'\u00A1'
-           || c == u'\u00BF';
-}
-
-} // namespace
-
-void MongolParagraph::findRunBreaks(std::size_t firstRun)
-{
-    m_runBreaks.resize(m_runs.size());
-    std::vector<int> toAsk; // runs whose start needs the line break rules themselves
-    for (std::size_t i = firstRun; i < m_runs.size(); ++i) {
-        const TextRun &run = m_runs[i];
-        RunBreak &runBreak = m_runBreaks[i];
-        // Shaped runs are shared between rebuilds, so each measures its space once.
-        runBreak.visibleLength = m_text.at(run.end - 1) == u' '
-                                     ? run.shaped->lengthWithoutTrailingSpace()
-                                     : run.shaped->length();
-        if (i == 0)
-            continue;
-        if (const std::optional<bool> known = knownBreakBefore(run.start))
-            runBreak.breakBefore = *known;
-        else
-            toAsk.push_back(static_cast<int>(i));
-    }
-    // The break opportunities of UAX #14 for the rest, from a finder over a window of the text
-    // around them: the rules look a few characters back (across spaces) and ahead.
-    constexpr int context = 64;
-    for (std::size_t first = 0; first < toAsk.size();) {
-        const int windowStart = std::max(0, m_runs[toAsk[first]].start - context);
-        std::size_t last = first;
-        while (last + 1 < toAsk.size()
-               && m_runs[toAsk[last + 1]].start - m_runs[toAsk[last]].start < 2 * context)
-            ++last;
-        const int windowEnd =
-            std::min(static_cast<int>(m_text.size()), m_runs[toAsk[last]].start + context);
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Line,
-                                   QStringView(m_text).sliced(windowStart, windowEnd - windowStart));
-        for (std::size_t k = first; k <= last; ++k) {
-            finder.setPosition(m_runs[toAsk[k]].start - windowStart);
-            m_runBreaks[toAsk[k]].breakBefore = finder.isAtBoundary();
-        }
-        first = last + 1;
-    }
-}
-
-std::optional<bool> MongolParagraph::knownBreakBefore(int offset) const
-{
-    // The common cases of UAX #14, so that the finder is asked only about the others.
-    const QChar first = m_text.at(offset);
-    const QChar previous = m_text.at(offset - 1);
-    if (previous == u'\n')
-        return true; // the line has ended anyway
-    if (first == u' ')
-        return false; // never before a space
-    const bool word = isWordCharacter(first);
-    if (!word && !isIdeographic(first))
-        return std::nullopt;
-    if (previous == u' ') {
-        // After spaces, unless opening punctuation stands before them.
-        int before = offset - 1;
-        while (before >= 0 && m_text.at(before) == u' ')
-            --before;
-        if (before < 0 || !mayOpen(m_text.at(before)))
-            return true;
-        return std::nullopt;
-    }
-    // Between a letter and an ideograph, either way round, and between ideographs.
-    if (isIdeographic(previous) || (!word && isWordCharacter(previous)))
-        return true;
-    return std::nullopt;
+    // Shaped runs are shared between rebuilds, so each measures its space once.
+    const TextRun &run = m_runs[runIndex];
+    return m_text.at(run.end - 1) == u' ' ? run.shaped->lengthWithoutTrailingSpace()
+                                          : run.shaped->length();
 }
 
 void MongolParagraph::breakLines()
@@ -261,11 +172,11 @@ void MongolParagraph::breakLines()
     const double height = m_height;
     for (; open.nextRun < count; ++open.nextRun) {
         const int i = static_cast<int>(open.nextRun);
-        const RunBreak &runBreak = m_runBreaks[i];
+        const TextRun &run = m_runs[i];
+        const double visible = visibleLength(i);
         // A run of nothing but a space (or a line break) hangs like the space before it.
-        if (open.start < i && runBreak.visibleLength > 0.0
-            && open.extent + runBreak.visibleLength > height) {
-            if (runBreak.breakBefore) {
+        if (open.start < i && visible > 0.0 && open.extent + visible > height) {
+            if (run.breakBefore) {
                 addLine(open.start, i, height);
                 open.start = i;
                 open.extent = 0.0;
@@ -280,11 +191,11 @@ void MongolParagraph::breakLines()
             if (m_didExceedMaxLines)
                 break;
         }
-        if (open.start < i && runBreak.breakBefore) {
+        if (open.start < i && run.breakBefore) {
             open.lastBreak = i;
             open.extentAtBreak = open.extent;
         }
-        open.extent += m_runs[i].shaped->length();
+        open.extent += run.shaped->length();
         open.lastEndedWithNewLine = runEndsWithNewLine(i);
         if (open.lastEndedWithNewLine) {
             addLine(open.start, i + 1, height);
@@ -332,8 +243,8 @@ void MongolParagraph::addLine(int start, int end, double layoutHeight)
     double visible = 0.0; // where the last thing other than a space or line break ends
     for (int i = start; i < end; ++i) {
         const ShapedRun &shaped = *m_runs[i].shaped;
-        if (m_runBreaks[i].visibleLength > 0.0)
-            visible = line.fullHeight + m_runBreaks[i].visibleLength;
+        if (const double length = visibleLength(i); length > 0.0)
+            visible = line.fullHeight + length;
         line.fullHeight += shaped.length();
         line.thickness = std::max(line.thickness, shaped.thickness());
     }
@@ -376,9 +287,9 @@ void MongolParagraph::updateIntrinsicHeights()
         double nextRuns = 0.0;
         if (next.firstRun >= 0) {
             int r = next.firstRun;
-            while (r + 1 < next.endRun && !m_runBreaks[r + 1].breakBefore)
+            while (r + 1 < next.endRun && !m_runs[r + 1].breakBefore)
                 nextRuns += m_runs[r++].shaped->length();
-            nextRuns += m_runBreaks[r].visibleLength;
+            nextRuns += visibleLength(r);
         }
         const double candidate = line.fullHeight + nextRuns;
         scan.softMinimum = scan.softMinimum ? std::min(*scan.softMinimum, candidate) : candidate;

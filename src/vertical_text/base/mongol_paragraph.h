@@ -113,11 +113,6 @@ private:
     friend class MongolParagraphBuilder;
 
     using TextRun = BuiltRun;
-    // What line breaking needs of a run beyond its shaped length; found once per paragraph.
-    struct RunBreak {
-        double visibleLength = 0.0; // the length without a trailing space, which may hang
-        bool breakBefore = false;   // a column may start with this run (line break rules)
-    };
     struct LineInfo {
         int firstRun = -1; // -1 for the empty line after a trailing line feed
         int endRun = -1;
@@ -164,8 +159,8 @@ private:
     const std::vector<PaintPiece> &paintFor(int runIndex) const;
     QStringView runText(const TextRun &run) const;
     bool runEndsWithNewLine(int runIndex) const;
-    void findRunBreaks(std::size_t firstRun);
-    std::optional<bool> knownBreakBefore(int offset) const;
+    // The run's length without a trailing space, which may hang past the column's end.
+    double visibleLength(int runIndex) const;
     void placeRuns();
     void breakLines();
     void closeLines();
@@ -198,7 +193,6 @@ private:
     int m_ellipsisPaint = 0;
     MongolParagraphOptions m_options;
 
-    std::vector<RunBreak> m_runBreaks; // per run, filled by the first layout
     std::vector<LineInfo> m_lines; // closed lines; the open one is added when complete
     OpenLine m_openLine;
     bool m_linesClosed = false; // every run placed and the last line added

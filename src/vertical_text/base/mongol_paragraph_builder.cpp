@@ -200,11 +200,13 @@ int MongolParagraphBuilder::buildFromPlan(const ReusePlan &plan, const RunShaper
         return -1;
     }
     const int shift = length - static_cast<int>(plan.record->text.size());
+    const std::size_t firstSuffix = runs.size();
     for (auto run = oldRuns.begin() + plan.suffixFrom; run != oldRuns.end(); ++run) {
         runs.push_back(*run);
         runs.back().start += shift;
         runs.back().end += shift;
     }
+    RunShaper::refreshBreaksAfter(m_plainText, runs, firstSuffix);
     return length;
 }
 
@@ -253,7 +255,7 @@ std::unique_ptr<MongolParagraph> MongolParagraphBuilder::build()
     }
 
     if (const std::optional<QString> &ellipsis = m_options.ellipsis)
-        paragraph->m_ellipsis = BuiltRun{-1, -1, false, shaper->shapeEllipsis(*ellipsis)};
+        paragraph->m_ellipsis = BuiltRun{-1, -1, false, false, shaper->shapeEllipsis(*ellipsis)};
     paragraph->m_ellipsisPaint = shaper->ellipsisPaint();
     shaper->startPaint(paragraph->m_paint);
     shaper->paintRuns(runs, 0, paragraph->m_paint);

@@ -39,7 +39,110 @@ bool startsCleanCluster(QChar c)
            || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || (u >= 0x4E00 && u <= 0x9FFF);
 }
 
+// Letters and digits below U+2E80, for which no rule of UAX #14 forbids a break after spaces.
+// Later letters are left to the rules themselves (some kana and marks of iteration never start
+// a line).
+bool isWordCharacter(QChar c)
+{
+    return c.unicode() < 0x2E80 && !c.isSurrogate() && c.isLetterOrNumber();
+}
+
+// Ideographs and Hangul syllables: a line may break before and after them, except next to
+// punctuation.
+bool isIdeographic(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x3400 && u <= 0x4DBF) || (u >= 0x4E00 && u <= 0x9FFF)
+           || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xAC00 && u <= 0xD7A3);
+}
+
+// Opening punctuation, after which no line ends even across spaces.
+bool mayOpen(QChar c)
+{
+    return c.isSurrogate() || c.category() == QChar::Punctuation_Open || c == u'\u00A1'
+           || c == u'\u00BF';
+}
+
+// Whether a column may start at `offset` (> 0), for the common cases of UAX #14, so that a
+// boundary finder is asked only about the others.
+std::optional<bool> knownBreakBefore(const QString &text, int offset)
+{
+    const QChar first = text.at(offset);
+    const QChar previous = text.at(offset - 1);
+    if (previous == u'\n')
+        return true; // the line has ended anyway
+    if (first == u' ')
+        return false; // never before a space
+    const bool word = isWordCharacter(first);
+    if (!word && !isIdeographic(first))
+        return std::nullopt;
+    if (previous == u' ') {
+        // After spaces, unless opening punctuation stands before them.
+        int before = offset - 1;
+        while (before >= 0 && text.at(before) == u' ')
+            --before;
+        if (before < 0 || !mayOpen(text.at(before)))
+            return true;
+        return std::nullopt;
+    }
+    // Between a letter and an ideograph, either way round, and between ideographs.
+    if (isIdeographic(previous) || (!word && isWordCharacter(previous)))
+        return true;
+    return std::nullopt;
+}
+
 } // namespace
+
+void RunShaper::findBreaksBefore(const QString &text, std::vector<BuiltRun> &runs,
+                                 std::size_t first, std::size_t end)
+{
+    std::vector<std::size_t> toAsk; // runs whose start needs the line break rules themselves
+    for (std::size_t i = first; i < end; ++i) {
+        BuiltRun &run = runs[i];
+        if (run.start == 0) {
+            run.breakBefore = false;
+        } else if (const std::optional<bool> known = knownBreakBefore(text, run.start)) {
+            run.breakBefore = *known;
+        } else {
+            toAsk.push_back(i);
+        }
+    }
+    // The break opportunities of UAX #14 for the rest, from a finder over a window of the text
+    // around them: the rules look a few characters back (across spaces) and ahead.
+    constexpr int context = 64;
+    for (std::size_t first = 0; first < toAsk.size();) {
+        const int windowStart = std::max(0, runs[toAsk[first]].start - context);
+        std::size_t last = first;
+        while (last + 1 < toAsk.size()
+               && runs[toAsk[last + 1]].start - runs[toAsk[last]].start < 2 * context)
+            ++last;
+        const int windowEnd =
+            std::min(static_cast<int>(text.size()), runs[toAsk[last]].start + context);
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Line,
+                                   QStringView(text).sliced(windowStart, windowEnd - windowStart));
+        for (std::size_t k = first; k <= last; ++k) {
+            finder.setPosition(runs[toAsk[k]].start - windowStart);
+            runs[toAsk[k]].breakBefore = finder.isAtBoundary();
+        }
+        first = last + 1;
+    }
+}
+
+void RunShaper::refreshBreaksAfter(const QString &text, std::vector<BuiltRun> &runs,
+                                   std::size_t first)
+{
+    // The rules look back across spaces to the last other character: runs of nothing but
+    // spaces pass the change on.
+    std::size_t end = first;
+    while (end < runs.size()) {
+        ++end;
+        const BuiltRun &before = runs[end - 1];
+        const QStringView passed = QStringView(text).sliced(before.start, before.end - before.start);
+        if (std::any_of(passed.begin(), passed.end(), [](QChar c) { return c != u' '; }))
+            break;
+    }
+    findBreaksBefore(text, runs, first, end);
+}
 
 // A run style ready for building: how it shapes and how it paints.
 struct RunShaper::ResolvedStyle {
@@ -179,13 +282,18 @@ bool RunShaper::shapeRange(int from, int to, const std::optional<NextRun> &next,
         pieces.back().length -= unshaped;
         requests.push_back({m_text.mid(runStart, segment.end - runStart - unshaped),
                             std::move(pieces)});
-        runs.push_back({runStart, segment.end, segment.upright, nullptr});
+        BuiltRun run;
+        run.start = runStart;
+        run.end = segment.end;
+        run.upright = segment.upright;
+        runs.push_back(std::move(run));
         runStart = segment.end;
         pieces.clear();
     }
     std::vector<std::shared_ptr<const ShapedRun>> shaped = m_cache->shapeMany(requests);
     for (std::size_t i = 0; i < shaped.size(); ++i)
         runs[firstNew + i].shaped = std::move(shaped[i]);
+    findBreaksBefore(m_text, runs, firstNew, runs.size());
     return true;
 }
 

@@ -61,6 +61,16 @@ public:
     // The runs are those a whole-text shapeRange gives there.
     int shapeAhead(int from, int length, std::vector<BuiltRun> &runs) const;
 
+    // Finds for runs[first, end) of `text` whether a column may start with each (the line
+    // breaking rules of Unicode); never before the first run.
+    static void findBreaksBefore(const QString &text, std::vector<BuiltRun> &runs,
+                                 std::size_t first, std::size_t end);
+
+    // Finds it again for runs[first] and the runs after it whose rules look back to before it,
+    // when what stands before runs[first] changed.
+    static void refreshBreaksAfter(const QString &text, std::vector<BuiltRun> &runs,
+                                   std::size_t first);
+
     // The paint lists of the styles, ready for runs to point into.
     void startPaint(RunPaint &paint) const;
     // Says how runs[firstRun...] are painted.

@@ -21,6 +21,8 @@ struct BuiltRun {
     int start = 0;
     int end = 0;
     bool upright = false;
+    // A column may start with this run (the line breaking rules of Unicode); never the first.
+    bool breakBefore = false;
     std::shared_ptr<const ShapedRun> shaped;
 };
 
