@@ -185,7 +185,7 @@ private:
     RunPaint m_paint;
     // While the text is partly shaped: what shapes the rest, where the shaped runs end, and the
     // record of this build, completed when the last run is shaped.
-    std::shared_ptr<const RunShaper> m_shaper;
+    std::shared_ptr<RunShaper> m_shaper;
     int m_coveredEnd = 0;
     int m_shapingStretch = 0; // code units shaped at a time
     std::shared_ptr<const BuildRecord> m_partialRecord;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace quilvane {
 
@@ -11,8 +12,28 @@ namespace quilvane {
 // suffixFrom on shifted by the change in length; [middleStart, middleEnd) of the new text is
 // segmented and shaped afresh. Without a suffix (`lazyRest`), everything after the prefix is left
 // for the paragraph to shape as it is asked for.
+namespace {
+
+// How many code units `a` and `b` share at their ends, compared a block at a time.
+int commonSuffixLength(const char16_t *a, int aLength, const char16_t *b, int bLength)
+{
+    constexpr int block = 64;
+    const int common = std::min(aLength, bLength);
+    int suffix = 0;
+    while (suffix + block <= common
+           && std::memcmp(a + aLength - suffix - block, b + bLength - suffix - block,
+                          block * sizeof(char16_t))
+                  == 0)
+        suffix += block;
+    while (suffix < common && a[aLength - 1 - suffix] == b[bLength - 1 - suffix])
+        ++suffix;
+    return suffix;
+}
+
+} // namespace
+
 struct MongolParagraphBuilder::ReusePlan {
-    const BuildRecord *record = nullptr;
+    std::shared_ptr<const BuildRecord> record;
     int prefixRuns = 0;
     int suffixFrom = 0;
     int middleStart = 0;
@@ -126,12 +147,11 @@ MongolParagraphBuilder::ReusePlan MongolParagraphBuilder::planReuse() const
         const char16_t *newData = reinterpret_cast<const char16_t *>(m_plainText.constData());
         const int prefix =
             static_cast<int>(std::mismatch(oldData, oldData + common, newData).first - oldData);
-        int suffix = 0;
-        while (suffix < common - prefix
-               && oldData[oldLength - 1 - suffix] == newData[newLength - 1 - suffix])
-            ++suffix;
         // Of a build that was still being shaped, only its runs at the start can be taken over.
         const bool partial = !record->complete();
+        const int suffix = partial ? 0
+                                   : commonSuffixLength(oldData + prefix, oldLength - prefix,
+                                                        newData + prefix, newLength - prefix);
         const int prefixLimit =
             std::min({prefix, piecePrefixLimit(*record), record->coveredEnd});
         const int suffixLimit = partial ? 0 : std::min(suffix, pieceSuffixLimit(*record));
@@ -151,7 +171,7 @@ MongolParagraphBuilder::ReusePlan MongolParagraphBuilder::planReuse() const
             std::min(runCount, static_cast<int>(startsAfter - runs.begin()) + 1);
         if (suffixFrom < prefixRuns)
             continue;
-        ReusePlan plan{record.get(), prefixRuns, suffixFrom,
+        ReusePlan plan{record, prefixRuns, suffixFrom,
                        prefixRuns > 0 ? runs[prefixRuns - 1].end : 0,
                        (suffixFrom < runCount ? runs[suffixFrom].start : oldLength)
                            + (newLength - oldLength)};
@@ -175,7 +195,7 @@ MongolParagraphBuilder::ReusePlan MongolParagraphBuilder::planReuse() const
 
 // Takes over the runs of the plan's record and shapes the middle; returns where the runs end (the
 // text's length unless the rest is left lazy), or -1 when the plan does not work out.
-int MongolParagraphBuilder::buildFromPlan(const ReusePlan &plan, const RunShaper &shaper,
+int MongolParagraphBuilder::buildFromPlan(const ReusePlan &plan, RunShaper &shaper,
                                           std::vector<BuiltRun> &runs) const
 {
     const std::vector<BuiltRun> &oldRuns = plan.record->runs;
@@ -200,6 +220,12 @@ int MongolParagraphBuilder::buildFromPlan(const ReusePlan &plan, const RunShaper
         return -1;
     }
     const int shift = length - static_cast<int>(plan.record->text.size());
+    const int suffixLength = length - plan.middleEnd;
+    if (!m_options.maxLines && !m_options.ellipsis && suffixLength >= m_lazyShaping.threshold) {
+        // A long suffix is taken over as the paragraph gets there.
+        shaper.setTail(plan.record, static_cast<std::size_t>(plan.suffixFrom), shift);
+        return plan.middleEnd;
+    }
     const std::size_t firstSuffix = runs.size();
     for (auto run = oldRuns.begin() + plan.suffixFrom; run != oldRuns.end(); ++run) {
         runs.push_back(*run);
@@ -242,8 +268,10 @@ std::unique_ptr<MongolParagraph> MongolParagraphBuilder::build()
     int covered = -1;
     if (plan.record) {
         covered = buildFromPlan(plan, *shaper, runs);
-        if (covered >= 0)
-            derivedFrom = plan.record;
+        // A build shaped whole takes the place of the one it came from; one still being shaped
+        // leaves it for the next builds to take runs over from.
+        if (covered == length)
+            derivedFrom = plan.record.get();
     }
     if (covered < 0) {
         if (mayBeLazy && length >= m_lazyShaping.threshold) {

@@ -60,7 +60,7 @@ private:
     int piecePrefixLimit(const BuildRecord &record) const;
     int pieceSuffixLimit(const BuildRecord &record) const;
     ReusePlan planReuse() const;
-    int buildFromPlan(const ReusePlan &plan, const RunShaper &shaper,
+    int buildFromPlan(const ReusePlan &plan, RunShaper &shaper,
                       std::vector<BuiltRun> &runs) const;
     std::shared_ptr<const BuildRecord> recordOf(const std::vector<BuiltRun> &runs,
                                                 int coveredEnd) const;

@@ -297,8 +297,35 @@ bool RunShaper::shapeRange(int from, int to, const std::optional<NextRun> &next,
     return true;
 }
 
-int RunShaper::shapeAhead(int from, int length, std::vector<BuiltRun> &runs) const
+void RunShaper::setTail(std::shared_ptr<const BuildRecord> record, std::size_t firstRun, int shift)
 {
+    m_tail = firstRun < record->runs.size() ? std::move(record) : nullptr;
+    m_tailNext = m_tailFirst = firstRun;
+    m_tailShift = shift;
+}
+
+int RunShaper::shapeAhead(int from, int length, std::vector<BuiltRun> &runs)
+{
+    if (m_tail) {
+        const std::vector<BuiltRun> &tail = m_tail->runs;
+        if (tail[m_tailNext].start + m_tailShift == from) {
+            const std::size_t first = runs.size();
+            const int limit = from + std::max(1, length);
+            do {
+                BuiltRun run = tail[m_tailNext++];
+                run.start += m_tailShift;
+                run.end += m_tailShift;
+                runs.push_back(std::move(run));
+            } while (m_tailNext < tail.size() && runs.back().end < limit);
+            if (m_tailNext - (runs.size() - first) == m_tailFirst)
+                refreshBreaksAfter(m_text, runs, first); // what stands before it changed
+            const int end = runs.back().end;
+            if (m_tailNext == tail.size())
+                m_tail.reset();
+            return end;
+        }
+        m_tail.reset(); // shaping did not meet it
+    }
     // Stop after a space or line feed that a letter follows: a run always ends there and the
     // cutting of the text after it does not depend on what came before, so the runs are those of
     // the whole text.

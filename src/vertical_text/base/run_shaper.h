@@ -59,7 +59,10 @@ public:
     // Appends the runs that start at `from` (where a run starts) and end within about `length`
     // code units, at least one; returns where the last one ends, the text's length at the end.
     // The runs are those a whole-text shapeRange gives there.
-    int shapeAhead(int from, int length, std::vector<BuiltRun> &runs) const;
+    int shapeAhead(int from, int length, std::vector<BuiltRun> &runs);
+    // Takes the runs of `record` from `firstRun` on, moved by `shift`, as they are, when
+    // shapeAhead() gets to where the first of them starts: the unchanged end of a text edited.
+    void setTail(std::shared_ptr<const BuildRecord> record, std::size_t firstRun, int shift);
 
     // Finds for runs[first, end) of `text` whether a column may start with each (the line
     // breaking rules of Unicode); never before the first run.
@@ -91,6 +94,10 @@ private:
     std::vector<ResolvedStyle> m_styles;
     std::unique_ptr<ResolvedStyle> m_unstyled;
     std::shared_ptr<ShapedRunCache> m_cache;
+    std::shared_ptr<const BuildRecord> m_tail; // null when there is none, or once it is taken
+    std::size_t m_tailNext = 0;
+    std::size_t m_tailFirst = 0;
+    int m_tailShift = 0;
 };
 
 } // namespace quilvane

@@ -131,22 +131,34 @@ TEST(MongolParagraphLazyTest, ARebuildOfAPartlyShapedTextEqualsAFreshBuild)
         {"whole text replaced", QString(text).replace(u'ᠠ', u'ᠡ')},
     };
     for (const auto &edit : edits) {
-        SCOPED_TRACE(edit.name);
-        auto cache = std::make_shared<ShapedRunCache>();
-        auto first = buildParagraph(text, ParagraphOptions().withCache(cache).withLazyShaping(64));
-        first->layout({120});
-        ASSERT_FALSE(first->isComplete());
-        auto rebuilt =
-            buildParagraph(edit.edited, ParagraphOptions().withCache(cache).withLazyShaping(64));
-        auto fresh = buildParagraph(edit.edited, ParagraphOptions().withLazyShaping(std::nullopt));
-        EXPECT_EQ(snapshot(*rebuilt), snapshot(*fresh));
-        // Completed, the first build is remembered whole: a rebuild takes its runs over.
-        first->completeLayout();
-        const std::size_t shapedBefore = cache->misses();
-        auto again = buildParagraph(text + u"ᠠ"_qs, ParagraphOptions().withCache(cache));
-        again->layout({120});
-        EXPECT_TRUE(again->isComplete());
-        EXPECT_LE(cache->misses() - shapedBefore, 2u);
+        for (const bool firstComplete : {false, true}) {
+            SCOPED_TRACE(::testing::Message()
+                         << edit.name << (firstComplete ? ", after a whole layout" : ", during layout"));
+            auto cache = std::make_shared<ShapedRunCache>();
+            const auto lazily = ParagraphOptions().withCache(cache).withLazyShaping(64);
+            auto first = buildParagraph(text, lazily);
+            first->layout({120});
+            ASSERT_FALSE(first->isComplete());
+            if (firstComplete)
+                first->completeLayout();
+            // A second edit too, so that a build taken over while still being laid out is met.
+            for (int typed = 0; typed < 2; ++typed) {
+                const QString edited =
+                    typed == 0 ? edit.edited : QString(edit.edited).insert(near, u' ');
+                auto rebuilt = buildParagraph(edited, lazily);
+                rebuilt->layout({120});
+                auto fresh =
+                    buildParagraph(edited, ParagraphOptions().withLazyShaping(std::nullopt));
+                EXPECT_EQ(snapshot(*rebuilt), snapshot(*fresh));
+            }
+            // Completed, the first build is remembered whole: a rebuild takes its runs over.
+            first->completeLayout();
+            const std::size_t shapedBefore = cache->misses();
+            auto again = buildParagraph(text + u"ᠠ"_qs, ParagraphOptions().withCache(cache));
+            again->layout({120});
+            EXPECT_TRUE(again->isComplete());
+            EXPECT_LE(cache->misses() - shapedBefore, 2u);
+        }
     }
 }
 
