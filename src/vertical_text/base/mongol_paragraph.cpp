@@ -448,9 +448,12 @@ void MongolParagraph::drawRun(QPainter &painter, const TextRun &run,
 
 // ---- Line metrics
 
-std::vector<MongolLineMetrics> MongolParagraph::computeLineMetrics() const
+std::vector<MongolLineMetrics> MongolParagraph::computeLineMetrics(double throughX) const
 {
-    completeLayout();
+    if (std::isfinite(throughX))
+        ensureLaidOutThroughX(throughX);
+    else
+        completeLayout();
     std::vector<MongolLineMetrics> metrics;
     metrics.reserve(m_lines.size());
     for (std::size_t i = 0; i < m_lines.size(); ++i) {

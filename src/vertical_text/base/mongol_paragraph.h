@@ -65,6 +65,8 @@ public:
     void completeLayout() const;
     // The text offset up to which columns are laid out: the end of the text once complete.
     int laidOutEnd() const;
+    // Lays out columns until they reach past `x` (or every column).
+    void ensureLaidOutThroughX(double x) const;
 
     // Sum of the column thicknesses, of the columns laid out so far; 0 before the first layout.
     double width() const { return m_width; }
@@ -107,7 +109,10 @@ public:
     TextRange getWordBoundary(TextPosition position) const;
     // The column around the position, without a final line feed; (-1, -1) past the text end.
     TextRange getLineBoundary(TextPosition position) const;
-    std::vector<MongolLineMetrics> computeLineMetrics() const;
+    // The metrics of every column; with `throughX`, of the columns laid out once the layout
+    // reaches past that x (the first of them, all if the layout is complete).
+    std::vector<MongolLineMetrics> computeLineMetrics(
+        double throughX = std::numeric_limits<double>::infinity()) const;
 
 private:
     friend class MongolParagraphBuilder;
@@ -153,7 +158,6 @@ private:
     template <typename Done>
     void extendUntil(Done done) const;
     void ensureLaidOutThrough(int offset) const;
-    void ensureLaidOutThroughX(double x) const;
 
     // How the run at runIndex (-1: the ellipsis) is painted.
     const std::vector<PaintPiece> &paintFor(int runIndex) const;

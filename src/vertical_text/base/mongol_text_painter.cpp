@@ -415,20 +415,41 @@ TextRange MongolTextPainter::getLineBoundary(TextPosition position) const
     return requireLayout().paragraph->getLineBoundary(position);
 }
 
-std::vector<MongolLineMetrics> MongolTextPainter::computeLineMetrics()
+std::vector<MongolLineMetrics> MongolTextPainter::computeLineMetrics(double throughX)
 {
     LayoutCache &cache = requireLayout();
     const QPointF paintOffset = cache.paintOffset();
     if (!std::isfinite(paintOffset.y()))
         return {};
-    if (!cache.lineMetrics)
-        cache.lineMetrics = cache.paragraph->computeLineMetrics();
-    std::vector<MongolLineMetrics> metrics = *cache.lineMetrics;
+    std::vector<MongolLineMetrics> metrics;
+    if (!cache.lineMetrics && std::isfinite(throughX) && !cache.paragraph->isComplete()) {
+        metrics = cache.paragraph->computeLineMetrics(throughX - paintOffset.x());
+    } else {
+        if (!cache.lineMetrics)
+            cache.lineMetrics = cache.paragraph->computeLineMetrics();
+        metrics = *cache.lineMetrics;
+    }
     for (MongolLineMetrics &line : metrics) {
         line.top += paintOffset.y();
         line.baseline += paintOffset.x();
     }
     return metrics;
+}
+
+bool MongolTextPainter::hasPendingLayout() const
+{
+    return m_layoutCache && !m_layoutCache->paragraph->isComplete();
+}
+
+bool MongolTextPainter::continueLayout(std::chrono::steady_clock::time_point deadline)
+{
+    return m_layoutCache && m_layoutCache->paragraph->continueLayout(deadline);
+}
+
+void MongolTextPainter::layOutThroughX(double x)
+{
+    if (m_layoutCache)
+        m_layoutCache->paragraph->ensureLaidOutThroughX(x - m_layoutCache->paintOffset().x());
 }
 
 void MongolTextPainter::dispose()

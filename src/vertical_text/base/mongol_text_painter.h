@@ -11,6 +11,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <chrono>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -89,7 +90,18 @@ public:
     TextPosition getPositionForOffset(QPointF offset) const;
     TextRange getWordBoundary(TextPosition position) const;
     TextRange getLineBoundary(TextPosition position) const;
-    std::vector<MongolLineMetrics> computeLineMetrics();
+    // Every column's metrics; with `throughX`, those of the first columns, laid out at least
+    // past that x (painter coordinates).
+    std::vector<MongolLineMetrics> computeLineMetrics(
+        double throughX = std::numeric_limits<double>::infinity());
+
+    // A long text is laid out as it is asked about (see MongolParagraph). Whether there is a
+    // layout and columns of it remain to lay out; laying out more until `deadline` (true while
+    // some remain); laying out at least past `x`.
+    bool hasLayout() const { return m_layoutCache != nullptr; }
+    bool hasPendingLayout() const;
+    bool continueLayout(std::chrono::steady_clock::time_point deadline);
+    void layOutThroughX(double x);
 
     // Releases every paragraph and drops the text; the painter holds nothing afterwards.
     void dispose();

@@ -134,6 +134,12 @@ void HorizontalCaretMovementRun::moveToLine(int line)
 
 bool HorizontalCaretMovementRun::moveNext()
 {
+    if (m_currentLine + 1 >= int(m_lineMetrics.size()) && !m_lineMetrics.empty()) {
+        // The columns after these may not have been laid out yet.
+        const MongolLineMetrics &last = m_lineMetrics.back();
+        m_lineMetrics = m_editable.textPainter().computeLineMetrics(
+            last.baseline + last.ascent + std::max(m_editable.size().width(), 1.0));
+    }
     if (m_currentLine + 1 >= int(m_lineMetrics.size()))
         return false;
     moveToLine(m_currentLine + 1);
@@ -385,9 +391,21 @@ void MongolRenderEditable::layout(const BoxConstraints &constraints)
     const double lineWidth = preferredLineWidth();
     m_caretPrototype = QRectF(QPointF(2.0, 0.0), QPointF(lineWidth - 2.0, cursorHeight));
     m_size = computeDryLayout(constraints);
-    const double contentWidth = m_textPainter.width();
-    m_maxScrollExtent = std::max(0.0, contentWidth - m_size.width());
-    m_scrollOffset = std::clamp(m_scrollOffset, 0.0, m_maxScrollExtent);
+    // The columns on show are laid out before the scroll position is kept within them.
+    m_textPainter.layOutThroughX(m_scrollOffset + m_size.width());
+    m_scrollOffset = std::clamp(m_scrollOffset, 0.0, maxScrollExtent());
+}
+
+double MongolRenderEditable::maxScrollExtent() const
+{
+    if (!m_textPainter.hasLayout())
+        return 0.0;
+    return std::max(0.0, m_textPainter.width() - m_size.width());
+}
+
+bool MongolRenderEditable::continueLayout(std::chrono::steady_clock::time_point deadline)
+{
+    return m_textPainter.continueLayout(deadline);
 }
 
 double MongolRenderEditable::computeMinIntrinsicWidth(double height)
@@ -521,8 +539,10 @@ std::unique_ptr<CaretMovementRun>
 MongolRenderEditable::startHorizontalCaretMovement(TextPosition position)
 {
     layoutTextWithConstraints();
-    std::vector<MongolLineMetrics> lines = m_textPainter.computeLineMetrics();
     const QPointF caret = m_textPainter.getOffsetForCaret(position);
+    // The columns up to a box's width past the caret; the run asks for more when it gets there.
+    std::vector<MongolLineMetrics> lines =
+        m_textPainter.computeLineMetrics(caret.x() + std::max(m_size.width(), 1.0));
     int lineNumber = -1;
     QPointF point;
     for (const MongolLineMetrics &line : lines) {

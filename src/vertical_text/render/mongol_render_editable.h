@@ -15,6 +15,7 @@
 #include <QSizeF>
 
 #include <functional>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -156,10 +157,16 @@ public:
     double computeDistanceToActualBaseline(TextBaseline baseline);
     // Forgets the laid-out height range, so the next query lays the text out again.
     void markNeedsTextLayout();
-    double maxScrollExtent() const { return m_maxScrollExtent; }
+    // How far the columns reach past the box; it grows while a long text is laid out.
+    double maxScrollExtent() const;
     // (-scroll offset, 0): where the content's origin lies in the box.
     QPointF paintOffset() const { return {-m_scrollOffset, 0.0}; }
-    bool hasVisualOverflow() const { return m_maxScrollExtent > 0.0 || m_scrollOffset != 0.0; }
+    bool hasVisualOverflow() const { return maxScrollExtent() > 0.0 || m_scrollOffset != 0.0; }
+
+    // A long text is laid out a stretch at a time: whether columns remain to lay out, and
+    // laying out more of them until `deadline` (true while some remain).
+    bool hasPendingLayout() const { return m_textPainter.hasPendingLayout(); }
+    bool continueLayout(std::chrono::steady_clock::time_point deadline);
     // Counts the text layouts done; a movement run made before the current one is stale.
     int layoutGeneration() const { return m_layoutGeneration; }
 
@@ -247,7 +254,6 @@ private:
     bool m_needsLayout = true;
     std::optional<double> m_laidOutMaxHeight; // absent until the first text layout
     QRectF m_caretPrototype;
-    double m_maxScrollExtent = 0.0;
     int m_layoutGeneration = 0;
     std::optional<int> m_hardLineBreakCount;
     std::optional<QPointF> m_lastTapDownPosition;

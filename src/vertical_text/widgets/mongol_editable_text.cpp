@@ -16,6 +16,7 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <exception>
 
@@ -133,6 +134,10 @@ MongolEditableTextState::MongolEditableTextState(MongolEditableText config, Serv
         },
         std::move(services.historyTimer));
 
+    m_backgroundLayoutTimer = new QTimer(this);
+    m_backgroundLayoutTimer->setInterval(0);
+    connect(m_backgroundLayoutTimer, &QTimer::timeout, this,
+            &MongolEditableTextState::continueBackgroundLayout);
     m_cursorTimer = new QTimer(this);
     m_cursorTimer->setInterval(cursorBlinkIntervalMs);
     connect(m_cursorTimer, &QTimer::timeout, this, &MongolEditableTextState::onCursorTick);
@@ -219,6 +224,30 @@ void MongolEditableTextState::ensureLayout()
 {
     if (m_render->needsLayout() && m_render->constraints())
         m_render->layout(*m_render->constraints());
+    scheduleBackgroundLayout();
+}
+
+void MongolEditableTextState::scheduleBackgroundLayout()
+{
+    if (m_render->hasPendingLayout() && !m_backgroundLayoutTimer->isActive())
+        m_backgroundLayoutTimer->start();
+}
+
+bool MongolEditableTextState::isBackgroundLayoutActive() const
+{
+    return m_backgroundLayoutTimer->isActive();
+}
+
+void MongolEditableTextState::continueBackgroundLayout()
+{
+    using Clock = std::chrono::steady_clock;
+    const bool more = m_render->hasPendingLayout()
+                      && m_render->continueLayout(Clock::now()
+                                                  + std::chrono::milliseconds(
+                                                      backgroundLayoutSliceMs));
+    if (!more)
+        m_backgroundLayoutTimer->stop();
+    emit backgroundLayoutProgressed();
 }
 
 // The text the render object shows: the style over the whole text, with the composing range

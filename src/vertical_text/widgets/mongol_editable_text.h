@@ -169,7 +169,16 @@ public:
     TextSelectionOverlay *selectionOverlay() const { return m_selectionOverlay.get(); }
     bool isComposing() const;
 
+    // A long text is laid out a stretch at a time: what is on screen first, the rest in slices
+    // of at most this long while the event loop is idle. Started whenever a layout leaves
+    // columns to lay out; stops when none remain.
+    static constexpr int backgroundLayoutSliceMs = 4;
+    void scheduleBackgroundLayout();
+    bool isBackgroundLayoutActive() const;
+
 signals:
+    // More columns were laid out in the background; the scroll extent grew.
+    void backgroundLayoutProgressed();
     // The render object needs a new layout (and so a repaint).
     void needsLayout();
     // Repaint this local rectangle (empty: everything).
@@ -207,6 +216,8 @@ private:
     void createSelectionOverlayIfNeeded();
     void finishToolbarEdit();
 
+    void continueBackgroundLayout();
+
     void startCursorBlink();
     void stopCursorBlink(bool resetCharTicks = true);
     void startOrStopCursorTimerIfNeeded();
@@ -239,6 +250,7 @@ private:
     std::optional<TextEditingValue> m_lastKnownRemoteValue;
     int m_batchEditDepth = 0;
 
+    QTimer *m_backgroundLayoutTimer = nullptr; // zero-interval while columns remain
     QTimer *m_cursorTimer = nullptr;       // periodic blink timer (timer mode)
     QTimer *m_cursorAnimationTimer = nullptr; // frame timer of the key-frame blink
     QElapsedTimer m_cursorAnimationClock;

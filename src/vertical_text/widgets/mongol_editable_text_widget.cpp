@@ -165,6 +165,7 @@ void MongolEditableTextWidget::paintEvent(QPaintEvent *)
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         render.paint(painter, QPointF(0.0, 0.0));
+        m_state->scheduleBackgroundLayout(); // the columns off screen come next
     } catch (const std::exception &error) {
         qWarning().noquote() << "MongolEditableTextWidget.paintEvent" << error.what();
     }
