@@ -162,7 +162,9 @@ void EditorProvider::replaceDocument(Document document)
     {
         ListeningPause pause(*this);
         m_document = std::move(document);
-        m_controller->setText(m_document.content);
+        // A document opens at its start, so only its first columns need laying out at once.
+        m_controller->setValue(
+            {m_document.content, TextSelection::collapsed(0), TextRange::empty()});
         m_isMenksoftEncoding = containsMenksoft(m_document.content);
         m_history.clear();
     }

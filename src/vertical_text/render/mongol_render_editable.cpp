@@ -403,6 +403,11 @@ double MongolRenderEditable::maxScrollExtent() const
     return std::max(0.0, m_textPainter.width() - m_size.width());
 }
 
+void MongolRenderEditable::layOutForScrollOffset(double offset)
+{
+    m_textPainter.layOutThroughX(offset + m_size.width());
+}
+
 bool MongolRenderEditable::continueLayout(std::chrono::steady_clock::time_point deadline)
 {
     return m_textPainter.continueLayout(deadline);

@@ -167,6 +167,9 @@ public:
     // laying out more of them until `deadline` (true while some remain).
     bool hasPendingLayout() const { return m_textPainter.hasPendingLayout(); }
     bool continueLayout(std::chrono::steady_clock::time_point deadline);
+    // Lays out the columns that a scroll to `offset` would show, so that maxScrollExtent()
+    // allows it when the text reaches that far.
+    void layOutForScrollOffset(double offset);
     // Counts the text layouts done; a movement run made before the current one is stale.
     int layoutGeneration() const { return m_layoutGeneration; }
 

@@ -850,6 +850,7 @@ void MongolEditableTextState::scrollBy(double dx)
     if (!m_render->constraints())
         return;
     ensureLayout();
+    m_render->layOutForScrollOffset(m_render->scrollOffset() + dx);
     jumpTo(std::clamp(m_render->scrollOffset() + dx, 0.0, m_render->maxScrollExtent()));
 }
 
@@ -858,11 +859,13 @@ void MongolEditableTextState::scroll(const ScrollIntent &intent)
     if (intent.type != ScrollIncrementType::page || !m_render->constraints())
         return;
     ensureLayout();
+    // A page is the box's width, as a Qt scroll area steps.
+    const double page = m_render->size().width();
+    if (intent.forward)
+        m_render->layOutForScrollOffset(m_render->scrollOffset() + page);
     const double extent = m_render->maxScrollExtent();
     if (extent == 0.0)
         return;
-    // A page is the box's width, as a Qt scroll area steps.
-    const double page = m_render->size().width();
     const double target = std::clamp(m_render->scrollOffset() + (intent.forward ? page : -page),
                                      0.0, extent);
     if (target != m_render->scrollOffset())
