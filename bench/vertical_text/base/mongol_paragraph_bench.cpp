@@ -1,5 +1,6 @@
-// Layout and painting of a large vertical paragraph: cold build, rebuild after one keystroke,
-// layout at a new height, and painting one window. Percentages compare with the cold build.
+// Layout and painting of a large vertical paragraph: the first window, the whole layout cold, the
+// slices of background layout, rebuild after one keystroke, layout at a new height, and painting
+// one window. Percentages compare with the cold build.
 #include "vertical_text/base/mongol_paragraph.h"
 #include "vertical_text/base/mongol_paragraph_builder.h"
 #include "vertical_text/base/shaped_run_cache.h"
@@ -97,8 +98,13 @@ TextStyle editorStyle()
     return style;
 }
 
+enum class Extent { firstWindow, whole };
+
+// Builds and lays out `text`: only its first columns (as an editor shows a text it opens), or
+// every column.
 std::unique_ptr<MongolParagraph> buildAndLayout(const QString &text,
                                                 const std::shared_ptr<ShapedRunCache> &cache,
+                                                Extent extent = Extent::whole,
                                                 double height = layoutHeight)
 {
     MongolParagraphBuilder builder(editorStyle());
@@ -108,6 +114,8 @@ std::unique_ptr<MongolParagraph> buildAndLayout(const QString &text,
     builder.pop();
     auto paragraph = builder.build();
     paragraph->layout({height});
+    if (extent == Extent::whole)
+        paragraph->completeLayout();
     return paragraph;
 }
 
@@ -195,8 +203,10 @@ void BM_RebuildAfterOneKeystroke(benchmark::State &state)
     const auto start = Clock::now();
     for (auto _ : state) {
         text.insert(middle, QChar(0x1820));
-        auto paragraph = buildAndLayout(text, cache);
-        benchmark::DoNotOptimize(paragraph->width());
+        // What a keystroke waits for: the columns up to the caret laid out; the rest follows in
+        // the background.
+        auto paragraph = buildAndLayout(text, cache, Extent::firstWindow);
+        benchmark::DoNotOptimize(paragraph->getBoxesForRange(int(middle), int(middle) + 1));
     }
     reportShare(state, secondsPerIteration(start, state));
     state.counters["runs_shaped_per_rebuild"] =
@@ -305,8 +315,8 @@ void BM_ParagraphMemory20MB(benchmark::State &state)
     paragraphMemory(state, 20);
 }
 
-// From a text to its first window painted: build, layout and painting of the 1200 × 800 window
-// at the start, with a fresh cache.
+// From a text to its first window painted: build, layout of the first columns and painting of
+// the 1200 × 800 window at the start, with a fresh cache.
 void firstPaintedWindow(benchmark::State &state, int megabytes)
 {
     if (megabytes > 1 && !largeBenchmarksWanted()) {
@@ -318,7 +328,7 @@ void firstPaintedWindow(benchmark::State &state, int megabytes)
     QImage image(1200, 800, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         auto cache = std::make_shared<ShapedRunCache>();
-        auto paragraph = buildAndLayout(text, cache);
+        auto paragraph = buildAndLayout(text, cache, Extent::firstWindow);
         image.fill(Qt::white);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -336,6 +346,51 @@ void BM_FirstPaintedWindow20MB(benchmark::State &state)
     firstPaintedWindow(state, 20);
 }
 
+// The slices of background layout after the first window of a text: each is asked to end
+// within 4 ms; the longest and the mean are reported, with the whole time.
+void backgroundSlices(benchmark::State &state, int megabytes)
+{
+    if (megabytes > 1 && !largeBenchmarksWanted()) {
+        state.SkipWithError("set QUILVANE_BENCH_LARGE=1 to run");
+        return;
+    }
+    const QString &text = textOfMegabytes(megabytes);
+    (void)buildAndLayout(syntheticText(4096, 1), std::make_shared<ShapedRunCache>()); // load fonts
+    double longest = 0.0;
+    double total = 0.0;
+    int slices = 0;
+    int over = 0; // slices that took longer than asked
+    for (auto _ : state) {
+        auto paragraph =
+            buildAndLayout(text, std::make_shared<ShapedRunCache>(), Extent::firstWindow);
+        bool more = true;
+        while (more) {
+            const auto start = Clock::now();
+            more = paragraph->continueLayout(start + std::chrono::milliseconds(4));
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            longest = std::max(longest, seconds);
+            over += seconds > 0.004 ? 1 : 0;
+            total += seconds;
+            ++slices;
+        }
+        state.counters["columns"] = paragraph->lineCount();
+    }
+    state.counters["slices"] = slices / double(state.iterations());
+    state.counters["longest_slice_ms"] = longest * 1000.0;
+    state.counters["mean_slice_ms"] = total * 1000.0 / slices;
+    state.counters["slices_over_4ms"] = over / double(state.iterations());
+}
+
+void BM_BackgroundSlices1MB(benchmark::State &state)
+{
+    backgroundSlices(state, 1);
+}
+
+void BM_BackgroundSlices20MB(benchmark::State &state)
+{
+    backgroundSlices(state, 20);
+}
+
 BENCHMARK(BM_ColdBuildAndLayout)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ColdBuild1MB)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_ColdBuild20MB)->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime();
@@ -343,6 +398,8 @@ BENCHMARK(BM_ParagraphMemory1MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ParagraphMemory20MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FirstPaintedWindow1MB)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_FirstPaintedWindow20MB)->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_BackgroundSlices1MB)->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_BackgroundSlices20MB)->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_RebuildAfterOneKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutAtNewHeight)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintWindowOf10KB)->Unit(benchmark::kMillisecond);

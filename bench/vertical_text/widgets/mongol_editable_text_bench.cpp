@@ -1,6 +1,7 @@
-// One keystroke in the middle of a 1 MB text through the whole editing path: the input-method
-// event, the controller, the undo history, the relayout, the caret rectangle and the repaint of
-// the visible window. One frame is 16 ms.
+// One keystroke through the whole editing path: the input-method event, the controller, the
+// undo history, the relayout, the caret rectangle and the repaint of the visible window; in the
+// middle of a text laid out whole, and near the start of one still being laid out. One frame is
+// 16 ms.
 #include "vertical_text/base/bundled_font.h"
 #include "vertical_text/base/shaped_run_cache.h"
 #include "vertical_text/editing/focus_node.h"
@@ -15,6 +16,7 @@
 #include <QInputMethodEvent>
 #include <QPainter>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -77,11 +79,26 @@ QString runningText(int bytes)
     return text;
 }
 
-void BM_KeystrokeInTheMiddleOfAMegabyte(benchmark::State &state)
+bool largeBenchmarksWanted()
 {
+    return !qEnvironmentVariableIsEmpty("QUILVANE_BENCH_LARGE");
+}
+
+// Keystrokes at `caretAt` (a fraction of the text) of `megabytes` of text, through the whole
+// editing path up to the window painted. With `laidOut`, the text is laid out whole before the
+// first keystroke; otherwise typing starts as soon as the first window is on screen, while the
+// rest is still to be laid out. Background layout runs between keystrokes in slices of its own
+// (see BM_BackgroundSlices in the paragraph benchmarks); here only posted events run.
+void keystrokes(benchmark::State &state, int megabytes, double caretAt, bool laidOut)
+{
+    if (megabytes > 1 && !largeBenchmarksWanted()) {
+        state.SkipWithError("set QUILVANE_BENCH_LARGE=1 to run");
+        return;
+    }
     registerBundledFonts();
-    const QString text = runningText(megabyte);
-    TextEditingController controller(text);
+    const QString text = runningText(megabytes * megabyte);
+    TextEditingController controller;
+    controller.setValue({text, TextSelection::collapsed(0), TextRange::empty()});
     FocusNode focusNode;
     MongolEditableText config;
     config.controller = &controller;
@@ -93,11 +110,15 @@ void BM_KeystrokeInTheMiddleOfAMegabyte(benchmark::State &state)
     MongolRenderEditable &render = editable.renderEditable();
     render.layout(BoxConstraints::tight(window));
     focusNode.setHasFocus(true);
+    if (laidOut) {
+        while (render.continueLayout(std::chrono::steady_clock::now() + std::chrono::hours(1))) {
+        }
+    }
 
-    const int middle = int(text.size() / 2);
-    controller.setSelection(TextSelection::collapsed(middle));
-    editable.bringIntoView({middle});
-    QCoreApplication::processEvents();
+    const int caret = int(text.size() * caretAt);
+    controller.setSelection(TextSelection::collapsed(caret));
+    editable.bringIntoView({caret});
+    QCoreApplication::sendPostedEvents();
 
     QImage image(window.toSize(), QImage::Format_ARGB32_Premultiplied);
     Random letters(7);
@@ -113,7 +134,7 @@ void BM_KeystrokeInTheMiddleOfAMegabyte(benchmark::State &state)
         editable.ensureLayout();
         const QRectF caret = render.getLocalRectForCaret(controller.selection().extent());
         benchmark::DoNotOptimize(caret);
-        QCoreApplication::processEvents(); // the scheduled caret reveal
+        QCoreApplication::sendPostedEvents(); // the scheduled caret reveal
         image.fill(Qt::white);
         QPainter painter(&image);
         render.paint(painter, {0.0, 0.0});
@@ -127,9 +148,32 @@ void BM_KeystrokeInTheMiddleOfAMegabyte(benchmark::State &state)
     state.counters["runs_shaped_per_keystroke"]
         = double(ShapedRunCache::shared()->misses() - shapedBefore) / double(state.iterations());
     state.counters["text_code_units"] = double(text.size());
-    state.counters["columns"] = double(render.computeLineMetrics().size());
 }
+
+void BM_KeystrokeInTheMiddleOfAMegabyte(benchmark::State &state)
+{
+    keystrokes(state, 1, 0.5, true);
+}
+
+void BM_KeystrokeNearTheStartOfAMegabyteWhileLaidOut(benchmark::State &state)
+{
+    keystrokes(state, 1, 0.001, false);
+}
+
+void BM_KeystrokeInTheMiddleOf20MB(benchmark::State &state)
+{
+    keystrokes(state, 20, 0.5, true);
+}
+
+void BM_KeystrokeNearTheStartOf20MBWhileLaidOut(benchmark::State &state)
+{
+    keystrokes(state, 20, 0.001, false);
+}
+
 BENCHMARK(BM_KeystrokeInTheMiddleOfAMegabyte)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_KeystrokeNearTheStartOfAMegabyteWhileLaidOut)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_KeystrokeInTheMiddleOf20MB)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_KeystrokeNearTheStartOf20MBWhileLaidOut)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 } // namespace quilvane

@@ -140,9 +140,13 @@ void MongolParagraph::completeLayout() const
 
 bool MongolParagraph::continueLayout(std::chrono::steady_clock::time_point deadline)
 {
-    extendUntil([deadline, started = false]() mutable {
-        const bool done = started && std::chrono::steady_clock::now() >= deadline;
-        started = true;
+    // Another stretch is begun only when one as long as the last still ends before the deadline.
+    using Clock = std::chrono::steady_clock;
+    std::optional<Clock::time_point> last;
+    extendUntil([&] {
+        const Clock::time_point now = Clock::now();
+        const bool done = last && now + (now - *last) > deadline;
+        last = now;
         return done;
     });
     return !isComplete();

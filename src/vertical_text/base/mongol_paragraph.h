@@ -59,7 +59,8 @@ public:
     // stretch of columns, at least firstLayoutExtent wide.
     bool isComplete() const { return !m_shaper && m_linesClosed; }
     static constexpr double firstLayoutExtent = 2048.0;
-    // Lays out more columns until `deadline` passes (at least one slice); true while some remain.
+    // Lays out more columns, a stretch at a time, as long as the next stretch is expected to end
+    // before `deadline` (at least one); true while some remain.
     bool continueLayout(std::chrono::steady_clock::time_point deadline);
     // Lays out every column.
     void completeLayout() const;

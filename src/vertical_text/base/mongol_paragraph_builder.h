@@ -44,10 +44,10 @@ public:
     const MongolParagraphOptions &options() const { return m_options; }
 
     // When a text is shaped lazily: from `threshold` code units on (about a hundred columns of
-    // running text), `stretch` code units at a time (a few dozen columns, a few milliseconds).
+    // running text), `stretch` code units at a time (a few columns, about a millisecond).
     struct LazyShaping {
         int threshold = 16384;
-        int stretch = 2048;
+        int stretch = 512;
     };
     void setLazyShaping(LazyShaping lazyShaping) { m_lazyShaping = lazyShaping; }
 
