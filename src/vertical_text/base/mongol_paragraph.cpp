@@ -99,7 +99,6 @@ void MongolParagraph::finishShaping()
     // Later builds of this text take its runs over from the completed record.
     if (m_partialRecord) {
         auto complete = std::make_shared<BuildRecord>(*m_partialRecord);
-        complete->runs = m_runs;
         complete->coveredEnd = static_cast<int>(m_text.size());
         m_shaper->cache().rememberBuild(std::move(complete), m_partialRecord.get());
         m_partialRecord.reset();

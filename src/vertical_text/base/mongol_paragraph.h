@@ -186,7 +186,10 @@ private:
     double alignmentOffset(double lineHeight) const;
 
     QString m_text;
-    std::vector<TextRun> m_runs; // in text order; runs never overlap and leave no gaps
+    // In text order; runs never overlap and leave no gaps. Shared with the build's record, which
+    // later builds take runs over from.
+    std::shared_ptr<std::vector<TextRun>> m_sharedRuns = std::make_shared<std::vector<TextRun>>();
+    std::vector<TextRun> &m_runs = *m_sharedRuns;
     RunPaint m_paint;
     // While the text is partly shaped: what shapes the rest, where the shaped runs end, and the
     // record of this build, completed when the last run is shaped.

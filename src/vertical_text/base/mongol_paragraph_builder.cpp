@@ -138,7 +138,7 @@ MongolParagraphBuilder::ReusePlan MongolParagraphBuilder::planReuse() const
     const int newLength = static_cast<int>(m_plainText.size());
     for (const auto &record : m_cache->recentBuilds()) {
         if (record->textScaleFactor != m_options.textScaleFactor
-            || !(record->paragraphStyle == m_paragraphStyle) || record->runs.empty())
+            || !(record->paragraphStyle == m_paragraphStyle) || record->coveredEnd == 0)
             continue;
         const QString &oldText = record->text;
         const int oldLength = static_cast<int>(oldText.size());
@@ -158,7 +158,7 @@ MongolParagraphBuilder::ReusePlan MongolParagraphBuilder::planReuse() const
 
         // A run is taken over only when the run after it (before it, at the end) lies in the
         // unchanged part too: that run's first cluster decides where this one ends.
-        const std::vector<BuiltRun> &runs = record->runs;
+        const std::vector<BuiltRun> &runs = *record->runs;
         const int runCount = static_cast<int>(runs.size());
         const auto endsBefore = std::lower_bound(
             runs.begin(), runs.end(), prefixLimit,
@@ -198,7 +198,7 @@ MongolParagraphBuilder::ReusePlan MongolParagraphBuilder::planReuse() const
 int MongolParagraphBuilder::buildFromPlan(const ReusePlan &plan, RunShaper &shaper,
                                           std::vector<BuiltRun> &runs) const
 {
-    const std::vector<BuiltRun> &oldRuns = plan.record->runs;
+    const std::vector<BuiltRun> &oldRuns = *plan.record->runs;
     const int length = shaper.length();
     runs.reserve(oldRuns.size() + 16);
     runs.assign(oldRuns.begin(), oldRuns.begin() + plan.prefixRuns);
@@ -236,8 +236,9 @@ int MongolParagraphBuilder::buildFromPlan(const ReusePlan &plan, RunShaper &shap
     return length;
 }
 
-std::shared_ptr<const BuildRecord> MongolParagraphBuilder::recordOf(const std::vector<BuiltRun> &runs,
-                                                                    int coveredEnd) const
+std::shared_ptr<const BuildRecord>
+MongolParagraphBuilder::recordOf(std::shared_ptr<const std::vector<BuiltRun>> runs,
+                                 int coveredEnd) const
 {
     auto record = std::make_shared<BuildRecord>();
     record->paragraphStyle = m_paragraphStyle;
@@ -249,7 +250,7 @@ std::shared_ptr<const BuildRecord> MongolParagraphBuilder::recordOf(const std::v
                                   piece.style < 0 ? std::nullopt
                                                   : std::optional<TextStyle>(m_styles[piece.style])});
     }
-    record->runs = runs;
+    record->runs = std::move(runs);
     record->coveredEnd = coveredEnd;
     return record;
 }
@@ -276,6 +277,9 @@ std::unique_ptr<MongolParagraph> MongolParagraphBuilder::build()
     if (covered < 0) {
         if (mayBeLazy && length >= m_lazyShaping.threshold) {
             covered = 0;
+            // About one run per word: room for them all, so the runs are never moved as the
+            // paragraph lays out more.
+            runs.reserve(std::size_t(length) / 6 + 16);
         } else {
             shaper->shapeRange(0, length, std::nullopt, runs);
             covered = length;
@@ -290,7 +294,7 @@ std::unique_ptr<MongolParagraph> MongolParagraphBuilder::build()
 
     paragraph->m_text = m_plainText;
     paragraph->m_options = m_options;
-    auto record = recordOf(runs, covered);
+    auto record = recordOf(paragraph->m_sharedRuns, covered);
     m_cache->rememberBuild(record, derivedFrom);
     if (covered < length) {
         paragraph->m_shaper = std::move(shaper);

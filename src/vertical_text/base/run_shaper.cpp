@@ -299,7 +299,7 @@ bool RunShaper::shapeRange(int from, int to, const std::optional<NextRun> &next,
 
 void RunShaper::setTail(std::shared_ptr<const BuildRecord> record, std::size_t firstRun, int shift)
 {
-    m_tail = firstRun < record->runs.size() ? std::move(record) : nullptr;
+    m_tail = firstRun < record->runs->size() ? std::move(record) : nullptr;
     m_tailNext = m_tailFirst = firstRun;
     m_tailShift = shift;
 }
@@ -307,7 +307,7 @@ void RunShaper::setTail(std::shared_ptr<const BuildRecord> record, std::size_t f
 int RunShaper::shapeAhead(int from, int length, std::vector<BuiltRun> &runs)
 {
     if (m_tail) {
-        const std::vector<BuiltRun> &tail = m_tail->runs;
+        const std::vector<BuiltRun> &tail = *m_tail->runs;
         if (tail[m_tailNext].start + m_tailShift == from) {
             const std::size_t first = runs.size();
             const int limit = from + std::max(1, length);

@@ -69,7 +69,7 @@ void ShapedRunCache::rememberBuild(std::shared_ptr<const BuildRecord> record,
         // The fewest runs, and of those the oldest; never the build just made.
         auto smallest = std::next(m_builds.begin());
         for (auto build = smallest; build != m_builds.end(); ++build) {
-            if ((*build)->runs.size() <= (*smallest)->runs.size())
+            if ((*build)->runs->size() <= (*smallest)->runs->size())
                 smallest = build;
         }
         m_builds.erase(smallest);

@@ -45,8 +45,10 @@ struct BuildRecord {
     double textScaleFactor = 1.0;
     QString text;
     std::vector<Piece> pieces; // the added texts, in order
-    std::vector<BuiltRun> runs; // covering [0, coveredEnd) of the text
-    int coveredEnd = 0;
+    // The runs of the paragraph built, shared with it: while it is still being laid out it adds
+    // runs after coveredEnd, and those before never change.
+    std::shared_ptr<const std::vector<BuiltRun>> runs;
+    int coveredEnd = 0; // the runs cover [0, coveredEnd) of the text
 
     // Whether the runs cover the whole text; a build still being shaped covers a start of it.
     bool complete() const { return coveredEnd >= text.size(); }
