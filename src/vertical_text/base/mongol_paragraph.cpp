@@ -60,6 +60,7 @@ void MongolParagraph::layout(const MongolParagraphConstraints &constraints)
         return;
     m_height = constraints.height;
     m_layoutHeight = constraints.height;
+    m_sharedLines->height = constraints.height;
     m_lines.clear();
     m_openLine = {};
     m_intrinsic = {};
@@ -67,8 +68,30 @@ void MongolParagraph::layout(const MongolParagraphConstraints &constraints)
     m_didExceedMaxLines = false;
     m_width = 0.0;
     m_minIntrinsicHeight = 0.0;
+    m_maxIntrinsicHeight = 0.0;
+    takeOverLines();
     placeRuns();
     ensureLaidOutThroughX(firstLayoutExtent);
+}
+
+// The columns of the earlier build that end before the first run this build does not share, and
+// that no run from there on helped to end, are this build's columns too.
+void MongolParagraph::takeOverLines()
+{
+    const std::optional<InheritedLines> inherited = std::exchange(m_inheritedLines, std::nullopt);
+    if (!inherited || inherited->lines->height != m_height || m_options.maxLines)
+        return;
+    for (const LineInfo &line : inherited->lines->lines) {
+        if (line.firstRun < 0 || line.decidedAt >= inherited->runs)
+            break;
+        m_lines.push_back(line);
+    }
+    if (m_lines.empty())
+        return;
+    const LineInfo &last = m_lines.back();
+    m_width = last.left + last.thickness;
+    m_openLine.nextRun = static_cast<std::size_t>(last.endRun);
+    m_openLine.start = last.endRun;
 }
 
 // Places the shaped runs not yet placed; once every run is shaped, the last line too.
@@ -77,7 +100,6 @@ void MongolParagraph::placeRuns()
     breakLines();
     if (!m_shaper)
         closeLines();
-    updateIntrinsicHeights();
 }
 
 bool MongolParagraph::extendOnce()
@@ -180,13 +202,13 @@ void MongolParagraph::breakLines()
         // A run of nothing but a space (or a line break) hangs like the space before it.
         if (open.start < i && visible > 0.0 && open.extent + visible > height) {
             if (run.breakBefore) {
-                addLine(open.start, i, height);
+                addLine(open.start, i, height, i);
                 open.start = i;
                 open.extent = 0.0;
                 open.lastBreak = -1;
             } else if (open.lastBreak > open.start) {
                 // The run may not start a line: the runs since the last opportunity go with it.
-                addLine(open.start, open.lastBreak, height);
+                addLine(open.start, open.lastBreak, height, i);
                 open.start = open.lastBreak;
                 open.extent -= open.extentAtBreak;
                 open.lastBreak = -1;
@@ -201,7 +223,7 @@ void MongolParagraph::breakLines()
         open.extent += run.shaped->length();
         open.lastEndedWithNewLine = runEndsWithNewLine(i);
         if (open.lastEndedWithNewLine) {
-            addLine(open.start, i + 1, height);
+            addLine(open.start, i + 1, height, i);
             open.start = i + 1;
             open.extent = 0.0;
             open.lastBreak = -1;
@@ -235,13 +257,14 @@ bool MongolParagraph::admitLine()
     return !m_didExceedMaxLines;
 }
 
-void MongolParagraph::addLine(int start, int end, double layoutHeight)
+void MongolParagraph::addLine(int start, int end, double layoutHeight, int decidedAt)
 {
     if (!admitLine())
         return;
     LineInfo line;
     line.firstRun = start;
     line.endRun = end;
+    line.decidedAt = decidedAt;
     line.left = m_lines.empty() ? 0.0 : m_lines.back().left + m_lines.back().thickness;
     double visible = 0.0; // where the last thing other than a space or line break ends
     for (int i = start; i < end; ++i) {
@@ -271,8 +294,10 @@ void MongolParagraph::addEmptyLine()
     m_width += line.thickness;
 }
 
-void MongolParagraph::updateIntrinsicHeights()
+void MongolParagraph::updateIntrinsicHeights() const
 {
+    if (!m_layoutHeight)
+        return; // unknown before the first layout
     IntrinsicScan &scan = m_intrinsic;
     for (; scan.runs < m_runs.size(); ++scan.runs)
         m_minIntrinsicHeight = std::max(m_minIntrinsicHeight, m_runs[scan.runs].shaped->length());
@@ -415,7 +440,7 @@ void MongolParagraph::drawLine(QPainter &painter, int lineIndex, bool shouldDraw
         if (run.upright && !centre)
             centre = centralLine(line);
         if (shouldDrawEllipsis && i + 1 == line.endRun) {
-            if (m_maxIntrinsicHeight + m_ellipsis->shaped->thickness() < m_height) {
+            if (maxIntrinsicHeight() + m_ellipsis->shaped->thickness() < m_height) {
                 drawRun(painter, run, paintFor(i), position, centre.value_or(0.0));
                 position += run.shaped->length();
             }

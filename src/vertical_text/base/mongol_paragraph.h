@@ -26,6 +26,25 @@ namespace quilvane {
 
 class MongolParagraphBuilder;
 
+// The columns a paragraph has laid out at one height, shared with the record of its build so that
+// a rebuild of an edited text takes over the columns before the edit.
+struct LaidOutLines {
+    struct Line {
+        int firstRun = -1; // -1 for the empty line after a trailing line feed
+        int endRun = -1;
+        // The run whose place made the line end: the line depends on no run after it.
+        int decidedAt = std::numeric_limits<int>::max();
+        // Extent along the column as painted: the runs' lengths, less a trailing space that
+        // hangs past the layout height.
+        double height = 0.0;
+        double fullHeight = 0.0; // the runs' lengths, a hanging space included
+        double thickness = 0.0;
+        double left = 0.0; // x of the column's left edge in the paragraph frame
+    };
+    std::optional<double> height;
+    std::vector<Line> lines; // closed lines; the open one is added when complete
+};
+
 // Styled text laid out in vertical columns: each column runs top to bottom, columns advance
 // left to right. In the paragraph's frame x grows to the right across columns and y downwards
 // along a column. Made by MongolParagraphBuilder; its shaped runs are fixed at build time, so
@@ -77,6 +96,7 @@ public:
     double minIntrinsicHeight() const
     {
         completeLayout();
+        updateIntrinsicHeights();
         return m_minIntrinsicHeight;
     }
     // The height below which the current line breaking would change; positive infinity before
@@ -84,6 +104,7 @@ public:
     double maxIntrinsicHeight() const
     {
         completeLayout();
+        updateIntrinsicHeights();
         return m_maxIntrinsicHeight;
     }
     double alphabeticBaseline() const;
@@ -119,16 +140,7 @@ private:
     friend class MongolParagraphBuilder;
 
     using TextRun = BuiltRun;
-    struct LineInfo {
-        int firstRun = -1; // -1 for the empty line after a trailing line feed
-        int endRun = -1;
-        // Extent along the column as painted: the runs' lengths, less a trailing space that
-        // hangs past the layout height.
-        double height = 0.0;
-        double fullHeight = 0.0; // the runs' lengths, a hanging space included
-        double thickness = 0.0;
-        double left = 0.0;      // x of the column's left edge in the paragraph frame
-    };
+    using LineInfo = LaidOutLines::Line;
 
     // The line being filled while breaking runs into lines, so breaking can go on when more runs
     // are shaped.
@@ -169,9 +181,11 @@ private:
     void placeRuns();
     void breakLines();
     void closeLines();
-    void updateIntrinsicHeights();
+    void updateIntrinsicHeights() const;
     bool admitLine();
-    void addLine(int start, int end, double layoutHeight);
+    void addLine(int start, int end, double layoutHeight,
+                 int decidedAt = std::numeric_limits<int>::max());
+    void takeOverLines();
     void addEmptyLine();
     double justifyGap(int lineIndex) const;
     double lineTop(const LineInfo &line) const;
@@ -201,15 +215,22 @@ private:
     int m_ellipsisPaint = 0;
     MongolParagraphOptions m_options;
 
-    std::vector<LineInfo> m_lines; // closed lines; the open one is added when complete
+    std::shared_ptr<LaidOutLines> m_sharedLines = std::make_shared<LaidOutLines>();
+    std::vector<LineInfo> &m_lines = m_sharedLines->lines;
+    // Columns of an earlier build at some height, whose runs before `runs` this one shares.
+    struct InheritedLines {
+        std::shared_ptr<const LaidOutLines> lines;
+        int runs = 0;
+    };
+    std::optional<InheritedLines> m_inheritedLines;
     OpenLine m_openLine;
     bool m_linesClosed = false; // every run placed and the last line added
-    IntrinsicScan m_intrinsic;
+    mutable IntrinsicScan m_intrinsic; // brought up to date when intrinsic heights are asked
     std::optional<double> m_layoutHeight;
     double m_width = 0.0;
     double m_height = 0.0;
-    double m_minIntrinsicHeight = 0.0;
-    double m_maxIntrinsicHeight = std::numeric_limits<double>::infinity();
+    mutable double m_minIntrinsicHeight = 0.0;
+    mutable double m_maxIntrinsicHeight = std::numeric_limits<double>::infinity();
     bool m_didExceedMaxLines = false;
 };
 

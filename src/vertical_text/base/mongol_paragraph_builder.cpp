@@ -236,7 +236,7 @@ int MongolParagraphBuilder::buildFromPlan(const ReusePlan &plan, RunShaper &shap
     return length;
 }
 
-std::shared_ptr<const BuildRecord>
+std::shared_ptr<BuildRecord>
 MongolParagraphBuilder::recordOf(std::shared_ptr<const std::vector<BuiltRun>> runs,
                                  int coveredEnd) const
 {
@@ -269,6 +269,9 @@ std::unique_ptr<MongolParagraph> MongolParagraphBuilder::build()
     int covered = -1;
     if (plan.record) {
         covered = buildFromPlan(plan, *shaper, runs);
+        if (covered >= 0 && plan.record->lines && plan.prefixRuns > 0)
+            paragraph->m_inheritedLines =
+                MongolParagraph::InheritedLines{plan.record->lines, plan.prefixRuns};
         // A build shaped whole takes the place of the one it came from; one still being shaped
         // leaves it for the next builds to take runs over from.
         if (covered == length)
@@ -295,6 +298,7 @@ std::unique_ptr<MongolParagraph> MongolParagraphBuilder::build()
     paragraph->m_text = m_plainText;
     paragraph->m_options = m_options;
     auto record = recordOf(paragraph->m_sharedRuns, covered);
+    record->lines = paragraph->m_sharedLines;
     m_cache->rememberBuild(record, derivedFrom);
     if (covered < length) {
         paragraph->m_shaper = std::move(shaper);

@@ -62,7 +62,7 @@ private:
     ReusePlan planReuse() const;
     int buildFromPlan(const ReusePlan &plan, RunShaper &shaper,
                       std::vector<BuiltRun> &runs) const;
-    std::shared_ptr<const BuildRecord> recordOf(std::shared_ptr<const std::vector<BuiltRun>> runs,
+    std::shared_ptr<BuildRecord> recordOf(std::shared_ptr<const std::vector<BuiltRun>> runs,
                                                 int coveredEnd) const;
 
     TextStyle m_paragraphStyle;

@@ -15,6 +15,8 @@
 
 namespace quilvane {
 
+struct LaidOutLines;
+
 // One run of a built paragraph: its text range (a trailing line feed included, though it is not
 // shaped), whether it stands upright, and its glyphs.
 struct BuiltRun {
@@ -49,6 +51,8 @@ struct BuildRecord {
     // runs after coveredEnd, and those before never change.
     std::shared_ptr<const std::vector<BuiltRun>> runs;
     int coveredEnd = 0; // the runs cover [0, coveredEnd) of the text
+    // The columns the paragraph has laid out, at the height of its latest layout.
+    std::shared_ptr<const LaidOutLines> lines;
 
     // Whether the runs cover the whole text; a build still being shaped covers a start of it.
     bool complete() const { return coveredEnd >= text.size(); }
