@@ -14,10 +14,24 @@ namespace quilvane {
 // for the paragraph to shape as it is asked for.
 namespace {
 
+constexpr int comparedBlock = 64; // code units compared at a time before the one that differs
+
+// How many of their first `length` code units `a` and `b` share, compared a block at a time.
+int commonPrefixLength(const char16_t *a, const char16_t *b, int length)
+{
+    int prefix = 0;
+    while (prefix + comparedBlock <= length
+           && std::memcmp(a + prefix, b + prefix, comparedBlock * sizeof(char16_t)) == 0)
+        prefix += comparedBlock;
+    while (prefix < length && a[prefix] == b[prefix])
+        ++prefix;
+    return prefix;
+}
+
 // How many code units `a` and `b` share at their ends, compared a block at a time.
 int commonSuffixLength(const char16_t *a, int aLength, const char16_t *b, int bLength)
 {
-    constexpr int block = 64;
+    constexpr int block = comparedBlock;
     const int common = std::min(aLength, bLength);
     int suffix = 0;
     while (suffix + block <= common
@@ -145,8 +159,7 @@ MongolParagraphBuilder::ReusePlan MongolParagraphBuilder::planReuse() const
         const int common = std::min(oldLength, newLength);
         const char16_t *oldData = reinterpret_cast<const char16_t *>(oldText.constData());
         const char16_t *newData = reinterpret_cast<const char16_t *>(m_plainText.constData());
-        const int prefix =
-            static_cast<int>(std::mismatch(oldData, oldData + common, newData).first - oldData);
+        const int prefix = commonPrefixLength(oldData, newData, common);
         // Of a build that was still being shaped, only its runs at the start can be taken over.
         const bool partial = !record->complete();
         const int suffix = partial ? 0

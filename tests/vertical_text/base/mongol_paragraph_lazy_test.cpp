@@ -121,6 +121,19 @@ TEST(MongolParagraphLazyTest, ARebuildOfAPartlyShapedTextEqualsAFreshBuild)
         text += piece.first;
     const int near = 300;
     const int far = static_cast<int>(text.size()) - 200;
+    // The word that starts the fifth column, cut to its first letter, fits at the end of the
+    // fourth: the fourth column changes though nothing in it did.
+    auto whole = buildParagraph(text, ParagraphOptions().withLazyShaping(std::nullopt));
+    whole->layout({120});
+    const int columnStart = [&] {
+        int start = 0;
+        for (int column = 0; column < 4; ++column) {
+            start = whole->getLineBoundary({start}).end;
+            start += text.at(start) == u'\n' ? 1 : 0;
+        }
+        return start;
+    }();
+    const int wordEnd = text.indexOf(u' ', columnStart);
     const struct {
         const char *name;
         QString edited;
@@ -128,6 +141,8 @@ TEST(MongolParagraphLazyTest, ARebuildOfAPartlyShapedTextEqualsAFreshBuild)
         {"letter typed in the laid-out part", QString(text).insert(near, u"ᠠ"_qs)},
         {"letter typed past the laid-out part", QString(text).insert(far, u"ᠠ"_qs)},
         {"word removed in the laid-out part", QString(text).remove(near, 6)},
+        {"word starting a column shortened",
+         QString(text).remove(columnStart + 1, wordEnd - columnStart - 1)},
         {"whole text replaced", QString(text).replace(u'ᠠ', u'ᠡ')},
     };
     for (const auto &edit : edits) {
