@@ -182,14 +182,6 @@ int MongolParagraph::laidOutEnd() const
     return m_runs[m_lines.back().endRun - 1].end;
 }
 
-double MongolParagraph::visibleLength(int runIndex) const
-{
-    // Shaped runs are shared between rebuilds, so each measures its space once.
-    const TextRun &run = m_runs[runIndex];
-    return m_text.at(run.end - 1) == u' ' ? run.shaped->lengthWithoutTrailingSpace()
-                                          : run.shaped->length();
-}
-
 void MongolParagraph::breakLines()
 {
     OpenLine &open = m_openLine;
@@ -198,7 +190,7 @@ void MongolParagraph::breakLines()
     for (; open.nextRun < count; ++open.nextRun) {
         const int i = static_cast<int>(open.nextRun);
         const TextRun &run = m_runs[i];
-        const double visible = visibleLength(i);
+        const double visible = run.visibleLength;
         // A run of nothing but a space (or a line break) hangs like the space before it.
         if (open.start < i && visible > 0.0 && open.extent + visible > height) {
             if (run.breakBefore) {
@@ -220,7 +212,7 @@ void MongolParagraph::breakLines()
             open.lastBreak = i;
             open.extentAtBreak = open.extent;
         }
-        open.extent += run.shaped->length();
+        open.extent += run.length;
         open.lastEndedWithNewLine = runEndsWithNewLine(i);
         if (open.lastEndedWithNewLine) {
             addLine(open.start, i + 1, height, i);
@@ -268,11 +260,11 @@ void MongolParagraph::addLine(int start, int end, double layoutHeight, int decid
     line.left = m_lines.empty() ? 0.0 : m_lines.back().left + m_lines.back().thickness;
     double visible = 0.0; // where the last thing other than a space or line break ends
     for (int i = start; i < end; ++i) {
-        const ShapedRun &shaped = *m_runs[i].shaped;
-        if (const double length = visibleLength(i); length > 0.0)
-            visible = line.fullHeight + length;
-        line.fullHeight += shaped.length();
-        line.thickness = std::max(line.thickness, shaped.thickness());
+        const TextRun &run = m_runs[i];
+        if (run.visibleLength > 0.0)
+            visible = line.fullHeight + run.visibleLength;
+        line.fullHeight += run.length;
+        line.thickness = std::max(line.thickness, run.thickness);
     }
     // Spaces that run past the height hang: the column ends where its text does.
     line.height = line.fullHeight > layoutHeight && visible <= layoutHeight ? visible
@@ -300,7 +292,7 @@ void MongolParagraph::updateIntrinsicHeights() const
         return; // unknown before the first layout
     IntrinsicScan &scan = m_intrinsic;
     for (; scan.runs < m_runs.size(); ++scan.runs)
-        m_minIntrinsicHeight = std::max(m_minIntrinsicHeight, m_runs[scan.runs].shaped->length());
+        m_minIntrinsicHeight = std::max(m_minIntrinsicHeight, m_runs[scan.runs].length);
 
     // Each line but the last once the line after it is known.
     for (; scan.lines + 1 < m_lines.size(); ++scan.lines) {
@@ -316,8 +308,8 @@ void MongolParagraph::updateIntrinsicHeights() const
         if (next.firstRun >= 0) {
             int r = next.firstRun;
             while (r + 1 < next.endRun && !m_runs[r + 1].breakBefore)
-                nextRuns += m_runs[r++].shaped->length();
-            nextRuns += visibleLength(r);
+                nextRuns += m_runs[r++].length;
+            nextRuns += m_runs[r].visibleLength;
         }
         const double candidate = line.fullHeight + nextRuns;
         scan.softMinimum = scan.softMinimum ? std::min(*scan.softMinimum, candidate) : candidate;

@@ -176,8 +176,6 @@ private:
     const std::vector<PaintPiece> &paintFor(int runIndex) const;
     QStringView runText(const TextRun &run) const;
     bool runEndsWithNewLine(int runIndex) const;
-    // The run's length without a trailing space, which may hang past the column's end.
-    double visibleLength(int runIndex) const;
     void placeRuns();
     void breakLines();
     void closeLines();

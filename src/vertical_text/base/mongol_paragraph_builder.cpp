@@ -302,8 +302,14 @@ std::unique_ptr<MongolParagraph> MongolParagraphBuilder::build()
         }
     }
 
-    if (const std::optional<QString> &ellipsis = m_options.ellipsis)
-        paragraph->m_ellipsis = BuiltRun{-1, -1, false, false, shaper->shapeEllipsis(*ellipsis)};
+    if (const std::optional<QString> &ellipsis = m_options.ellipsis) {
+        BuiltRun run;
+        run.start = run.end = -1;
+        run.shaped = shaper->shapeEllipsis(*ellipsis);
+        run.length = run.visibleLength = run.shaped->length();
+        run.thickness = run.shaped->thickness();
+        paragraph->m_ellipsis = std::move(run);
+    }
     paragraph->m_ellipsisPaint = shaper->ellipsisPaint();
     shaper->startPaint(paragraph->m_paint);
     shaper->paintRuns(runs, 0, paragraph->m_paint);

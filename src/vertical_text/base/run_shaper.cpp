@@ -291,8 +291,14 @@ bool RunShaper::shapeRange(int from, int to, const std::optional<NextRun> &next,
         pieces.clear();
     }
     std::vector<std::shared_ptr<const ShapedRun>> shaped = m_cache->shapeMany(requests);
-    for (std::size_t i = 0; i < shaped.size(); ++i)
-        runs[firstNew + i].shaped = std::move(shaped[i]);
+    for (std::size_t i = 0; i < shaped.size(); ++i) {
+        BuiltRun &run = runs[firstNew + i];
+        run.shaped = std::move(shaped[i]);
+        run.length = run.shaped->length();
+        run.visibleLength = m_text.at(run.end - 1) == u' ' ? run.shaped->lengthWithoutTrailingSpace()
+                                                           : run.length;
+        run.thickness = run.shaped->thickness();
+    }
     findBreaksBefore(m_text, runs, firstNew, runs.size());
     return true;
 }

@@ -25,6 +25,10 @@ struct BuiltRun {
     bool upright = false;
     // A column may start with this run (the line breaking rules of Unicode); never the first.
     bool breakBefore = false;
+    // The shaped run's extents, kept here so that breaking runs into columns reads them in order.
+    double length = 0.0;
+    double visibleLength = 0.0; // without a trailing space, which may hang past a column's end
+    double thickness = 0.0;
     std::shared_ptr<const ShapedRun> shaped;
 };
 
