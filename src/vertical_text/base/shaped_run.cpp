@@ -71,6 +71,7 @@ struct ShapedRun::Segment {
         int first = 0;
         int count = 0;
         QGlyphRun::GlyphRunFlags flags;
+        int draftFont = -1; // in a draft: the index of its font in the draft's descriptions
     };
     // In one block: the glyph indexes, the glyph positions (x, y), and the caret position
     // (QTextLine::cursorToX) of each layout offset. Null while the segment keeps its layout.
@@ -127,8 +128,6 @@ struct ShapedRun::Segment {
 
 namespace {
 
-constexpr int maxCompactUnits = 256;
-
 // A value in the 1/64 pixel units Qt lays text out in; nullopt when it is not one.
 std::optional<qint32> fixedUnits(double value)
 {
@@ -155,6 +154,68 @@ QRawFont sharedRawFont(const QRawFont &font)
     return font;
 }
 
+// What identifies a font that draws glyphs, made on one thread to find the same font on another:
+// the face (its names and its 'head' table, which holds the checksum of the whole file), the
+// size, the weight and style (which turn on synthetic bold and oblique), the hinting, and metrics
+// that a different stretch or hinting would change.
+struct FontDescription {
+    QString family;
+    QString styleName;
+    double pixelSize = 0.0;
+    int weight = 0;
+    int style = 0;
+    int hintingPreference = 0;
+    QByteArray head;
+    double ascent = 0.0;
+    double descent = 0.0;
+    double averageCharWidth = 0.0;
+    double maxCharWidth = 0.0;
+
+    friend bool operator==(const FontDescription &, const FontDescription &) = default;
+};
+
+FontDescription describe(const QRawFont &font)
+{
+    return {font.familyName(),       font.styleName(),
+            font.pixelSize(),        font.weight(),
+            int(font.style()),       int(font.hintingPreference()),
+            font.fontTable("head"),  font.ascent(),
+            font.descent(),          font.averageCharWidth(),
+            font.maxCharWidth()};
+}
+
+// The font of this thread that is the described one, or a null font when none is proven to be.
+// The candidates are the fonts a layout of the pieces draws with: a piece's own font, and a
+// fallback font, which QFontEngineMulti loads as the piece's font with the fallback's family and
+// no merging. Matches are kept for this thread and forgotten when many have come and gone.
+QRawFont matchingRawFont(const FontDescription &description,
+                         const std::vector<ShapingPiece> &pieces)
+{
+    constexpr std::size_t maxMatches = 64;
+    thread_local std::vector<std::pair<FontDescription, QRawFont>> matches;
+    for (const auto &[known, font] : matches) {
+        if (known == description)
+            return font;
+    }
+    for (const ShapingPiece &piece : pieces) {
+        QFont fallback = piece.style->font;
+        fallback.setFamilies({description.family});
+        fallback.setStyleStrategy(
+            QFont::StyleStrategy(fallback.styleStrategy() | QFont::NoFontMerging));
+        for (const QFont &font : {piece.style->font, fallback}) {
+            const QRawFont candidate = QRawFont::fromFont(font);
+            if (candidate.isValid() && describe(candidate) == description) {
+                const QRawFont shared = sharedRawFont(candidate);
+                if (matches.size() >= maxMatches)
+                    matches.clear();
+                matches.emplace_back(description, shared);
+                return shared;
+            }
+        }
+    }
+    return {};
+}
+
 // Caret positions as QTextLine gives them, in the 1/64 pixel units it computes them in; empty
 // when one of them is not such a value, so that the caller keeps the layout instead.
 std::vector<qint32> caretsOf(const QTextLine &line, int size)
@@ -170,6 +231,24 @@ std::vector<qint32> caretsOf(const QTextLine &line, int size)
 }
 
 } // namespace
+
+// A run shaped on a worker thread (see ShapedRun::draft). The run's glyph spans name their fonts
+// by index into `fonts`; it holds no font object of the worker.
+struct ShapedRunDraft {
+    std::unique_ptr<ShapedRun> run;
+    std::vector<FontDescription> fonts;
+    std::vector<QRawFont> rawFonts; // the worker's fonts of `fonts`, while shaping only
+
+    int fontIndex(const QRawFont &font)
+    {
+        const auto known = std::find(rawFonts.begin(), rawFonts.end(), font);
+        if (known != rawFonts.end())
+            return static_cast<int>(known - rawFonts.begin());
+        rawFonts.push_back(font);
+        fonts.push_back(describe(font));
+        return static_cast<int>(fonts.size()) - 1;
+    }
+};
 
 std::unique_ptr<QTextLayout> ShapedRun::makeLayout(int from, int to, int lead) const
 {
@@ -230,7 +309,7 @@ std::unique_ptr<QTextLayout> ShapedRun::layoutOf(const Segment &segment) const
     return layout;
 }
 
-bool ShapedRun::keepGlyphs(Segment &segment)
+bool ShapedRun::keepGlyphs(Segment &segment, ShapedRunDraft *draft)
 {
     const QTextLine line = segment.layout->lineAt(0);
     const std::vector<qint32> carets = caretsOf(line, segment.shapedSize);
@@ -244,8 +323,13 @@ bool ShapedRun::keepGlyphs(Segment &segment)
         const QList<QPointF> glyphPositions = glyphs.positions();
         if (glyphPositions.size() != glyphIndexes.size())
             return false;
-        spans.push_back({sharedRawFont(glyphs.rawFont()), static_cast<int>(indexes.size()),
-                         static_cast<int>(glyphIndexes.size()), glyphs.flags()});
+        Segment::GlyphSpan span{{}, static_cast<int>(indexes.size()),
+                                static_cast<int>(glyphIndexes.size()), glyphs.flags()};
+        if (draft)
+            span.draftFont = draft->fontIndex(glyphs.rawFont());
+        else
+            span.font = sharedRawFont(glyphs.rawFont());
+        spans.push_back(std::move(span));
         for (const quint32 index : glyphIndexes)
             indexes.push_back(static_cast<qint32>(index));
         for (const QPointF &position : glyphPositions) {
@@ -267,7 +351,14 @@ bool ShapedRun::keepGlyphs(Segment &segment)
     return true;
 }
 
-ShapedRun::ShapedRun(const QString &text, const std::vector<ShapingPiece> &pieces) : m_text(text)
+ShapedRun::ShapedRun(const QString &text, const std::vector<ShapingPiece> &pieces)
+    : ShapedRun(text, pieces, nullptr)
+{
+}
+
+ShapedRun::ShapedRun(const QString &text, const std::vector<ShapingPiece> &pieces,
+                     ShapedRunDraft *draft)
+    : m_text(text)
 {
     Q_ASSERT(!pieces.empty());
     m_fonts.reserve(pieces.size());
@@ -322,7 +413,7 @@ ShapedRun::ShapedRun(const QString &text, const std::vector<ShapingPiece> &piece
         segment.lineY = naturalAscent - line.ascent();
         line.setPosition(QPointF(0, segment.lineY));
         if (segment.shapedSize <= maxCompactUnits)
-            keepGlyphs(segment);
+            keepGlyphs(segment, draft);
     }
     for (auto &segment : m_segments) {
         if (segment.rest == 0 && !segment.hasLine)
@@ -349,6 +440,49 @@ ShapedRun::ShapedRun(const QString &text, const std::vector<ShapingPiece> &piece
 }
 
 ShapedRun::~ShapedRun() = default;
+
+std::shared_ptr<ShapedRunDraft> ShapedRun::draft(const QString &text,
+                                                 const std::vector<ShapingPiece> &pieces)
+{
+    auto draft = std::make_shared<ShapedRunDraft>();
+    draft->run.reset(new ShapedRun(text, pieces, draft.get()));
+    // What holds this thread's font engines goes here, on this thread: the fonts to shape parts
+    // again with (finish() gives the run those of its own thread), the raw fonts of the glyphs,
+    // and a part that kept its layout, which makes the draft of no use.
+    draft->rawFonts.clear();
+    draft->run->m_fonts.clear();
+    for (const Segment &segment : draft->run->m_segments) {
+        if (segment.layout)
+            return nullptr;
+    }
+    return draft;
+}
+
+std::shared_ptr<const ShapedRun> ShapedRun::finish(ShapedRunDraft &draft,
+                                                   const std::vector<ShapingPiece> &pieces)
+{
+    if (!draft.run)
+        return nullptr;
+    std::vector<QRawFont> fonts;
+    fonts.reserve(draft.fonts.size());
+    for (const FontDescription &description : draft.fonts) {
+        QRawFont font = matchingRawFont(description, pieces);
+        if (!font.isValid())
+            return nullptr;
+        fonts.push_back(std::move(font));
+    }
+    std::unique_ptr<ShapedRun> run = std::move(draft.run);
+    run->m_fonts.reserve(pieces.size());
+    for (const ShapingPiece &piece : pieces)
+        run->m_fonts.push_back({piece.length, piece.style->font});
+    for (Segment &segment : run->m_segments) {
+        for (Segment::GlyphSpan &span : segment.spans) {
+            span.font = fonts[std::size_t(span.draftFont)];
+            span.draftFont = -1;
+        }
+    }
+    return run;
+}
 
 std::size_t ShapedRun::memoryBytes() const
 {
