@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace quilvane {
 
@@ -154,15 +155,36 @@ QRawFont sharedRawFont(const QRawFont &font)
     return font;
 }
 
+// `runs` in the order of their first glyphs along the line. QTextLine::glyphRuns() gives them in
+// an order that depends on where the font engines lie in memory, which differs from thread to
+// thread (and from process to process); runs shaped anywhere must keep and draw their glyphs
+// alike.
+QList<QGlyphRun> inPositionOrder(QList<QGlyphRun> runs)
+{
+    if (runs.size() < 2)
+        return runs;
+    const auto key = [](const QGlyphRun &run) {
+        const QList<QPointF> positions = run.positions();
+        const QPointF first = positions.isEmpty() ? QPointF() : positions.front();
+        const QRawFont font = run.rawFont();
+        return std::make_tuple(positions.isEmpty(), first.x(), first.y(), font.familyName(),
+                               font.styleName(), font.pixelSize(),
+                               run.glyphIndexes().value(0));
+    };
+    std::stable_sort(runs.begin(), runs.end(),
+                     [&](const QGlyphRun &a, const QGlyphRun &b) { return key(a) < key(b); });
+    return runs;
+}
+
 // What identifies a font that draws glyphs, made on one thread to find the same font on another:
 // the face (its names and its 'head' table, which holds the checksum of the whole file), the
-// size, the weight and style (which turn on synthetic bold and oblique), the hinting, and metrics
-// that a different stretch or hinting would change.
+// size, the style, the hinting, metrics that a different stretch would change, and the bounds of
+// one of the glyphs it draws, which synthetic bold and oblique change. (The weight a font reports
+// is not always the one it was made with: a fallback font reports the weight asked for.)
 struct FontDescription {
     QString family;
     QString styleName;
     double pixelSize = 0.0;
-    int weight = 0;
     int style = 0;
     int hintingPreference = 0;
     QByteArray head;
@@ -170,24 +192,60 @@ struct FontDescription {
     double descent = 0.0;
     double averageCharWidth = 0.0;
     double maxCharWidth = 0.0;
+    quint32 sampleGlyph = 0;
+    QRectF sampleBounds;
 
     friend bool operator==(const FontDescription &, const FontDescription &) = default;
 };
 
-FontDescription describe(const QRawFont &font)
+// The bounds of `glyph` (one the font has), or an empty rectangle for a colour bitmap font
+// (found by its small 'CBLC' table), which has no outlines to measure nor synthetic bold.
+QRectF sampleBounds(const QRawFont &font, quint32 glyph)
 {
-    return {font.familyName(),       font.styleName(),
-            font.pixelSize(),        font.weight(),
-            int(font.style()),       int(font.hintingPreference()),
-            font.fontTable("head"),  font.ascent(),
-            font.descent(),          font.averageCharWidth(),
-            font.maxCharWidth()};
+    return font.fontTable("CBLC").isEmpty() ? font.boundingRect(glyph) : QRectF();
+}
+
+FontDescription describe(const QRawFont &font, quint32 sampleGlyph)
+{
+    return {font.familyName(),
+            font.styleName(),
+            font.pixelSize(),
+            int(font.style()),
+            int(font.hintingPreference()),
+            font.fontTable("head"),
+            font.ascent(),
+            font.descent(),
+            font.averageCharWidth(),
+            font.maxCharWidth(),
+            sampleGlyph,
+            sampleBounds(font, sampleGlyph)};
+}
+
+// Whether `font` is the described font. The sample glyph is measured last, once the face is
+// known to be the same: another font need not have a glyph of that index.
+bool isDescribed(const QRawFont &font, const FontDescription &description)
+{
+    if (!font.isValid())
+        return false;
+    FontDescription face = description;
+    face.family = font.familyName();
+    face.styleName = font.styleName();
+    face.pixelSize = font.pixelSize();
+    face.style = int(font.style());
+    face.hintingPreference = int(font.hintingPreference());
+    face.head = font.fontTable("head");
+    face.ascent = font.ascent();
+    face.descent = font.descent();
+    face.averageCharWidth = font.averageCharWidth();
+    face.maxCharWidth = font.maxCharWidth();
+    return face == description && sampleBounds(font, description.sampleGlyph) == description.sampleBounds;
 }
 
 // The font of this thread that is the described one, or a null font when none is proven to be.
 // The candidates are the fonts a layout of the pieces draws with: a piece's own font, and a
 // fallback font, which QFontEngineMulti loads as the piece's font with the fallback's family and
-// no merging. Matches are kept for this thread and forgotten when many have come and gone.
+// no merging. Each is checked against the description, so a wrong guess costs a shaping on this
+// thread, never a wrong glyph. Matches are kept for this thread and forgotten when many have come and gone.
 QRawFont matchingRawFont(const FontDescription &description,
                          const std::vector<ShapingPiece> &pieces)
 {
@@ -202,9 +260,13 @@ QRawFont matchingRawFont(const FontDescription &description,
         fallback.setFamilies({description.family});
         fallback.setStyleStrategy(
             QFont::StyleStrategy(fallback.styleStrategy() | QFont::NoFontMerging));
-        for (const QFont &font : {piece.style->font, fallback}) {
+        // The fallback request also carries the style name of the font it falls back from, which
+        // can pick a face of another weight (a regular face made bold) than the weight alone.
+        QFont namedFallback = fallback;
+        namedFallback.setStyleName(description.styleName);
+        for (const QFont &font : {piece.style->font, fallback, namedFallback}) {
             const QRawFont candidate = QRawFont::fromFont(font);
-            if (candidate.isValid() && describe(candidate) == description) {
+            if (isDescribed(candidate, description)) {
                 const QRawFont shared = sharedRawFont(candidate);
                 if (matches.size() >= maxMatches)
                     matches.clear();
@@ -239,13 +301,14 @@ struct ShapedRunDraft {
     std::vector<FontDescription> fonts;
     std::vector<QRawFont> rawFonts; // the worker's fonts of `fonts`, while shaping only
 
-    int fontIndex(const QRawFont &font)
+    // The index of `font` in `fonts`, described with `sampleGlyph` (one it draws) when new.
+    int fontIndex(const QRawFont &font, quint32 sampleGlyph)
     {
         const auto known = std::find(rawFonts.begin(), rawFonts.end(), font);
         if (known != rawFonts.end())
             return static_cast<int>(known - rawFonts.begin());
         rawFonts.push_back(font);
-        fonts.push_back(describe(font));
+        fonts.push_back(describe(font, sampleGlyph));
         return static_cast<int>(fonts.size()) - 1;
     }
 };
@@ -318,7 +381,7 @@ bool ShapedRun::keepGlyphs(Segment &segment, ShapedRunDraft *draft)
     std::vector<Segment::GlyphSpan> spans;
     std::vector<qint32> indexes;
     std::vector<qint32> positions;
-    for (const QGlyphRun &glyphs : segment.layout->glyphRuns()) {
+    for (const QGlyphRun &glyphs : inPositionOrder(segment.layout->glyphRuns())) {
         const QList<quint32> glyphIndexes = glyphs.glyphIndexes();
         const QList<QPointF> glyphPositions = glyphs.positions();
         if (glyphPositions.size() != glyphIndexes.size())
@@ -326,7 +389,7 @@ bool ShapedRun::keepGlyphs(Segment &segment, ShapedRunDraft *draft)
         Segment::GlyphSpan span{{}, static_cast<int>(indexes.size()),
                                 static_cast<int>(glyphIndexes.size()), glyphs.flags()};
         if (draft)
-            span.draftFont = draft->fontIndex(glyphs.rawFont());
+            span.draftFont = draft->fontIndex(glyphs.rawFont(), glyphIndexes.value(0));
         else
             span.font = sharedRawFont(glyphs.rawFont());
         spans.push_back(std::move(span));
