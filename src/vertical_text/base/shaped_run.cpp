@@ -205,7 +205,8 @@ QRectF sampleBounds(const QRawFont &font, quint32 glyph)
     return font.fontTable("CBLC").isEmpty() ? font.boundingRect(glyph) : QRectF();
 }
 
-FontDescription describe(const QRawFont &font, quint32 sampleGlyph)
+// The description of `font` without its sample glyph.
+FontDescription describeFace(const QRawFont &font)
 {
     return {font.familyName(),
             font.styleName(),
@@ -217,8 +218,32 @@ FontDescription describe(const QRawFont &font, quint32 sampleGlyph)
             font.descent(),
             font.averageCharWidth(),
             font.maxCharWidth(),
-            sampleGlyph,
-            sampleBounds(font, sampleGlyph)};
+            0,
+            QRectF()};
+}
+
+FontDescription describe(const QRawFont &font, quint32 sampleGlyph)
+{
+    FontDescription description = describeFace(font);
+    description.sampleGlyph = sampleGlyph;
+    description.sampleBounds = sampleBounds(font, sampleGlyph);
+    return description;
+}
+
+// The description of `font`, kept for this thread: describing takes font tables and the outline
+// of a glyph, too much to do again for every run. Forgotten when many fonts have come and gone.
+const FontDescription &describedFont(const QRawFont &font, quint32 sampleGlyph)
+{
+    constexpr std::size_t maxDescribed = 64;
+    thread_local std::vector<std::pair<QRawFont, FontDescription>> described;
+    for (const auto &[known, description] : described) {
+        if (known == font)
+            return description;
+    }
+    if (described.size() >= maxDescribed)
+        described.clear();
+    described.emplace_back(font, describe(font, sampleGlyph));
+    return described.back().second;
 }
 
 // Whether `font` is the described font. The sample glyph is measured last, once the face is
@@ -227,25 +252,19 @@ bool isDescribed(const QRawFont &font, const FontDescription &description)
 {
     if (!font.isValid())
         return false;
-    FontDescription face = description;
-    face.family = font.familyName();
-    face.styleName = font.styleName();
-    face.pixelSize = font.pixelSize();
-    face.style = int(font.style());
-    face.hintingPreference = int(font.hintingPreference());
-    face.head = font.fontTable("head");
-    face.ascent = font.ascent();
-    face.descent = font.descent();
-    face.averageCharWidth = font.averageCharWidth();
-    face.maxCharWidth = font.maxCharWidth();
-    return face == description && sampleBounds(font, description.sampleGlyph) == description.sampleBounds;
+    FontDescription face = describeFace(font);
+    face.sampleGlyph = description.sampleGlyph;
+    face.sampleBounds = description.sampleBounds;
+    return face == description
+           && sampleBounds(font, description.sampleGlyph) == description.sampleBounds;
 }
 
 // The font of this thread that is the described one, or a null font when none is proven to be.
 // The candidates are the fonts a layout of the pieces draws with: a piece's own font, and a
 // fallback font, which QFontEngineMulti loads as the piece's font with the fallback's family and
 // no merging. Each is checked against the description, so a wrong guess costs a shaping on this
-// thread, never a wrong glyph. Matches are kept for this thread and forgotten when many have come and gone.
+// thread, never a wrong glyph. Matches are kept for this thread and forgotten when many have
+// come and gone.
 QRawFont matchingRawFont(const FontDescription &description,
                          const std::vector<ShapingPiece> &pieces)
 {
@@ -308,7 +327,7 @@ struct ShapedRunDraft {
         if (known != rawFonts.end())
             return static_cast<int>(known - rawFonts.begin());
         rawFonts.push_back(font);
-        fonts.push_back(describe(font, sampleGlyph));
+        fonts.push_back(describedFont(font, sampleGlyph));
         return static_cast<int>(fonts.size()) - 1;
     }
 };
