@@ -67,7 +67,8 @@ public:
     // another. draft() shapes on the calling thread, with fonts that share nothing with those of
     // other threads, and keeps the result as plain data: glyphs, carets, metrics, and a
     // description of each font that draws glyphs. Null for a run that cannot be kept that way (a
-    // part longer than maxCompactUnits keeps its layout): shape it where it is used.
+    // part that keeps its layout, as one longer than maxCompactUnits does): shape it where it is
+    // used.
     static std::shared_ptr<ShapedRunDraft> draft(const QString &text,
                                                  const std::vector<ShapingPiece> &pieces);
     // The run of `draft`, on the thread that uses it: `pieces` are those the draft was shaped

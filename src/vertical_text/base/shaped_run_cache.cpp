@@ -1,12 +1,12 @@
 #include "vertical_text/base/shaped_run_cache.h"
 
-#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
 #include <iterator>
+#include <latch>
 
 namespace quilvane {
 
@@ -62,16 +62,10 @@ void ShapedRunCache::shapeJobs(std::vector<ShapingJob> &jobs)
     // Runs with a part too long to keep as plain data keep a layout of the thread that shapes
     // them: the calling thread shapes those. The rest are taken one by one by whichever thread is
     // free: the calling thread shapes with the requests' fonts, the workers into drafts.
-    std::vector<ShapingJob *> own;
+    std::vector<ShapingJob *> longJobs;
     std::vector<ShapingJob *> shared;
     for (ShapingJob &job : jobs)
-        (job.request->text.size() > ShapedRun::maxCompactUnits ? own : shared).push_back(&job);
-    std::atomic<std::size_t> next = 0;
-    const auto take = [&]() -> ShapingJob * {
-        const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
-        return i < shared.size() ? shared[i] : nullptr;
-    };
-
+        (job.request->text.size() > ShapedRun::maxCompactUnits ? longJobs : shared).push_back(&job);
     // Each worker shapes with fonts of its own, copied here before it starts, so that it never
     // reads a font the calling thread is using.
     std::vector<const ShapingStyle *> styles;
@@ -81,32 +75,45 @@ void ShapedRunCache::shapeJobs(std::vector<ShapingJob> &jobs)
                 styles.push_back(piece.style);
         }
     }
-    QSemaphore finished;
-    for (int worker = 0; worker < workers; ++worker) {
-        std::vector<ShapingStyle> workerStyles;
-        workerStyles.reserve(styles.size());
+    std::vector<std::vector<ShapingStyle>> workerStyles(static_cast<std::size_t>(workers));
+    for (std::vector<ShapingStyle> &copies : workerStyles) {
+        copies.reserve(styles.size());
         for (const ShapingStyle *style : styles)
-            workerStyles.push_back({detachedCopy(style->font), style->lineHeight, style->signature});
-        shapingPool().start([&, workerStyles = std::move(workerStyles)]() mutable {
+            copies.push_back({detachedCopy(style->font), style->lineHeight, style->signature});
+    }
+
+    // Jobs are taken in turn through `next`: its first value is stored after everything above,
+    // and each taking reads it, so all of that is seen by the thread that takes a job. The latch
+    // in turn makes the workers' drafts seen here. (Both in standard atomics, which thread
+    // checkers follow, unlike the pool's own locks.)
+    std::atomic<std::size_t> next;
+    next.store(0, std::memory_order_release);
+    const auto take = [&]() -> ShapingJob * {
+        const std::size_t i = next.fetch_add(1, std::memory_order_acq_rel);
+        return i < shared.size() ? shared[i] : nullptr;
+    };
+    std::latch finished(workers);
+    for (std::vector<ShapingStyle> &copies : workerStyles) {
+        shapingPool().start([&] {
             std::vector<ShapingPiece> pieces;
             while (ShapingJob *job = take()) {
                 pieces = job->request->pieces;
                 for (ShapingPiece &piece : pieces) {
                     const auto style = std::find(styles.begin(), styles.end(), piece.style);
-                    piece.style = &workerStyles[std::size_t(style - styles.begin())];
+                    piece.style = &copies[std::size_t(style - styles.begin())];
                 }
                 job->draft = ShapedRun::draft(job->request->text, pieces);
             }
             // The fonts now hold this thread's font engines: they go on this thread.
-            workerStyles.clear();
-            finished.release();
+            copies.clear();
+            finished.count_down();
         });
     }
-    for (ShapingJob *job : own)
+    for (ShapingJob *job : longJobs)
         job->run = std::make_shared<const ShapedRun>(job->request->text, job->request->pieces);
     while (ShapingJob *job = take())
         job->run = std::make_shared<const ShapedRun>(job->request->text, job->request->pieces);
-    finished.acquire(workers);
+    finished.wait();
 
     // The drafts become runs here, with the requests' fonts; a run whose draft failed or whose
     // fonts cannot be matched on this thread is shaped here.

@@ -10,11 +10,11 @@
 #include <QTextLayout>
 #include <QTextLine>
 #include <QTextOption>
-#include <QThread>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 
 namespace quilvane::testing {
 namespace {
@@ -229,13 +229,12 @@ TEST_F(ShapedRunTest, ADraftShapedOnAnotherThreadFinishesAsTheRunShapedHere)
 {
     const std::vector<VarietyRun> runs = shapingVariety();
     std::vector<std::shared_ptr<ShapedRunDraft>> drafts(runs.size());
-    std::unique_ptr<QThread> worker(QThread::create([&] {
+    std::thread worker([&] {
         const std::vector<ShapingStyle> styles = varietyStyles();
         for (std::size_t i = 0; i < runs.size(); ++i)
             drafts[i] = ShapedRun::draft(runs[i].text, piecesOf(runs[i], styles));
-    }));
-    worker->start();
-    ASSERT_TRUE(worker->wait(60000));
+    });
+    worker.join();
 
     const std::vector<ShapingStyle> styles = varietyStyles();
     for (std::size_t i = 0; i < runs.size(); ++i) {
