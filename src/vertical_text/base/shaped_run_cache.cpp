@@ -66,6 +66,7 @@ void ShapedRunCache::shapeJobs(std::vector<ShapingJob> &jobs)
     std::vector<ShapingJob *> shared;
     for (ShapingJob &job : jobs)
         (job.request->text.size() > ShapedRun::maxCompactUnits ? longJobs : shared).push_back(&job);
+
     // Each worker shapes with fonts of its own, copied here before it starts, so that it never
     // reads a font the calling thread is using.
     std::vector<const ShapingStyle *> styles;
@@ -94,18 +95,18 @@ void ShapedRunCache::shapeJobs(std::vector<ShapingJob> &jobs)
     };
     std::latch finished(workers);
     for (std::vector<ShapingStyle> &copies : workerStyles) {
-        shapingPool().start([&] {
+        shapingPool().start([&, own = &copies] {
             std::vector<ShapingPiece> pieces;
             while (ShapingJob *job = take()) {
                 pieces = job->request->pieces;
                 for (ShapingPiece &piece : pieces) {
                     const auto style = std::find(styles.begin(), styles.end(), piece.style);
-                    piece.style = &copies[std::size_t(style - styles.begin())];
+                    piece.style = &(*own)[std::size_t(style - styles.begin())];
                 }
                 job->draft = ShapedRun::draft(job->request->text, pieces);
             }
             // The fonts now hold this thread's font engines: they go on this thread.
-            copies.clear();
+            own->clear();
             finished.count_down();
         });
     }
