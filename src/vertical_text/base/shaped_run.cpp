@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 
 namespace quilvane {
 
@@ -72,7 +71,6 @@ struct ShapedRun::Segment {
         int first = 0;
         int count = 0;
         QGlyphRun::GlyphRunFlags flags;
-        int draftFont = -1; // in a draft: the index of its font in the draft's descriptions
     };
     // In one block: the glyph indexes, the glyph positions (x, y), and the caret position
     // (QTextLine::cursorToX) of each layout offset. Null while the segment keeps its layout.
@@ -129,6 +127,8 @@ struct ShapedRun::Segment {
 
 namespace {
 
+constexpr int maxCompactUnits = 256;
+
 // A value in the 1/64 pixel units Qt lays text out in; nullopt when it is not one.
 std::optional<qint32> fixedUnits(double value)
 {
@@ -155,148 +155,6 @@ QRawFont sharedRawFont(const QRawFont &font)
     return font;
 }
 
-// `runs` in the order of their first glyphs along the line. QTextLine::glyphRuns() gives them in
-// an order that depends on where the font engines lie in memory, which differs from thread to
-// thread (and from process to process); runs shaped anywhere must keep and draw their glyphs
-// alike.
-QList<QGlyphRun> inPositionOrder(QList<QGlyphRun> runs)
-{
-    if (runs.size() < 2)
-        return runs;
-    const auto key = [](const QGlyphRun &run) {
-        const QList<QPointF> positions = run.positions();
-        const QPointF first = positions.isEmpty() ? QPointF() : positions.front();
-        const QRawFont font = run.rawFont();
-        return std::make_tuple(positions.isEmpty(), first.x(), first.y(), font.familyName(),
-                               font.styleName(), font.pixelSize(),
-                               run.glyphIndexes().value(0));
-    };
-    std::stable_sort(runs.begin(), runs.end(),
-                     [&](const QGlyphRun &a, const QGlyphRun &b) { return key(a) < key(b); });
-    return runs;
-}
-
-// What identifies a font that draws glyphs, made on one thread to find the same font on another:
-// the face (its names and its 'head' table, which holds the checksum of the whole file), the
-// size, the style, the hinting, metrics that a different stretch would change, and the bounds of
-// one of the glyphs it draws, which synthetic bold and oblique change. (The weight a font reports
-// is not always the one it was made with: a fallback font reports the weight asked for.)
-struct FontDescription {
-    QString family;
-    QString styleName;
-    double pixelSize = 0.0;
-    int style = 0;
-    int hintingPreference = 0;
-    QByteArray head;
-    double ascent = 0.0;
-    double descent = 0.0;
-    double averageCharWidth = 0.0;
-    double maxCharWidth = 0.0;
-    quint32 sampleGlyph = 0;
-    QRectF sampleBounds;
-
-    friend bool operator==(const FontDescription &, const FontDescription &) = default;
-};
-
-// The bounds of `glyph` (one the font has), or an empty rectangle for a colour bitmap font
-// (found by its small 'CBLC' table), which has no outlines to measure nor synthetic bold.
-QRectF sampleBounds(const QRawFont &font, quint32 glyph)
-{
-    return font.fontTable("CBLC").isEmpty() ? font.boundingRect(glyph) : QRectF();
-}
-
-// The description of `font` without its sample glyph.
-FontDescription describeFace(const QRawFont &font)
-{
-    return {font.familyName(),
-            font.styleName(),
-            font.pixelSize(),
-            int(font.style()),
-            int(font.hintingPreference()),
-            font.fontTable("head"),
-            font.ascent(),
-            font.descent(),
-            font.averageCharWidth(),
-            font.maxCharWidth(),
-            0,
-            QRectF()};
-}
-
-FontDescription describe(const QRawFont &font, quint32 sampleGlyph)
-{
-    FontDescription description = describeFace(font);
-    description.sampleGlyph = sampleGlyph;
-    description.sampleBounds = sampleBounds(font, sampleGlyph);
-    return description;
-}
-
-// The description of `font`, kept for this thread: describing takes font tables and the outline
-// of a glyph, too much to do again for every run. Forgotten when many fonts have come and gone.
-const FontDescription &describedFont(const QRawFont &font, quint32 sampleGlyph)
-{
-    constexpr std::size_t maxDescribed = 64;
-    thread_local std::vector<std::pair<QRawFont, FontDescription>> described;
-    for (const auto &[known, description] : described) {
-        if (known == font)
-            return description;
-    }
-    if (described.size() >= maxDescribed)
-        described.clear();
-    described.emplace_back(font, describe(font, sampleGlyph));
-    return described.back().second;
-}
-
-// Whether `font` is the described font. The sample glyph is measured last, once the face is
-// known to be the same: another font need not have a glyph of that index.
-bool isDescribed(const QRawFont &font, const FontDescription &description)
-{
-    if (!font.isValid())
-        return false;
-    FontDescription face = describeFace(font);
-    face.sampleGlyph = description.sampleGlyph;
-    face.sampleBounds = description.sampleBounds;
-    return face == description
-           && sampleBounds(font, description.sampleGlyph) == description.sampleBounds;
-}
-
-// The font of this thread that is the described one, or a null font when none is proven to be.
-// The candidates are the fonts a layout of the pieces draws with: a piece's own font, and a
-// fallback font, which QFontEngineMulti loads as the piece's font with the fallback's family and
-// no merging. Each is checked against the description, so a wrong guess costs a shaping on this
-// thread, never a wrong glyph. Matches are kept for this thread and forgotten when many have
-// come and gone.
-QRawFont matchingRawFont(const FontDescription &description,
-                         const std::vector<ShapingPiece> &pieces)
-{
-    constexpr std::size_t maxMatches = 64;
-    thread_local std::vector<std::pair<FontDescription, QRawFont>> matches;
-    for (const auto &[known, font] : matches) {
-        if (known == description)
-            return font;
-    }
-    for (const ShapingPiece &piece : pieces) {
-        QFont fallback = piece.style->font;
-        fallback.setFamilies({description.family});
-        fallback.setStyleStrategy(
-            QFont::StyleStrategy(fallback.styleStrategy() | QFont::NoFontMerging));
-        // The fallback request also carries the style name of the font it falls back from, which
-        // can pick a face of another weight (a regular face made bold) than the weight alone.
-        QFont namedFallback = fallback;
-        namedFallback.setStyleName(description.styleName);
-        for (const QFont &font : {piece.style->font, fallback, namedFallback}) {
-            const QRawFont candidate = QRawFont::fromFont(font);
-            if (isDescribed(candidate, description)) {
-                const QRawFont shared = sharedRawFont(candidate);
-                if (matches.size() >= maxMatches)
-                    matches.clear();
-                matches.emplace_back(description, shared);
-                return shared;
-            }
-        }
-    }
-    return {};
-}
-
 // Caret positions as QTextLine gives them, in the 1/64 pixel units it computes them in; empty
 // when one of them is not such a value, so that the caller keeps the layout instead.
 std::vector<qint32> caretsOf(const QTextLine &line, int size)
@@ -312,25 +170,6 @@ std::vector<qint32> caretsOf(const QTextLine &line, int size)
 }
 
 } // namespace
-
-// A run shaped on a worker thread (see ShapedRun::draft). The run's glyph spans name their fonts
-// by index into `fonts`; it holds no font object of the worker.
-struct ShapedRunDraft {
-    std::unique_ptr<ShapedRun> run;
-    std::vector<FontDescription> fonts;
-    std::vector<QRawFont> rawFonts; // the worker's fonts of `fonts`, while shaping only
-
-    // The index of `font` in `fonts`, described with `sampleGlyph` (one it draws) when new.
-    int fontIndex(const QRawFont &font, quint32 sampleGlyph)
-    {
-        const auto known = std::find(rawFonts.begin(), rawFonts.end(), font);
-        if (known != rawFonts.end())
-            return static_cast<int>(known - rawFonts.begin());
-        rawFonts.push_back(font);
-        fonts.push_back(describedFont(font, sampleGlyph));
-        return static_cast<int>(fonts.size()) - 1;
-    }
-};
 
 std::unique_ptr<QTextLayout> ShapedRun::makeLayout(int from, int to, int lead) const
 {
@@ -391,7 +230,7 @@ std::unique_ptr<QTextLayout> ShapedRun::layoutOf(const Segment &segment) const
     return layout;
 }
 
-bool ShapedRun::keepGlyphs(Segment &segment, ShapedRunDraft *draft)
+bool ShapedRun::keepGlyphs(Segment &segment)
 {
     const QTextLine line = segment.layout->lineAt(0);
     const std::vector<qint32> carets = caretsOf(line, segment.shapedSize);
@@ -400,18 +239,13 @@ bool ShapedRun::keepGlyphs(Segment &segment, ShapedRunDraft *draft)
     std::vector<Segment::GlyphSpan> spans;
     std::vector<qint32> indexes;
     std::vector<qint32> positions;
-    for (const QGlyphRun &glyphs : inPositionOrder(segment.layout->glyphRuns())) {
+    for (const QGlyphRun &glyphs : segment.layout->glyphRuns()) {
         const QList<quint32> glyphIndexes = glyphs.glyphIndexes();
         const QList<QPointF> glyphPositions = glyphs.positions();
         if (glyphPositions.size() != glyphIndexes.size())
             return false;
-        Segment::GlyphSpan span{{}, static_cast<int>(indexes.size()),
-                                static_cast<int>(glyphIndexes.size()), glyphs.flags()};
-        if (draft)
-            span.draftFont = draft->fontIndex(glyphs.rawFont(), glyphIndexes.value(0));
-        else
-            span.font = sharedRawFont(glyphs.rawFont());
-        spans.push_back(std::move(span));
+        spans.push_back({sharedRawFont(glyphs.rawFont()), static_cast<int>(indexes.size()),
+                         static_cast<int>(glyphIndexes.size()), glyphs.flags()});
         for (const quint32 index : glyphIndexes)
             indexes.push_back(static_cast<qint32>(index));
         for (const QPointF &position : glyphPositions) {
@@ -433,14 +267,7 @@ bool ShapedRun::keepGlyphs(Segment &segment, ShapedRunDraft *draft)
     return true;
 }
 
-ShapedRun::ShapedRun(const QString &text, const std::vector<ShapingPiece> &pieces)
-    : ShapedRun(text, pieces, nullptr)
-{
-}
-
-ShapedRun::ShapedRun(const QString &text, const std::vector<ShapingPiece> &pieces,
-                     ShapedRunDraft *draft)
-    : m_text(text)
+ShapedRun::ShapedRun(const QString &text, const std::vector<ShapingPiece> &pieces) : m_text(text)
 {
     Q_ASSERT(!pieces.empty());
     m_fonts.reserve(pieces.size());
@@ -495,7 +322,7 @@ ShapedRun::ShapedRun(const QString &text, const std::vector<ShapingPiece> &piece
         segment.lineY = naturalAscent - line.ascent();
         line.setPosition(QPointF(0, segment.lineY));
         if (segment.shapedSize <= maxCompactUnits)
-            keepGlyphs(segment, draft);
+            keepGlyphs(segment);
     }
     for (auto &segment : m_segments) {
         if (segment.rest == 0 && !segment.hasLine)
@@ -522,49 +349,6 @@ ShapedRun::ShapedRun(const QString &text, const std::vector<ShapingPiece> &piece
 }
 
 ShapedRun::~ShapedRun() = default;
-
-std::shared_ptr<ShapedRunDraft> ShapedRun::draft(const QString &text,
-                                                 const std::vector<ShapingPiece> &pieces)
-{
-    auto draft = std::make_shared<ShapedRunDraft>();
-    draft->run.reset(new ShapedRun(text, pieces, draft.get()));
-    // What holds this thread's font engines goes here, on this thread: the fonts to shape parts
-    // again with (finish() gives the run those of its own thread), the raw fonts of the glyphs,
-    // and a part that kept its layout, which makes the draft of no use.
-    draft->rawFonts.clear();
-    draft->run->m_fonts.clear();
-    for (const Segment &segment : draft->run->m_segments) {
-        if (segment.layout)
-            return nullptr;
-    }
-    return draft;
-}
-
-std::shared_ptr<const ShapedRun> ShapedRun::finish(ShapedRunDraft &draft,
-                                                   const std::vector<ShapingPiece> &pieces)
-{
-    if (!draft.run)
-        return nullptr;
-    std::vector<QRawFont> fonts;
-    fonts.reserve(draft.fonts.size());
-    for (const FontDescription &description : draft.fonts) {
-        QRawFont font = matchingRawFont(description, pieces);
-        if (!font.isValid())
-            return nullptr;
-        fonts.push_back(std::move(font));
-    }
-    std::unique_ptr<ShapedRun> run = std::move(draft.run);
-    run->m_fonts.reserve(pieces.size());
-    for (const ShapingPiece &piece : pieces)
-        run->m_fonts.push_back({piece.length, piece.style->font});
-    for (Segment &segment : run->m_segments) {
-        for (Segment::GlyphSpan &span : segment.spans) {
-            span.font = fonts[std::size_t(span.draftFont)];
-            span.draftFont = -1;
-        }
-    }
-    return run;
-}
 
 std::size_t ShapedRun::memoryBytes() const
 {

@@ -18,8 +18,6 @@ class QPainter;
 
 namespace quilvane {
 
-struct ShapedRunDraft;
-
 // Everything about a style that changes glyphs or metrics, ready for shaping. `signature`
 // identifies it in the shaped-run cache; two styles with equal signatures shape alike.
 struct ShapingStyle {
@@ -57,26 +55,8 @@ struct PaintPiece {
 class ShapedRun {
 public:
     static constexpr int maxClusterUnits = 64;
-    // A shaped part longer than this keeps the QTextLayout it was shaped in (see Segment).
-    static constexpr int maxCompactUnits = 256;
 
     ShapedRun(const QString &text, const std::vector<ShapingPiece> &pieces);
-
-    // Shaping split in two, for shaping on worker threads. A QFont, a QRawFont or a QTextLayout
-    // used on one thread holds font engines of that thread's font cache and must not be used on
-    // another. draft() shapes on the calling thread, with fonts that share nothing with those of
-    // other threads, and keeps the result as plain data: glyphs, carets, metrics, and a
-    // description of each font that draws glyphs. Null for a run that cannot be kept that way (a
-    // part that keeps its layout, as one longer than maxCompactUnits does): shape it where it is
-    // used.
-    static std::shared_ptr<ShapedRunDraft> draft(const QString &text,
-                                                 const std::vector<ShapingPiece> &pieces);
-    // The run of `draft`, on the thread that uses it: `pieces` are those the draft was shaped
-    // from, with this thread's fonts (equal to the draft's in every property), and each described
-    // font is matched to a font of this thread proven to be the same face at the same size. Null
-    // when a font cannot be matched: shape the run on this thread then. Uses up the draft.
-    static std::shared_ptr<const ShapedRun> finish(ShapedRunDraft &draft,
-                                                   const std::vector<ShapingPiece> &pieces);
     ~ShapedRun();
     ShapedRun(const ShapedRun &) = delete;
     ShapedRun &operator=(const ShapedRun &) = delete;
@@ -128,10 +108,6 @@ private:
     // an overlong cluster.
     struct Segment;
 
-    // Shapes as the public constructor does; with a draft, records the fonts of the glyphs in
-    // it instead of keeping them (see draft()).
-    ShapedRun(const QString &text, const std::vector<ShapingPiece> &pieces, ShapedRunDraft *draft);
-
     // A layout of [from, to) of the text as the run shapes it, with a leading joiner when `lead`.
     std::unique_ptr<QTextLayout> makeLayout(int from, int to, int lead) const;
     // The segment's layout made again, its line where the run had it.
@@ -142,8 +118,7 @@ private:
                            double top, int textOffset, const std::vector<PaintPiece> &paint) const;
     const Segment &segmentAt(int offset) const;
     // Takes the glyphs of the segment's layout; false when they cannot be kept exactly.
-    // With a draft, the glyphs' fonts are described in it rather than kept.
-    static bool keepGlyphs(Segment &segment, ShapedRunDraft *draft);
+    static bool keepGlyphs(Segment &segment);
     double cursorToX(int offset) const;
 
     QString m_text;

@@ -90,14 +90,8 @@ public:
     std::shared_ptr<const ShapedRun> shape(const QString &text,
                                            const std::vector<ShapingPiece> &pieces);
 
-    // The runs of `requests`, in their order, as shape() would give them one by one (the same
-    // runs, counts, order of use and evictions). Runs not in the cache are shaped on all the
-    // machine's cores when there are enough of them; the requests' fonts are only used on the
-    // calling thread.
+    // The runs of `requests`, in their order, as shape() would give them one by one.
     std::vector<std::shared_ptr<const ShapedRun>> shapeMany(const std::vector<ShapeRequest> &requests);
-    // Below this many runs to shape, shapeMany() shapes on the calling thread alone: starting
-    // the other threads would cost more than it saves.
-    static constexpr std::size_t minParallelRuns = 8;
 
     // A few recent builds made through this cache, most recent first.
     const std::list<std::shared_ptr<const BuildRecord>> &recentBuilds() const { return m_builds; }
@@ -134,15 +128,7 @@ private:
         std::size_t bytes = 0; // the run and its key
     };
 
-    struct ShapingJob;
-
-    static Key keyOf(const QString &text, const std::vector<ShapingPiece> &pieces);
-    // Keeps `run` under `key` unless it is too large, evicting what no longer fits.
-    void insert(Key key, const std::shared_ptr<const ShapedRun> &run);
     void evictOldest();
-    // Shapes the jobs' runs: on the calling thread alone when they are few, else on the shaping
-    // pool's threads too.
-    static void shapeJobs(std::vector<ShapingJob> &jobs);
 
     std::size_t m_capacity;
     std::size_t m_byteBudget;

@@ -1,7 +1,6 @@
 #include "vertical_text/base/shaped_run_cache.h"
 
 #include "paragraph_snapshot.h"
-#include "shaped_run_compare.h"
 
 #include <gtest/gtest.h>
 
@@ -182,65 +181,6 @@ TEST(ShapedRunCacheTest, RemembersFewBuildsKeepingLargeOnesAndOnePlacePerEditedT
     const QString edited = large + "x";
     (void)buildParagraph(edited, ParagraphOptions().withCache(cache));
     EXPECT_EQ(rememberedTexts(), (QStringList{edited, "e", "d", "c"}));
-}
-
-// shapeMany() shapes the runs the cache misses on several threads; the runs, the counts, the
-// order of use and the evictions are those of shape() called once per request on this thread.
-TEST(ShapedRunCacheTest, ShapeManyGivesWhatShapeGivesOneRequestAfterAnother)
-{
-    const std::vector<ShapingStyle> styles = varietyStyles();
-    const std::vector<VarietyRun> variety = shapingVariety();
-    std::vector<ShapeRequest> requests;
-    for (const VarietyRun &run : variety)
-        requests.push_back({run.text, piecesOf(run, styles)});
-    // Repeats within one batch, and a run too large for a small budget, twice.
-    for (std::size_t i = 0; i < requests.size(); i += 5)
-        requests.push_back(requests[i]);
-    requests.push_back(requests[variety.size() - 1]);
-
-    const struct {
-        const char *name;
-        std::size_t capacity;
-        std::size_t byteBudget;
-    } cases[] = {
-        {"room for all", ShapedRunCache::defaultCapacity, ShapedRunCache::defaultByteBudget},
-        {"evicting by count", 12, ShapedRunCache::defaultByteBudget},
-        {"evicting by bytes", ShapedRunCache::defaultCapacity, 40000},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        ShapedRunCache oneByOne(c.capacity, c.byteBudget);
-        ShapedRunCache many(c.capacity, c.byteBudget);
-        // Some runs are in both caches already.
-        for (std::size_t i = 0; i < requests.size(); i += 7) {
-            (void)oneByOne.shape(requests[i].text, requests[i].pieces);
-            (void)many.shape(requests[i].text, requests[i].pieces);
-        }
-
-        std::vector<std::shared_ptr<const ShapedRun>> expected;
-        for (const ShapeRequest &request : requests)
-            expected.push_back(oneByOne.shape(request.text, request.pieces));
-        const std::vector<std::shared_ptr<const ShapedRun>> runs = many.shapeMany(requests);
-        ASSERT_GE(many.misses(), ShapedRunCache::minParallelRuns);
-
-        ASSERT_EQ(runs.size(), expected.size());
-        for (std::size_t i = 0; i < runs.size(); ++i) {
-            SCOPED_TRACE(requests[i].text.left(20).toStdString());
-            ASSERT_TRUE(runs[i]);
-            expectSameRun(*runs[i], *expected[i]);
-        }
-        EXPECT_EQ(many.hits(), oneByOne.hits());
-        EXPECT_EQ(many.misses(), oneByOne.misses());
-        EXPECT_EQ(many.size(), oneByOne.size());
-        EXPECT_EQ(many.bytes(), oneByOne.bytes());
-        // The same runs are kept, in the same order of use: asking for them again, from the least
-        // recently used, hits and misses alike.
-        for (auto request = requests.rbegin(); request != requests.rend(); ++request) {
-            (void)oneByOne.shape(request->text, request->pieces);
-            (void)many.shape(request->text, request->pieces);
-            ASSERT_EQ(many.hits(), oneByOne.hits());
-        }
-    }
 }
 
 } // namespace
