@@ -1,6 +1,7 @@
 #include "providers/edit_history.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace quilvane {
 
@@ -8,13 +9,24 @@ EditHistory::EditHistory(std::size_t maxUndoSteps) : m_maxUndoSteps(maxUndoSteps
 
 EditHistory::Step EditHistory::between(const QString &before, const QString &after)
 {
+    // Compared a block at a time: a keystroke in a long document compares it all.
+    constexpr qsizetype block = 64;
     const qsizetype shorter = std::min(before.size(), after.size());
     const QChar *b = before.constData();
     const QChar *a = after.constData();
-    const qsizetype prefix = std::mismatch(b, b + shorter, a).first - b;
+    qsizetype prefix = 0;
+    while (prefix + block <= shorter
+           && std::memcmp(b + prefix, a + prefix, block * sizeof(QChar)) == 0)
+        prefix += block;
+    while (prefix < shorter && b[prefix] == a[prefix])
+        ++prefix;
+    const QChar *bEnd = b + before.size();
+    const QChar *aEnd = a + after.size();
     qsizetype suffix = 0;
-    while (suffix < shorter - prefix
-           && b[before.size() - 1 - suffix] == a[after.size() - 1 - suffix])
+    while (suffix + block <= shorter - prefix
+           && std::memcmp(bEnd - suffix - block, aEnd - suffix - block, block * sizeof(QChar)) == 0)
+        suffix += block;
+    while (suffix < shorter - prefix && bEnd[-1 - suffix] == aEnd[-1 - suffix])
         ++suffix;
     return {prefix, after.size() - prefix - suffix,
             before.mid(prefix, before.size() - prefix - suffix)};
@@ -27,12 +39,15 @@ EditHistory::Step EditHistory::apply(const Step &step, QString &text)
     return back;
 }
 
-void EditHistory::record(const QString &before, const QString &after)
+EditHistory::Change EditHistory::record(const QString &before, const QString &after)
 {
     m_undo.push_back(between(before, after));
+    const Step &step = m_undo.back();
+    Change change{step.start, step.length, step.text};
     if (m_undo.size() > m_maxUndoSteps)
         m_undo.pop_front();
     m_redo.clear();
+    return change;
 }
 
 QString EditHistory::undo(const QString &current)

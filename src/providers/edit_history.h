@@ -20,9 +20,18 @@ public:
     bool canUndo() const { return !m_undo.empty(); }
     bool canRedo() const { return !m_redo.empty(); }
 
+    // What a step changed: `removed` stood at `start` before, `insertedLength` code units of the
+    // newer text stand there now.
+    struct Change {
+        qsizetype start = 0;
+        qsizetype insertedLength = 0;
+        QString removed;
+    };
+
     // One step from `before` to `after`; the oldest step goes beyond the limit, and whatever
     // could be redone is dropped. Equal texts still make a step, which undoes to itself.
-    void record(const QString &before, const QString &after);
+    // Returns what changed.
+    Change record(const QString &before, const QString &after);
     // The text before the latest step; `current` is the text that step led to.
     QString undo(const QString &current);
     // The text after the latest undone step; `current` is the text it was undone to.

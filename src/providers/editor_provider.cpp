@@ -36,7 +36,7 @@ QString EditorProvider::menksoftFont()
     return QStringLiteral("MenksoftHara");
 }
 
-bool EditorProvider::containsMenksoft(const QString &text)
+bool EditorProvider::containsMenksoft(QStringView text)
 {
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
         return c.unicode() >= 0xE000 && c.unicode() <= 0xE7FF;
@@ -103,8 +103,17 @@ void EditorProvider::onTextChanged()
     const QString newText = m_controller->text();
     if (newText == m_document.content)
         return;
-    m_history.record(m_document.content, newText);
-    adoptText(newText);
+    const EditHistory::Change change = m_history.record(m_document.content, newText);
+    // Whether the text holds Menksoft codes follows from what the edit took out and put in; the
+    // whole text is searched again only when the codes taken out may have been its last ones.
+    const bool removedMenksoft = containsMenksoft(change.removed);
+    const bool insertedMenksoft =
+        containsMenksoft(QStringView(newText).sliced(change.start, change.insertedLength));
+    const bool wasMenksoft = m_isMenksoftEncoding;
+    m_document.content = newText;
+    m_document.isModified = true;
+    m_isMenksoftEncoding = insertedMenksoft || (wasMenksoft && !removedMenksoft)
+                           || (removedMenksoft && containsMenksoft(newText));
     emit changed();
 }
 

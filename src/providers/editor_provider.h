@@ -69,7 +69,7 @@ public:
     void requestFocus();
 
     // True when the text holds a code unit of the Menksoft range U+E000..U+E7FF.
-    static bool containsMenksoft(const QString &text);
+    static bool containsMenksoft(QStringView text);
 
 signals:
     void changed();

@@ -199,6 +199,28 @@ TEST_F(EditorProviderTest, MenksoftTestLooksForAnyCodeInTheRange)
     EXPECT_TRUE(m_editor.isMenksoftEncoding());
 }
 
+TEST_F(EditorProviderTest, MenksoftFlagFollowsWhatEachEditTakesOutAndPutsIn)
+{
+    // Each edit replaces the controller's text; the flag must be that of the whole new text.
+    const struct {
+        const char *name;
+        QString after;
+    } edits[] = {
+        {"plain letters", u"\u1820\u1821"_qs},
+        {"a code typed", u"\u1820\uE26C\u1821"_qs},
+        {"a second code", u"\u1820\uE26C\u1821\uE26D"_qs},
+        {"one of two codes deleted", u"\u1820\uE26C\u1821"_qs},
+        {"a letter typed after it", u"\u1820\uE26C\u1821\u1822"_qs},
+        {"the last code deleted", u"\u1820\u1821\u1822"_qs},
+        {"a code replaced by a letter", u"\u1820\u1821\u1822"_qs},
+    };
+    for (const auto &edit : edits) {
+        SCOPED_TRACE(edit.name);
+        m_editor.controller().setText(edit.after);
+        EXPECT_EQ(m_editor.isMenksoftEncoding(), EditorProvider::containsMenksoft(edit.after));
+    }
+}
+
 TEST_F(EditorProviderTest, NewDocumentClearsEverything)
 {
     writeBytes(path("m.txt"), "\xEE\x89\xAC"); // U+E26C
