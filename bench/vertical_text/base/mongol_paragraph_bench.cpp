@@ -361,8 +361,9 @@ void backgroundSlices(benchmark::State &state, int megabytes)
     int slices = 0;
     int over = 0; // slices that took longer than asked
     for (auto _ : state) {
-        auto paragraph =
-            buildAndLayout(text, std::make_shared<ShapedRunCache>(), Extent::firstWindow);
+        // The cache outlives the paragraph, as the application's does: its clearing is no slice.
+        auto cache = std::make_shared<ShapedRunCache>();
+        auto paragraph = buildAndLayout(text, cache, Extent::firstWindow);
         bool more = true;
         while (more) {
             const auto start = Clock::now();
