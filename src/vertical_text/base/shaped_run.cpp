@@ -47,83 +47,6 @@ std::vector<std::pair<int, int>> overlongClusterRests(const QString &text, int m
 
 } // namespace
 
-// A part shaped after the rest of an overlong cluster begins with a zero width joiner (not part
-// of the run's text), so that its first letter joins the cluster's letter as it did before.
-//
-// A shaped part keeps only its glyphs (indexes, positions and the fonts that draw them) and the
-// caret position after each code unit. Its QTextLayout is made again on the rare calls that need
-// one (a hit test, painting with several colours or an underline), except for parts longer than
-// maxCompactUnits: finding their carets one by one would take time in the square of their
-// length, so they keep the layout they were shaped in.
-struct ShapedRun::Segment {
-    int start = 0;
-    int rest = 0;       // > 0: the undrawn rest of a cluster, this many units, with no layout
-    int lead = 0;       // 1 when the layout's text begins with that joiner
-    int shapedSize = 0; // the layout's text, the joiner included
-    double x = 0.0;     // along the run
-    double advance = 0.0;
-    double lineY = 0.0; // where the layout's line lies, so that all parts share one baseline
-    bool hasLine = false;
-    // The glyphs, relative to the layout's origin: runs of glyphs drawn with one font, and the
-    // index and position (x and y, in 1/64 pixel as Qt computes them) of each.
-    struct GlyphSpan {
-        QRawFont font;
-        int first = 0;
-        int count = 0;
-        QGlyphRun::GlyphRunFlags flags;
-    };
-    // In one block: the glyph indexes, the glyph positions (x, y), and the caret position
-    // (QTextLine::cursorToX) of each layout offset. Null while the segment keeps its layout.
-    std::vector<GlyphSpan> spans;
-    int glyphCount = 0;
-    std::unique_ptr<qint32[]> data;
-
-    quint32 glyphIndex(int glyph) const { return static_cast<quint32>(data[glyph]); }
-    QPointF glyphPosition(int glyph, double dx) const
-    {
-        const qint32 *position = data.get() + glyphCount + 2 * glyph;
-        return QPointF(position[0] / 64.0 + dx, position[1] / 64.0);
-    }
-    double caret(int offset) const { return data[3 * glyphCount + offset] / 64.0; }
-    std::unique_ptr<QTextLayout> layout; // kept only while shaping and for long parts
-
-    int end() const { return start + (rest > 0 ? rest : shapedSize - lead); }
-
-    QGlyphRun glyphRun(const GlyphSpan &span, double dx) const
-    {
-        QList<quint32> indexes(span.count);
-        QList<QPointF> positions(span.count);
-        for (int i = 0; i < span.count; ++i) {
-            indexes[i] = glyphIndex(span.first + i);
-            positions[i] = glyphPosition(span.first + i, dx);
-        }
-        QGlyphRun run;
-        run.setRawFont(span.font);
-        run.setGlyphIndexes(indexes);
-        run.setPositions(positions);
-        run.setFlags(span.flags);
-        return run;
-    }
-    QList<QGlyphRun> glyphRuns(double dx) const
-    {
-        if (layout) {
-            QList<QGlyphRun> runs = layout->glyphRuns();
-            if (dx != 0.0) {
-                for (QGlyphRun &glyphs : runs) {
-                    QList<QPointF> positions = glyphs.positions();
-                    for (QPointF &position : positions)
-                        position.rx() += dx;
-                    glyphs.setPositions(positions);
-                }
-            }
-            return runs;
-        }
-        QList<QGlyphRun> runs;
-        for (const GlyphSpan &span : spans)
-            runs.append(glyphRun(span, dx));
-        return runs;
-    }
-};
 
 namespace {
 
@@ -236,7 +159,7 @@ bool ShapedRun::keepGlyphs(Segment &segment)
     const std::vector<qint32> carets = caretsOf(line, segment.shapedSize);
     if (carets.empty())
         return false;
-    std::vector<Segment::GlyphSpan> spans;
+    OneOrMore<Segment::GlyphSpan> spans;
     std::vector<qint32> indexes;
     std::vector<qint32> positions;
     for (const QGlyphRun &glyphs : segment.layout->glyphRuns()) {
@@ -257,7 +180,7 @@ bool ShapedRun::keepGlyphs(Segment &segment)
             positions.push_back(*y);
         }
     }
-    segment.spans.assign(spans.begin(), spans.end());
+    segment.spans = std::move(spans);
     segment.glyphCount = static_cast<int>(indexes.size());
     segment.data = std::make_unique<qint32[]>(indexes.size() + positions.size() + carets.size());
     qint32 *out = std::copy(indexes.begin(), indexes.end(), segment.data.get());
@@ -270,7 +193,6 @@ bool ShapedRun::keepGlyphs(Segment &segment)
 ShapedRun::ShapedRun(const QString &text, const std::vector<ShapingPiece> &pieces) : m_text(text)
 {
     Q_ASSERT(!pieces.empty());
-    m_fonts.reserve(pieces.size());
     for (const ShapingPiece &piece : pieces)
         m_fonts.push_back({piece.length, piece.style->font});
 
@@ -453,7 +375,7 @@ QList<QGlyphRun> ShapedRun::glyphRuns() const
 
 double ShapedRun::drawnEmBoxCentre() const
 {
-    if (!m_drawnEmBoxCentre) {
+    if (std::isnan(m_drawnEmBoxCentre)) {
         double ascent = 0.0;
         double descent = 0.0;
         for (const auto &segment : m_segments) {
@@ -472,12 +394,12 @@ double ShapedRun::drawnEmBoxCentre() const
         // The glyphs' baseline lies at m_ascent below the top edge (see draw()).
         m_drawnEmBoxCentre = m_ascent + (descent - ascent) / 2;
     }
-    return *m_drawnEmBoxCentre;
+    return m_drawnEmBoxCentre;
 }
 
 double ShapedRun::centralBaseline() const
 {
-    if (!m_centralBaseline) {
+    if (std::isnan(m_centralBaseline)) {
         // The font the first part is shaped with: that of the first piece with any text.
         const FontPiece *first = &m_fonts.front();
         for (const FontPiece &piece : m_fonts) {
@@ -495,16 +417,16 @@ double ShapedRun::centralBaseline() const
                                 ? m_ascent - em * (metrics.ascent() - metrics.descent()) / (2 * extent)
                                 : m_thickness / 2;
     }
-    return *m_centralBaseline;
+    return m_centralBaseline;
 }
 
 double ShapedRun::lengthWithoutTrailingSpace() const
 {
-    if (!m_lengthWithoutTrailingSpace) {
+    if (std::isnan(m_lengthWithoutTrailingSpace)) {
         m_lengthWithoutTrailingSpace =
             m_text.endsWith(u' ') ? cursorToX(static_cast<int>(m_text.size()) - 1) : m_length;
     }
-    return *m_lengthWithoutTrailingSpace;
+    return m_lengthWithoutTrailingSpace;
 }
 
 const ShapedRun::Segment &ShapedRun::segmentAt(int offset) const

@@ -1,15 +1,19 @@
 #pragma once
 
+#include "vertical_text/base/one_or_more.h"
+
 #include <QColor>
 #include <QFont>
 #include <QGlyphRun>
 #include <QList>
 #include <QPointF>
+#include <QRawFont>
 #include <QRectF>
 #include <QString>
 #include <QTextLayout>
 
 #include <cstddef>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -106,7 +110,83 @@ private:
     };
     // One part of the run, `x` along it: shaped in a layout of its own, or the undrawn rest of
     // an overlong cluster.
-    struct Segment;
+    // A part shaped after the rest of an overlong cluster begins with a zero width joiner (not part
+    // of the run's text), so that its first letter joins the cluster's letter as it did before.
+    //
+    // A shaped part keeps only its glyphs (indexes, positions and the fonts that draw them) and the
+    // caret position after each code unit. Its QTextLayout is made again on the rare calls that need
+    // one (a hit test, painting with several colours or an underline), except for parts longer than
+    // maxCompactUnits: finding their carets one by one would take time in the square of their
+    // length, so they keep the layout they were shaped in.
+    struct Segment {
+        int start = 0;
+        int rest = 0;       // > 0: the undrawn rest of a cluster, this many units, with no layout
+        int lead = 0;       // 1 when the layout's text begins with that joiner
+        int shapedSize = 0; // the layout's text, the joiner included
+        double x = 0.0;     // along the run
+        double advance = 0.0;
+        double lineY = 0.0; // where the layout's line lies, so that all parts share one baseline
+        bool hasLine = false;
+        // The glyphs, relative to the layout's origin: runs of glyphs drawn with one font, and the
+        // index and position (x and y, in 1/64 pixel as Qt computes them) of each.
+        struct GlyphSpan {
+            QRawFont font;
+            int first = 0;
+            int count = 0;
+            QGlyphRun::GlyphRunFlags flags;
+        };
+        // In one block: the glyph indexes, the glyph positions (x, y), and the caret position
+        // (QTextLine::cursorToX) of each layout offset. Null while the segment keeps its layout.
+        OneOrMore<GlyphSpan> spans;
+        int glyphCount = 0;
+        std::unique_ptr<qint32[]> data;
+
+        quint32 glyphIndex(int glyph) const { return static_cast<quint32>(data[glyph]); }
+        QPointF glyphPosition(int glyph, double dx) const
+        {
+            const qint32 *position = data.get() + glyphCount + 2 * glyph;
+            return QPointF(position[0] / 64.0 + dx, position[1] / 64.0);
+        }
+        double caret(int offset) const { return data[3 * glyphCount + offset] / 64.0; }
+        std::unique_ptr<QTextLayout> layout; // kept only while shaping and for long parts
+
+        int end() const { return start + (rest > 0 ? rest : shapedSize - lead); }
+
+        QGlyphRun glyphRun(const GlyphSpan &span, double dx) const
+        {
+            QList<quint32> indexes(span.count);
+            QList<QPointF> positions(span.count);
+            for (int i = 0; i < span.count; ++i) {
+                indexes[i] = glyphIndex(span.first + i);
+                positions[i] = glyphPosition(span.first + i, dx);
+            }
+            QGlyphRun run;
+            run.setRawFont(span.font);
+            run.setGlyphIndexes(indexes);
+            run.setPositions(positions);
+            run.setFlags(span.flags);
+            return run;
+        }
+        QList<QGlyphRun> glyphRuns(double dx) const
+        {
+            if (layout) {
+                QList<QGlyphRun> runs = layout->glyphRuns();
+                if (dx != 0.0) {
+                    for (QGlyphRun &glyphs : runs) {
+                        QList<QPointF> positions = glyphs.positions();
+                        for (QPointF &position : positions)
+                            position.rx() += dx;
+                        glyphs.setPositions(positions);
+                    }
+                }
+                return runs;
+            }
+            QList<QGlyphRun> runs;
+            for (const GlyphSpan &span : spans)
+                runs.append(glyphRun(span, dx));
+            return runs;
+        }
+    };
 
     // A layout of [from, to) of the text as the run shapes it, with a leading joiner when `lead`.
     std::unique_ptr<QTextLayout> makeLayout(int from, int to, int lead) const;
@@ -122,8 +202,8 @@ private:
     double cursorToX(int offset) const;
 
     QString m_text;
-    std::vector<FontPiece> m_fonts; // the shaping pieces' fonts, to shape a part again
-    std::vector<Segment> m_segments; // in text order, at least one
+    OneOrMore<FontPiece> m_fonts; // the shaping pieces' fonts, to shape a part again
+    OneOrMore<Segment> m_segments; // in text order, at least one
     double m_length = 0.0;
     double m_thickness = 0.0;
     double m_ascent = 0.0;
@@ -131,9 +211,11 @@ private:
     double m_unscaledAscent = 0.0;
     double m_glyphShift = 0.0; // how far a changed line height moves the glyphs down
     int m_undrawnUnits = 0;
-    mutable std::optional<double> m_drawnEmBoxCentre; // found on first use: only upright runs ask
-    mutable std::optional<double> m_centralBaseline;  // found on first use: only mixed columns ask
-    mutable std::optional<double> m_lengthWithoutTrailingSpace; // found on first use, then shared
+    // Found on first use (NaN until then): only upright runs ask for the first, only mixed
+    // columns for the second.
+    mutable double m_drawnEmBoxCentre = std::numeric_limits<double>::quiet_NaN();
+    mutable double m_centralBaseline = std::numeric_limits<double>::quiet_NaN();
+    mutable double m_lengthWithoutTrailingSpace = std::numeric_limits<double>::quiet_NaN();
 };
 
 } // namespace quilvane

@@ -28,20 +28,21 @@ std::shared_ptr<const ShapedRun> ShapedRunCache::shape(const QString &text,
     }
     if (const auto found = m_index.find(key); found != m_index.end()) {
         ++m_hits;
-        m_entries.splice(m_entries.begin(), m_entries, found->second);
-        return found->second->run;
+        m_order.splice(m_order.begin(), m_order, found->second.place);
+        return found->second.run;
     }
     ++m_misses;
     auto run = std::make_shared<const ShapedRun>(text, pieces);
     // The key's text shares its characters with the run's; the signature is its own.
-    const std::size_t bytes = run->memoryBytes() + sizeof(Entry) + 2 * sizeof(void *)
+    const std::size_t bytes = run->memoryBytes() + sizeof(Key) + sizeof(Entry) + 5 * sizeof(void *)
                               + std::size_t(key.signature.size()) * sizeof(QChar);
     if (bytes > m_byteBudget / 4)
         return run;
-    while (!m_entries.empty() && (m_index.size() >= m_capacity || m_bytes + bytes > m_byteBudget))
+    while (!m_order.empty() && (m_index.size() >= m_capacity || m_bytes + bytes > m_byteBudget))
         evictOldest();
-    m_entries.push_front(Entry{key, run, bytes});
-    m_index.emplace(std::move(key), m_entries.begin());
+    const auto added = m_index.emplace(std::move(key), Entry{run, bytes, {}}).first;
+    m_order.push_front(&added->first);
+    added->second.place = m_order.begin();
     m_bytes += bytes;
     return run;
 }
@@ -79,18 +80,19 @@ void ShapedRunCache::rememberBuild(std::shared_ptr<const BuildRecord> record,
 void ShapedRunCache::clear()
 {
     m_builds.clear();
+    m_order.clear();
     m_index.clear();
-    m_entries.clear();
     m_bytes = 0;
 }
 
 void ShapedRunCache::evictOldest()
 {
-    if (m_entries.empty())
+    if (m_order.empty())
         return;
-    m_index.erase(m_entries.back().key);
-    m_bytes -= m_entries.back().bytes;
-    m_entries.pop_back();
+    const auto oldest = m_index.find(*m_order.back());
+    m_bytes -= oldest->second.bytes;
+    m_order.pop_back();
+    m_index.erase(oldest);
 }
 
 } // namespace quilvane

@@ -122,10 +122,11 @@ private:
             return qHash(key.text) ^ (qHash(key.signature) * 31u);
         }
     };
+    // A cached run and its place in the order of use, which refers to the key kept in the index.
     struct Entry {
-        Key key;
         std::shared_ptr<const ShapedRun> run;
         std::size_t bytes = 0; // the run and its key
+        std::list<const Key *>::iterator place;
     };
 
     void evictOldest();
@@ -133,8 +134,8 @@ private:
     std::size_t m_capacity;
     std::size_t m_byteBudget;
     std::size_t m_bytes = 0;
-    std::list<Entry> m_entries; // most recently used first
-    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> m_index;
+    std::list<const Key *> m_order; // most recently used first
+    std::unordered_map<Key, Entry, KeyHash> m_index;
     std::list<std::shared_ptr<const BuildRecord>> m_builds;
     std::size_t m_hits = 0;
     std::size_t m_misses = 0;
