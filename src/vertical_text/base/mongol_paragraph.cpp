@@ -24,10 +24,9 @@ MongolParagraph::~MongolParagraph() = default;
 
 const std::vector<PaintPiece> &MongolParagraph::paintFor(int runIndex) const
 {
-    const int style = runIndex < 0 ? m_ellipsisPaint : m_paint.ofRun[runIndex];
-    if (style >= 0)
-        return m_paint.styles[style];
-    return m_paint.mixed.at(runIndex);
+    if (runIndex < 0)
+        return m_paint.ofStyle(m_ellipsisPaint);
+    return m_paint.ofRun(runIndex, m_runs[runIndex]);
 }
 
 QStringView MongolParagraph::runText(const TextRun &run) const
@@ -106,9 +105,7 @@ bool MongolParagraph::extendOnce()
 {
     if (!m_shaper)
         return false;
-    const std::size_t first = m_runs.size();
     m_coveredEnd = m_shaper->shapeAhead(m_coveredEnd, m_shapingStretch, m_runs);
-    m_shaper->paintRuns(m_runs, first, m_paint);
     if (m_coveredEnd >= m_shaper->length())
         finishShaping();
     if (m_layoutHeight)

@@ -200,8 +200,8 @@ private:
     QString m_text;
     // In text order; runs never overlap and leave no gaps. Shared with the build's record, which
     // later builds take runs over from.
-    std::shared_ptr<std::vector<TextRun>> m_sharedRuns = std::make_shared<std::vector<TextRun>>();
-    std::vector<TextRun> &m_runs = *m_sharedRuns;
+    std::shared_ptr<RunList> m_sharedRuns = std::make_shared<RunList>();
+    RunList &m_runs = *m_sharedRuns;
     RunPaint m_paint;
     // While the text is partly shaped: what shapes the rest, where the shaped runs end, and the
     // record of this build, completed when the last run is shaped.

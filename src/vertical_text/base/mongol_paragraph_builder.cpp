@@ -171,7 +171,7 @@ MongolParagraphBuilder::ReusePlan MongolParagraphBuilder::planReuse() const
 
         // A run is taken over only when the run after it (before it, at the end) lies in the
         // unchanged part too: that run's first cluster decides where this one ends.
-        const std::vector<BuiltRun> &runs = *record->runs;
+        const RunList &runs = *record->runs;
         const int runCount = static_cast<int>(runs.size());
         const auto endsBefore = std::lower_bound(
             runs.begin(), runs.end(), prefixLimit,
@@ -209,12 +209,11 @@ MongolParagraphBuilder::ReusePlan MongolParagraphBuilder::planReuse() const
 // Takes over the runs of the plan's record and shapes the middle; returns where the runs end (the
 // text's length unless the rest is left lazy), or -1 when the plan does not work out.
 int MongolParagraphBuilder::buildFromPlan(const ReusePlan &plan, RunShaper &shaper,
-                                          std::vector<BuiltRun> &runs) const
+                                          RunList &runs) const
 {
-    const std::vector<BuiltRun> &oldRuns = *plan.record->runs;
+    const RunList &oldRuns = *plan.record->runs;
     const int length = shaper.length();
-    runs.reserve(oldRuns.size() + 16);
-    runs.assign(oldRuns.begin(), oldRuns.begin() + plan.prefixRuns);
+    runs.assignPrefix(oldRuns, static_cast<std::size_t>(plan.prefixRuns));
     if (plan.lazyRest) {
         if (m_options.maxLines || m_options.ellipsis) {
             shaper.shapeRange(plan.middleStart, length, std::nullopt, runs);
@@ -229,7 +228,7 @@ int MongolParagraphBuilder::buildFromPlan(const ReusePlan &plan, RunShaper &shap
             LineBreaker::startsWithBreak(QStringView(m_plainText).sliced(plan.middleEnd))};
     }
     if (!shaper.shapeRange(plan.middleStart, plan.middleEnd, next, runs)) {
-        runs.clear();
+        runs.shrink(0);
         return -1;
     }
     const int shift = length - static_cast<int>(plan.record->text.size());
@@ -250,7 +249,7 @@ int MongolParagraphBuilder::buildFromPlan(const ReusePlan &plan, RunShaper &shap
 }
 
 std::shared_ptr<BuildRecord>
-MongolParagraphBuilder::recordOf(std::shared_ptr<const std::vector<BuiltRun>> runs,
+MongolParagraphBuilder::recordOf(std::shared_ptr<const RunList> runs,
                                  int coveredEnd) const
 {
     auto record = std::make_shared<BuildRecord>();
@@ -276,7 +275,7 @@ std::unique_ptr<MongolParagraph> MongolParagraphBuilder::build()
     const int length = shaper->length();
     const bool mayBeLazy = !m_options.maxLines && !m_options.ellipsis;
 
-    std::vector<BuiltRun> &runs = paragraph->m_runs;
+    RunList &runs = paragraph->m_runs;
     const ReusePlan plan = planReuse();
     const BuildRecord *derivedFrom = nullptr;
     int covered = -1;
@@ -293,9 +292,6 @@ std::unique_ptr<MongolParagraph> MongolParagraphBuilder::build()
     if (covered < 0) {
         if (mayBeLazy && length >= m_lazyShaping.threshold) {
             covered = 0;
-            // About one run per word: room for them all, so the runs are never moved as the
-            // paragraph lays out more.
-            runs.reserve(std::size_t(length) / 6 + 16);
         } else {
             shaper->shapeRange(0, length, std::nullopt, runs);
             covered = length;
@@ -311,8 +307,7 @@ std::unique_ptr<MongolParagraph> MongolParagraphBuilder::build()
         paragraph->m_ellipsis = std::move(run);
     }
     paragraph->m_ellipsisPaint = shaper->ellipsisPaint();
-    shaper->startPaint(paragraph->m_paint);
-    shaper->paintRuns(runs, 0, paragraph->m_paint);
+    paragraph->m_paint = shaper->paint();
 
     paragraph->m_text = m_plainText;
     paragraph->m_options = m_options;

@@ -61,8 +61,8 @@ private:
     int pieceSuffixLimit(const BuildRecord &record) const;
     ReusePlan planReuse() const;
     int buildFromPlan(const ReusePlan &plan, RunShaper &shaper,
-                      std::vector<BuiltRun> &runs) const;
-    std::shared_ptr<BuildRecord> recordOf(std::shared_ptr<const std::vector<BuiltRun>> runs,
+                      RunList &runs) const;
+    std::shared_ptr<BuildRecord> recordOf(std::shared_ptr<const RunList> runs,
                                                 int coveredEnd) const;
 
     TextStyle m_paragraphStyle;

@@ -93,7 +93,7 @@ std::optional<bool> knownBreakBefore(const QString &text, int offset)
 
 } // namespace
 
-void RunShaper::findBreaksBefore(const QString &text, std::vector<BuiltRun> &runs,
+void RunShaper::findBreaksBefore(const QString &text, RunList &runs,
                                  std::size_t first, std::size_t end)
 {
     std::vector<std::size_t> toAsk; // runs whose start needs the line break rules themselves
@@ -128,7 +128,7 @@ void RunShaper::findBreaksBefore(const QString &text, std::vector<BuiltRun> &run
     }
 }
 
-void RunShaper::refreshBreaksAfter(const QString &text, std::vector<BuiltRun> &runs,
+void RunShaper::refreshBreaksAfter(const QString &text, RunList &runs,
                                    std::size_t first)
 {
     // The rules look back across spaces to the last other character: runs of nothing but
@@ -220,7 +220,7 @@ void RunShaper::segment(int from, int to, std::vector<Segment> &segments) const
 }
 
 bool RunShaper::shapeRange(int from, int to, const std::optional<NextRun> &next,
-                           std::vector<BuiltRun> &runs) const
+                           RunList &runs) const
 {
     if (next && to < m_text.size()) {
         // The range must end on a cluster boundary of the whole text.
@@ -267,7 +267,7 @@ bool RunShaper::shapeRange(int from, int to, const std::optional<NextRun> &next,
                           && !startsWithBreak(segments[i + 1]);
         } else if (next) {
             if (nonBreaking && !next->upright && !next->startsWithBreak) {
-                runs.resize(firstNew);
+                runs.shrink(firstNew);
                 return false;
             }
             nonBreaking = false;
@@ -310,10 +310,10 @@ void RunShaper::setTail(std::shared_ptr<const BuildRecord> record, std::size_t f
     m_tailShift = shift;
 }
 
-int RunShaper::shapeAhead(int from, int length, std::vector<BuiltRun> &runs)
+int RunShaper::shapeAhead(int from, int length, RunList &runs)
 {
     if (m_tail) {
-        const std::vector<BuiltRun> &tail = *m_tail->runs;
+        const RunList &tail = *m_tail->runs;
         if (tail[m_tailNext].start + m_tailShift == from) {
             const std::size_t first = runs.size();
             const int limit = from + std::max(1, length);
@@ -347,62 +347,56 @@ int RunShaper::shapeAhead(int from, int length, std::vector<BuiltRun> &runs)
     return to;
 }
 
-void RunShaper::startPaint(RunPaint &paint) const
+RunPaint RunShaper::paint() const
 {
-    // One paint list per style, the last for unstyled text; single-style runs share them.
-    paint.styles.clear();
-    for (const ResolvedStyle &style : m_styles) {
-        PaintPiece whole = style.paint;
-        whole.start = 0;
-        whole.length = INT_MAX;
-        paint.styles.push_back({whole});
+    std::vector<std::vector<PaintPiece>> styles;
+    for (const ResolvedStyle &style : m_styles)
+        styles.push_back({style.paint});
+    styles.push_back({m_unstyled->paint});
+    for (std::vector<PaintPiece> &list : styles) {
+        list.front().start = 0;
+        list.front().length = INT_MAX;
     }
-    PaintPiece unstyled = m_unstyled->paint;
-    unstyled.start = 0;
-    unstyled.length = INT_MAX;
-    paint.styles.push_back({unstyled});
+    return RunPaint(m_text, m_pieces, std::move(styles));
 }
 
-void RunShaper::paintRuns(const std::vector<BuiltRun> &runs, std::size_t firstRun,
-                          RunPaint &paint) const
+RunPaint::RunPaint(QString text, std::vector<AddedText> pieces,
+                   std::vector<std::vector<PaintPiece>> styles)
+    : m_text(std::move(text)), m_pieces(std::move(pieces)), m_styles(std::move(styles))
 {
-    const int unstyledPaint = static_cast<int>(m_styles.size());
-    const auto paintIndex = [&](int style) { return style < 0 ? unstyledPaint : style; };
-    paint.ofRun.resize(runs.size(), unstyledPaint);
-    if (firstRun >= runs.size())
-        return;
-    auto piece = std::upper_bound(m_pieces.begin(), m_pieces.end(), runs[firstRun].start,
-                                  [](int offset, const AddedText &p) { return offset < p.end(); });
-    for (std::size_t r = firstRun; r < runs.size(); ++r) {
-        const BuiltRun &run = runs[r];
-        while (piece != m_pieces.end() && piece->end() <= run.start)
-            ++piece;
-        if (piece == m_pieces.end())
-            break;
-        if (piece->end() >= run.end) {
-            paint.ofRun[r] = paintIndex(piece->style);
+}
+
+const std::vector<PaintPiece> &RunPaint::ofStyle(int style) const
+{
+    return m_styles[style < 0 ? m_styles.size() - 1 : std::size_t(style)];
+}
+
+const std::vector<PaintPiece> &RunPaint::ofRun(int runIndex, const BuiltRun &run) const
+{
+    const auto piece = std::upper_bound(m_pieces.begin(), m_pieces.end(), run.start,
+                                        [](int offset, const AddedText &p) { return offset < p.end(); });
+    if (piece == m_pieces.end())
+        return ofStyle(-1);
+    if (piece->end() >= run.end)
+        return ofStyle(piece->style);
+    if (const auto known = m_mixed.find(runIndex); known != m_mixed.end())
+        return known->second;
+    const int shapedEnd = run.end - lineBreakLength(m_text, run.start, run.end);
+    std::vector<PaintPiece> pieces;
+    for (auto p = piece; p != m_pieces.end() && p->start < shapedEnd; ++p) {
+        PaintPiece part = ofStyle(p->style).front();
+        part.start = std::max(p->start, run.start) - run.start;
+        part.length = std::min(p->end(), shapedEnd) - run.start - part.start;
+        if (part.length <= 0)
             continue;
-        }
-        const int shapedEnd = run.end - lineBreakLength(m_text, run.start, run.end);
-        std::vector<PaintPiece> pieces;
-        for (auto p = piece; p != m_pieces.end() && p->start < shapedEnd; ++p) {
-            PaintPiece part = styleAt(p->style).paint;
-            part.start = std::max(p->start, run.start) - run.start;
-            part.length = std::min(p->end(), shapedEnd) - run.start - part.start;
-            if (part.length <= 0)
-                continue;
-            if (!pieces.empty() && samePaint(pieces.back(), part))
-                pieces.back().length += part.length;
-            else
-                pieces.push_back(part);
-        }
-        if (pieces.size() <= 1) {
-            paint.ofRun[r] = paintIndex(piece->style);
-        } else {
-            paint.ofRun[r] = -1;
-            paint.mixed.emplace(static_cast<int>(r), std::move(pieces));
-        }
+        if (!pieces.empty() && samePaint(pieces.back(), part))
+            pieces.back().length += part.length;
+        else
+            pieces.push_back(part);
     }
+    if (pieces.size() <= 1)
+        return ofStyle(piece->style);
+    return m_mixed.emplace(runIndex, std::move(pieces)).first->second;
 }
 
 int RunShaper::ellipsisPaint() const

@@ -13,12 +13,32 @@
 
 namespace quilvane {
 
-// How the runs of a paragraph are painted: one paint list per style, and for each run the list it
-// uses, or -1 when its pieces differ (then its own list is in `mixed`).
-struct RunPaint {
-    std::vector<std::vector<PaintPiece>> styles;
-    std::vector<int> ofRun;
-    std::unordered_map<int, std::vector<PaintPiece>> mixed;
+// One addText call of a paragraph builder: its range in the text and the style in force (-1:
+// none pushed).
+struct AddedText {
+    int start = 0;
+    int length = 0;
+    int style = -1;
+    int end() const { return start + length; }
+};
+
+// How the runs of a paragraph are painted, worked out for a run when it is painted: the paint
+// list of the style of the text it lies in (one per style, the last for unstyled text), or for a
+// run across texts painted differently a list of its own, kept once made.
+class RunPaint {
+public:
+    RunPaint() = default;
+    RunPaint(QString text, std::vector<AddedText> pieces,
+             std::vector<std::vector<PaintPiece>> styles);
+
+    const std::vector<PaintPiece> &ofRun(int runIndex, const BuiltRun &run) const;
+    const std::vector<PaintPiece> &ofStyle(int style) const;
+
+private:
+    QString m_text;
+    std::vector<AddedText> m_pieces;
+    std::vector<std::vector<PaintPiece>> m_styles;
+    mutable std::unordered_map<int, std::vector<PaintPiece>> m_mixed; // run index → pieces
 };
 
 // Cuts a paragraph's styled text into runs and shapes them through a ShapedRunCache. Made by the
@@ -26,13 +46,7 @@ struct RunPaint {
 // time keeps it to shape the rest.
 class RunShaper {
 public:
-    // One addText call: its range in the text and the style in force (-1: none pushed).
-    struct AddedText {
-        int start = 0;
-        int length = 0;
-        int style = -1;
-        int end() const { return start + length; }
-    };
+    using AddedText = quilvane::AddedText;
     // The run that follows a range being shaped, when runs of an earlier build follow it.
     struct NextRun {
         bool upright = false;
@@ -55,29 +69,27 @@ public:
     // follows, the range must end where a run ends; if it does not, nothing is appended and the
     // answer is false.
     bool shapeRange(int from, int to, const std::optional<NextRun> &next,
-                    std::vector<BuiltRun> &runs) const;
+                    RunList &runs) const;
     // Appends the runs that start at `from` (where a run starts) and end within about `length`
     // code units, at least one; returns where the last one ends, the text's length at the end.
     // The runs are those a whole-text shapeRange gives there.
-    int shapeAhead(int from, int length, std::vector<BuiltRun> &runs);
+    int shapeAhead(int from, int length, RunList &runs);
     // Takes the runs of `record` from `firstRun` on, moved by `shift`, as they are, when
     // shapeAhead() gets to where the first of them starts: the unchanged end of a text edited.
     void setTail(std::shared_ptr<const BuildRecord> record, std::size_t firstRun, int shift);
 
     // Finds for runs[first, end) of `text` whether a column may start with each (the line
     // breaking rules of Unicode); never before the first run.
-    static void findBreaksBefore(const QString &text, std::vector<BuiltRun> &runs,
+    static void findBreaksBefore(const QString &text, RunList &runs,
                                  std::size_t first, std::size_t end);
 
     // Finds it again for runs[first] and the runs after it whose rules look back to before it,
     // when what stands before runs[first] changed.
-    static void refreshBreaksAfter(const QString &text, std::vector<BuiltRun> &runs,
+    static void refreshBreaksAfter(const QString &text, RunList &runs,
                                    std::size_t first);
 
-    // The paint lists of the styles, ready for runs to point into.
-    void startPaint(RunPaint &paint) const;
-    // Says how runs[firstRun...] are painted.
-    void paintRuns(const std::vector<BuiltRun> &runs, std::size_t firstRun, RunPaint &paint) const;
+    // How the runs of the text are painted.
+    RunPaint paint() const;
     // The paint list of the ellipsis: that of the last text added.
     int ellipsisPaint() const;
     // The ellipsis shaped in the style of the last text added.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vertical_text/base/run_list.h"
 #include "vertical_text/base/shaped_run.h"
 #include "vertical_text/base/text_style.h"
 
@@ -16,21 +17,6 @@
 namespace quilvane {
 
 struct LaidOutLines;
-
-// One run of a built paragraph: its text range (a trailing line feed included, though it is not
-// shaped), whether it stands upright, and its glyphs.
-struct BuiltRun {
-    int start = 0;
-    int end = 0;
-    bool upright = false;
-    // A column may start with this run (the line breaking rules of Unicode); never the first.
-    bool breakBefore = false;
-    // The shaped run's extents, kept here so that breaking runs into columns reads them in order.
-    double length = 0.0;
-    double visibleLength = 0.0; // without a trailing space, which may hang past a column's end
-    double thickness = 0.0;
-    std::shared_ptr<const ShapedRun> shaped;
-};
 
 // One run to shape: its text and the shaping pieces that cover it.
 struct ShapeRequest {
@@ -53,7 +39,7 @@ struct BuildRecord {
     std::vector<Piece> pieces; // the added texts, in order
     // The runs of the paragraph built, shared with it: while it is still being laid out it adds
     // runs after coveredEnd, and those before never change.
-    std::shared_ptr<const std::vector<BuiltRun>> runs;
+    std::shared_ptr<const RunList> runs;
     int coveredEnd = 0; // the runs cover [0, coveredEnd) of the text
     // The columns the paragraph has laid out, at the height of its latest layout.
     std::shared_ptr<const LaidOutLines> lines;
