@@ -8,6 +8,7 @@
 // alone 5.6 ms; search, highlights and repaint 30-36 ms; the next match with its scroll and
 // repaint 54-94 ms. Most of the latter two is the editable text rebuilding its paragraph from a
 // new span tree of 32 000 pieces at every change of the matches.
+#include "support/deterministic_random.h"
 #include "providers/editor_provider.h"
 #include "providers/highlight_text_editing_controller.h"
 #include "providers/search_provider.h"
@@ -37,20 +38,7 @@ namespace {
 
 constexpr int megabyte = 1 << 20;
 
-// A small deterministic generator, so the text is the same with every standard library.
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : m_state(seed) {}
-    std::uint32_t next()
-    {
-        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<std::uint32_t>(m_state >> 33);
-    }
-    int between(int low, int high) { return low + static_cast<int>(next() % (high - low + 1)); }
-
-private:
-    std::uint64_t m_state;
-};
+using bench::Random;
 
 // Running Mongolian text of at least `bytes` UTF-8 bytes from a vocabulary of 5000 words with
 // Zipf frequencies, a line feed every few dozen words. `vocabulary` receives the words, the

@@ -1,6 +1,7 @@
 // Layout and painting of a large vertical paragraph: the first window, the whole layout cold, the
 // slices of background layout, rebuild after one keystroke, layout at a new height, and painting
 // one window. Percentages compare with the cold build.
+#include "support/deterministic_random.h"
 #include "vertical_text/base/mongol_paragraph.h"
 #include "vertical_text/base/mongol_paragraph_builder.h"
 #include "vertical_text/base/shaped_run_cache.h"
@@ -29,21 +30,7 @@ constexpr double layoutHeight = 800.0;
 constexpr double fontSize = 22.0;
 constexpr int megabyte = 1 << 20;
 
-// A small deterministic generator, so the text is the same with every standard library.
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : m_state(seed) {}
-    std::uint32_t next()
-    {
-        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<std::uint32_t>(m_state >> 33);
-    }
-    int between(int low, int high) { return low + static_cast<int>(next() % (high - low + 1)); }
-    bool chance(int percent) { return between(1, 100) <= percent; }
-
-private:
-    std::uint64_t m_state;
-};
+using bench::Random;
 
 // Synthetic Mongolian running text of at least `bytes` UTF-8 bytes: words of 2 to 10 letters,
 // suffixes after U+202F, punctuation, a line feed every few dozen words, and now and then a Latin

@@ -2,6 +2,7 @@
 // undo history, the relayout, the caret rectangle and the repaint of the visible window; in the
 // middle of a text laid out whole, and near the start of one still being laid out. One frame is
 // 16 ms.
+#include "support/deterministic_random.h"
 #include "vertical_text/base/bundled_font.h"
 #include "vertical_text/base/shaped_run_cache.h"
 #include "vertical_text/editing/focus_node.h"
@@ -27,20 +28,7 @@ namespace {
 constexpr int megabyte = 1 << 20;
 const QSizeF window(800.0, 600.0);
 
-// A small deterministic generator, so the text is the same with every standard library.
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : m_state(seed) {}
-    std::uint32_t next()
-    {
-        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<std::uint32_t>(m_state >> 33);
-    }
-    int between(int low, int high) { return low + static_cast<int>(next() % (high - low + 1)); }
-
-private:
-    std::uint64_t m_state;
-};
+using bench::Random;
 
 // Running Mongolian text of at least `bytes` UTF-8 bytes drawn from a vocabulary of 5000 words
 // with Zipf frequencies (as real text repeats words), some with suffixes after U+202F, a line
