@@ -66,6 +66,8 @@ public:
     ShapedRun &operator=(const ShapedRun &) = delete;
 
     QString text() const { return m_text; }
+    // The text without a copy, valid while the run lives.
+    QStringView textView() const { return m_text; }
     double length() const { return m_length; }       // advance along the column
     double thickness() const { return m_thickness; } // line height across the column
     double ascent() const { return m_ascent; }
