@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace quilvane {
 
@@ -94,21 +95,22 @@ std::vector<qint32> caretsOf(const QTextLine &line, int size)
 
 } // namespace
 
-std::unique_ptr<QTextLayout> ShapedRun::makeLayout(int from, int to, int lead) const
+std::unique_ptr<QTextLayout> ShapedRun::makeLayout(const QString &text,
+                                                   const OneOrMore<FontPiece> &fonts, int from,
+                                                   int to, int lead)
 {
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     option.setTextDirection(Qt::LeftToRight);
     option.setAlignment(Qt::AlignLeft);
     auto layout = std::make_unique<QTextLayout>();
-    layout->setText(to - from == m_text.size()
-                        ? m_text
-                        : (lead ? QStringLiteral("\u200D") : QString())
-                              + m_text.mid(from, to - from));
+    layout->setText(to - from == text.size()
+                        ? text
+                        : (lead ? QStringLiteral("\u200D") : QString()) + text.mid(from, to - from));
     // The first piece that reaches into this part gives its font.
     int pieceStart = 0;
-    const FontPiece *first = &m_fonts.front();
-    for (const FontPiece &piece : m_fonts) {
+    const FontPiece *first = &fonts.front();
+    for (const FontPiece &piece : fonts) {
         if (pieceStart + piece.length > from) {
             first = &piece;
             break;
@@ -117,10 +119,10 @@ std::unique_ptr<QTextLayout> ShapedRun::makeLayout(int from, int to, int lead) c
     }
     layout->setFont(first->font);
     layout->setTextOption(option);
-    if (m_fonts.size() > 1) {
+    if (fonts.size() > 1) {
         QList<QTextLayout::FormatRange> formats;
         pieceStart = 0;
-        for (const FontPiece &piece : m_fonts) {
+        for (const FontPiece &piece : fonts) {
             const int pieceFrom = std::max(pieceStart, from);
             const int pieceTo = std::min(pieceStart + piece.length, to);
             if (pieceFrom < pieceTo) {
@@ -147,10 +149,18 @@ std::unique_ptr<QTextLayout> ShapedRun::makeLayout(int from, int to, int lead) c
 
 std::unique_ptr<QTextLayout> ShapedRun::layoutOf(const Segment &segment) const
 {
-    auto layout = makeLayout(segment.start, segment.end(), segment.lead);
+    auto layout = makeLayout(m_general->text, m_general->fonts, segment.start, segment.end(),
+                             segment.lead);
     if (layout->lineCount() > 0)
         layout->lineAt(0).setPosition(QPointF(0, segment.lineY));
     return layout;
+}
+
+std::unique_ptr<QTextLayout> ShapedRun::compactLayout() const
+{
+    OneOrMore<FontPiece> fonts;
+    fonts.push_back({m_size, m_face->font});
+    return makeLayout(text(), fonts, 0, m_size, 0);
 }
 
 bool ShapedRun::keepGlyphs(Segment &segment)
@@ -190,11 +200,13 @@ bool ShapedRun::keepGlyphs(Segment &segment)
     return true;
 }
 
-ShapedRun::ShapedRun(const QString &text, const std::vector<ShapingPiece> &pieces) : m_text(text)
+ShapedRun::ShapedRun(const QString &text, const std::vector<ShapingPiece> &pieces)
 {
     Q_ASSERT(!pieces.empty());
+    General general;
+    general.text = text;
     for (const ShapingPiece &piece : pieces)
-        m_fonts.push_back({piece.length, piece.style->font});
+        general.fonts.push_back({piece.length, piece.style->font});
 
     double naturalAscent = 0.0;
     double naturalDescent = 0.0;
@@ -203,14 +215,14 @@ ShapedRun::ShapedRun(const QString &text, const std::vector<ShapingPiece> &piece
         segment.start = from;
         segment.rest = to - from;
         segment.x = m_length;
-        m_undrawnUnits += to - from;
-        m_segments.push_back(std::move(segment));
+        general.undrawnUnits += to - from;
+        general.segments.push_back(std::move(segment));
     };
     const auto addShaped = [&](int from, int to) {
         Segment segment;
         segment.start = from;
         segment.lead = from > 0 ? 1 : 0;
-        segment.layout = makeLayout(from, to, segment.lead);
+        segment.layout = makeLayout(general.text, general.fonts, from, to, segment.lead);
         segment.shapedSize = static_cast<int>(segment.layout->text().size());
         segment.hasLine = segment.layout->lineCount() > 0;
         if (segment.hasLine) {
@@ -221,7 +233,7 @@ ShapedRun::ShapedRun(const QString &text, const std::vector<ShapingPiece> &piece
         }
         segment.x = m_length;
         m_length += segment.advance;
-        m_segments.push_back(std::move(segment));
+        general.segments.push_back(std::move(segment));
     };
     // Shaped parts and cluster rests in turn; a shaped part follows the last rest unless that
     // ends the run.
@@ -237,7 +249,7 @@ ShapedRun::ShapedRun(const QString &text, const std::vector<ShapingPiece> &piece
 
     // Parts with different fonts share one baseline, at the largest ascent. Then each part keeps
     // its glyphs and carets; short ones let their layout go.
-    for (auto &segment : m_segments) {
+    for (auto &segment : general.segments) {
         if (segment.rest > 0 || !segment.hasLine)
             continue;
         QTextLine line = segment.layout->lineAt(0);
@@ -246,37 +258,254 @@ ShapedRun::ShapedRun(const QString &text, const std::vector<ShapingPiece> &piece
         if (segment.shapedSize <= maxCompactUnits)
             keepGlyphs(segment);
     }
-    for (auto &segment : m_segments) {
+    for (auto &segment : general.segments) {
         if (segment.rest == 0 && !segment.hasLine)
             segment.layout.reset();
     }
 
+    Face face;
+    // The font the first part is shaped with: that of the first piece with any text.
+    face.font = general.fonts.front().font;
+    for (const FontPiece &piece : general.fonts) {
+        if (piece.length > 0) {
+            face.font = piece.font;
+            break;
+        }
+    }
+    const Segment &first = general.segments.front();
+    if (general.segments.size() == 1 && first.data && first.spans.size() == 1) {
+        face.drawnFont = first.spans.front().font;
+        face.flags = first.spans.front().flags;
+    }
     const double naturalHeight = naturalAscent + naturalDescent;
-    m_unscaledAscent = naturalAscent;
-
+    face.unscaledAscent = naturalAscent;
     double lineHeight = 0.0;
     for (const ShapingPiece &piece : pieces)
         lineHeight = std::max(lineHeight, piece.style->lineHeight);
     if (lineHeight > 0.0 && naturalHeight > 0.0) {
         // A set line height scales ascent and descent alike; the glyphs keep their baseline.
-        m_ascent = naturalAscent * lineHeight / naturalHeight;
-        m_descent = naturalDescent * lineHeight / naturalHeight;
-        m_thickness = lineHeight;
-        m_glyphShift = m_ascent - naturalAscent;
+        face.ascent = naturalAscent * lineHeight / naturalHeight;
+        face.descent = naturalDescent * lineHeight / naturalHeight;
+        face.thickness = lineHeight;
+        face.glyphShift = face.ascent - naturalAscent;
     } else {
-        m_ascent = naturalAscent;
-        m_descent = naturalDescent;
-        m_thickness = naturalHeight;
+        face.ascent = naturalAscent;
+        face.descent = naturalDescent;
+        face.thickness = naturalHeight;
     }
+    m_face = sharedFace(face);
+
+    if (!makeCompact(general))
+        m_general = std::make_unique<General>(std::move(general));
+}
+
+bool ShapedRun::makeCompact(const General &general)
+{
+    if (general.fonts.size() != 1 || general.segments.size() != 1 || m_face->drawnFont.isValid() == false)
+        return false;
+    const Segment &segment = general.segments.front();
+    if (segment.rest > 0 || segment.lead != 0 || !segment.hasLine || !segment.data
+        || segment.spans.size() != 1 || segment.shapedSize != general.text.size())
+        return false;
+    const int glyphs = segment.glyphCount;
+    const int size = segment.shapedSize;
+    const qint32 baseline = glyphs > 0 ? segment.data[glyphs + 1] : 0;
+    bool wideIndexes = false;
+    bool widePositions = false;
+    const auto fitsShort = [](qint32 value) {
+        return value >= std::numeric_limits<qint16>::min()
+               && value <= std::numeric_limits<qint16>::max();
+    };
+    for (int glyph = 0; glyph < glyphs; ++glyph) {
+        const qint32 *position = segment.data.get() + glyphs + 2 * glyph;
+        if (position[1] != baseline)
+            return false; // a glyph raised or lowered on its own
+        wideIndexes = wideIndexes || segment.glyphIndex(glyph) > 0xFFFF;
+        widePositions = widePositions || !fitsShort(position[0]);
+    }
+    const qint32 *carets = segment.data.get() + 3 * glyphs;
+    for (int offset = 0; offset <= size; ++offset)
+        widePositions = widePositions || !fitsShort(carets[offset]);
+
+    m_size = size;
+    m_glyphCount = glyphs;
+    m_baseline = baseline;
+    m_widths = {wideIndexes, widePositions};
+    m_compact = std::make_unique_for_overwrite<std::byte[]>(compactBytes());
+    std::byte *block = m_compact.get();
+    std::memcpy(block, general.text.constData(), std::size_t(size) * sizeof(char16_t));
+    const auto write = [](std::byte *at, qint64 value, bool wide) {
+        if (wide) {
+            const qint32 word = static_cast<qint32>(value);
+            std::memcpy(at, &word, sizeof word);
+            return at + sizeof word;
+        }
+        const qint16 half = static_cast<qint16>(value);
+        std::memcpy(at, &half, sizeof half);
+        return at + sizeof half;
+    };
+    std::byte *out = block + glyphIndexesOffset();
+    for (int glyph = 0; glyph < glyphs; ++glyph) {
+        const quint32 index = segment.glyphIndex(glyph);
+        out = write(out, qint64(index), wideIndexes); // 16 bits keep the index's low half
+    }
+    for (int glyph = 0; glyph < glyphs; ++glyph)
+        out = write(out, segment.data[glyphs + 2 * glyph], widePositions);
+    for (int offset = 0; offset <= size; ++offset)
+        out = write(out, carets[offset], widePositions);
+    Q_ASSERT(out == block + compactBytes());
+    return true;
+}
+
+std::size_t ShapedRun::positionsOffset() const
+{
+    return glyphIndexesOffset()
+           + std::size_t(m_glyphCount) * (m_widths.wideIndexes ? sizeof(quint32) : sizeof(quint16));
+}
+
+std::size_t ShapedRun::caretsOffset() const
+{
+    return positionsOffset()
+           + std::size_t(m_glyphCount) * (m_widths.widePositions ? sizeof(qint32) : sizeof(qint16));
+}
+
+std::size_t ShapedRun::compactBytes() const
+{
+    return caretsOffset()
+           + std::size_t(m_size + 1) * (m_widths.widePositions ? sizeof(qint32) : sizeof(qint16));
+}
+
+namespace {
+
+template <typename T>
+T readAt(const std::byte *block, std::size_t offset, int index)
+{
+    T value;
+    std::memcpy(&value, block + offset + std::size_t(index) * sizeof(T), sizeof value);
+    return value;
+}
+
+} // namespace
+
+quint32 ShapedRun::compactGlyphIndex(int glyph) const
+{
+    return m_widths.wideIndexes ? readAt<quint32>(m_compact.get(), glyphIndexesOffset(), glyph)
+                                : readAt<quint16>(m_compact.get(), glyphIndexesOffset(), glyph);
+}
+
+qint32 ShapedRun::compactPosition(int glyph) const
+{
+    return m_widths.widePositions ? readAt<qint32>(m_compact.get(), positionsOffset(), glyph)
+                                  : readAt<qint16>(m_compact.get(), positionsOffset(), glyph);
+}
+
+qint32 ShapedRun::compactCaret(int offset) const
+{
+    return m_widths.widePositions ? readAt<qint32>(m_compact.get(), caretsOffset(), offset)
+                                  : readAt<qint16>(m_compact.get(), caretsOffset(), offset);
+}
+
+QGlyphRun ShapedRun::compactGlyphRun() const
+{
+    QList<quint32> indexes(m_glyphCount);
+    QList<QPointF> positions(m_glyphCount);
+    const double y = m_baseline / 64.0;
+    for (int i = 0; i < m_glyphCount; ++i) {
+        indexes[i] = compactGlyphIndex(i);
+        positions[i] = QPointF(compactPosition(i) / 64.0, y);
+    }
+    QGlyphRun run;
+    run.setRawFont(m_face->drawnFont);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(positions);
+    run.setFlags(m_face->flags);
+    return run;
+}
+
+QStringView ShapedRun::textView() const
+{
+    if (m_general)
+        return m_general->text;
+    return QStringView(reinterpret_cast<const char16_t *>(m_compact.get()), m_size);
 }
 
 ShapedRun::~ShapedRun() = default;
 
+bool ShapedRun::Face::sameAs(const Face &other) const
+{
+    return thickness == other.thickness && ascent == other.ascent && descent == other.descent
+           && unscaledAscent == other.unscaledAscent && glyphShift == other.glyphShift
+           && flags == other.flags && drawnFont == other.drawnFont && font == other.font;
+}
+
+QExplicitlySharedDataPointer<const ShapedRun::Face> ShapedRun::sharedFace(const Face &face)
+{
+    // Few faces are in use at once (one per font, size and line height, mostly); the one found
+    // last is asked first, as runs come in text order.
+    constexpr std::size_t maxUnusedFaces = 64;
+    thread_local std::vector<QExplicitlySharedDataPointer<const Face>> faces;
+    thread_local std::size_t lastFound = 0;
+    if (lastFound < faces.size() && faces[lastFound]->sameAs(face))
+        return faces[lastFound];
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        if (faces[i]->sameAs(face)) {
+            lastFound = i;
+            return faces[i];
+        }
+    }
+    if (faces.size() >= maxUnusedFaces) {
+        // Only this list holds a face no run uses any more.
+        std::erase_if(faces, [](const auto &known) { return known->ref.loadRelaxed() == 1; });
+    }
+    faces.emplace_back(new Face(face));
+    lastFound = faces.size() - 1;
+    return faces.back();
+}
+
+QGlyphRun ShapedRun::Segment::glyphRun(const GlyphSpan &span, double dx) const
+{
+    QList<quint32> indexes(span.count);
+    QList<QPointF> positions(span.count);
+    for (int i = 0; i < span.count; ++i) {
+        indexes[i] = glyphIndex(span.first + i);
+        positions[i] = glyphPosition(span.first + i, dx);
+    }
+    QGlyphRun run;
+    run.setRawFont(span.font);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(positions);
+    run.setFlags(span.flags);
+    return run;
+}
+
+QList<QGlyphRun> ShapedRun::Segment::glyphRuns(double dx) const
+{
+    if (layout) {
+        QList<QGlyphRun> runs = layout->glyphRuns();
+        if (dx != 0.0) {
+            for (QGlyphRun &glyphs : runs) {
+                QList<QPointF> positions = glyphs.positions();
+                for (QPointF &position : positions)
+                    position.rx() += dx;
+                glyphs.setPositions(positions);
+            }
+        }
+        return runs;
+    }
+    QList<QGlyphRun> runs;
+    for (const GlyphSpan &span : spans)
+        runs.append(glyphRun(span, dx));
+    return runs;
+}
+
 std::size_t ShapedRun::memoryBytes() const
 {
-    std::size_t bytes = sizeof(ShapedRun) + std::size_t(m_text.size()) * sizeof(QChar)
-                        + m_fonts.size() * sizeof(FontPiece);
-    for (const auto &segment : m_segments) {
+    std::size_t bytes = sizeof(ShapedRun);
+    if (!m_general)
+        return bytes + compactBytes();
+    bytes += sizeof(General) + std::size_t(m_general->text.size()) * sizeof(QChar)
+             + m_general->fonts.size() * sizeof(FontPiece);
+    for (const auto &segment : m_general->segments) {
         bytes += sizeof(Segment) + segment.spans.size() * sizeof(Segment::GlyphSpan);
         if (segment.data)
             bytes += std::size_t(3 * segment.glyphCount + segment.shapedSize + 1) * sizeof(qint32);
@@ -288,14 +517,18 @@ std::size_t ShapedRun::memoryBytes() const
 
 void ShapedRun::draw(QPainter &painter, QPointF topLeft, const std::vector<PaintPiece> &paint) const
 {
-    const QPointF origin = topLeft + QPointF(0, m_glyphShift);
+    const QPointF origin = topLeft + QPointF(0, m_face->glyphShift);
     if (paint.size() == 1 && !paint.front().underline) {
         // One colour over the whole run: the pen carries it, no second pass over the glyphs.
         const PaintPiece &piece = paint.front();
         if (piece.backgroundColor)
-            painter.fillRect(QRectF(topLeft, QSizeF(m_length, m_thickness)), *piece.backgroundColor);
+            painter.fillRect(QRectF(topLeft, QSizeF(m_length, thickness())), *piece.backgroundColor);
         painter.setPen(piece.color);
-        for (const auto &segment : m_segments) {
+        if (!m_general) {
+            painter.drawGlyphRun(origin, compactGlyphRun());
+            return;
+        }
+        for (const auto &segment : m_general->segments) {
             if (segment.rest > 0)
                 continue;
             const QPointF position = origin + QPointF(segment.x, 0);
@@ -312,7 +545,12 @@ void ShapedRun::draw(QPainter &painter, QPointF topLeft, const std::vector<Paint
     // segment clipped to its own stretch of the run, so a glyph that two pieces share (a joined
     // tail, a ligature) takes each piece's colour on that piece's side; the layout's own
     // selection drawing would give it the colour of the piece that owns its cluster.
-    for (const auto &segment : m_segments) {
+    if (!m_general) {
+        const std::unique_ptr<QTextLayout> layout = compactLayout();
+        drawPiecesClipped(painter, *layout, origin, topLeft.y(), 0, paint);
+        return;
+    }
+    for (const auto &segment : m_general->segments) {
         if (segment.rest > 0)
             continue;
         std::unique_ptr<QTextLayout> made;
@@ -343,7 +581,7 @@ void ShapedRun::drawPiecesClipped(QPainter &painter, const QTextLayout &layout, 
         const double left = std::min(x0, x1);
         const double right = std::max(x0, x1);
         if (piece.backgroundColor)
-            painter.fillRect(QRectF(position.x() + left, top, right - left, m_thickness),
+            painter.fillRect(QRectF(position.x() + left, top, right - left, thickness()),
                              *piece.backgroundColor);
         painter.save();
         painter.setClipRect(QRectF(position.x() + (from == 0 ? -reach : left), top - reach,
@@ -365,8 +603,10 @@ void ShapedRun::drawPiecesClipped(QPainter &painter, const QTextLayout &layout, 
 
 QList<QGlyphRun> ShapedRun::glyphRuns() const
 {
+    if (!m_general)
+        return {compactGlyphRun()};
     QList<QGlyphRun> runs;
-    for (const auto &segment : m_segments) {
+    for (const auto &segment : m_general->segments) {
         if (segment.rest == 0)
             runs += segment.glyphRuns(segment.x);
     }
@@ -375,10 +615,16 @@ QList<QGlyphRun> ShapedRun::glyphRuns() const
 
 double ShapedRun::drawnEmBoxCentre() const
 {
-    if (std::isnan(m_drawnEmBoxCentre)) {
-        double ascent = 0.0;
-        double descent = 0.0;
-        for (const auto &segment : m_segments) {
+    double &known = m_general ? m_general->drawnEmBoxCentre : m_face->drawnEmBoxCentre;
+    if (!std::isnan(known))
+        return known;
+    double ascent = 0.0;
+    double descent = 0.0;
+    if (!m_general) {
+        ascent = m_face->drawnFont.ascent();
+        descent = m_face->drawnFont.descent();
+    } else {
+        for (const auto &segment : m_general->segments) {
             if (segment.rest > 0)
                 continue;
             for (const QGlyphRun &glyphs : segment.glyphRuns(0.0)) {
@@ -387,94 +633,90 @@ double ShapedRun::drawnEmBoxCentre() const
                 descent = std::max(descent, font.descent());
             }
         }
-        if (ascent + descent <= 0.0) {
-            ascent = m_ascent;
-            descent = m_descent;
-        }
-        // The glyphs' baseline lies at m_ascent below the top edge (see draw()).
-        m_drawnEmBoxCentre = m_ascent + (descent - ascent) / 2;
     }
-    return m_drawnEmBoxCentre;
+    if (ascent + descent <= 0.0) {
+        ascent = m_face->ascent;
+        descent = m_face->descent;
+    }
+    // The glyphs' baseline lies at the run's ascent below its top edge (see draw()).
+    known = m_face->ascent + (descent - ascent) / 2;
+    return known;
 }
 
 double ShapedRun::centralBaseline() const
 {
-    if (std::isnan(m_centralBaseline)) {
-        // The font the first part is shaped with: that of the first piece with any text.
-        const FontPiece *first = &m_fonts.front();
-        for (const FontPiece &piece : m_fonts) {
-            if (piece.length > 0) {
-                first = &piece;
-                break;
-            }
-        }
-        const QFont &font = first->font;
+    if (std::isnan(m_face->centralBaseline)) {
+        const QFont &font = m_face->font;
         const QFontMetricsF metrics(font);
         const double extent = metrics.ascent() + metrics.descent();
         const double em = font.pixelSize() > 0 ? font.pixelSize() : metrics.height();
-        // The glyphs' baseline lies at m_ascent below the top edge (see draw()).
-        m_centralBaseline = extent > 0.0
-                                ? m_ascent - em * (metrics.ascent() - metrics.descent()) / (2 * extent)
-                                : m_thickness / 2;
+        // The glyphs' baseline lies at the run's ascent below its top edge (see draw()).
+        m_face->centralBaseline =
+            extent > 0.0 ? m_face->ascent - em * (metrics.ascent() - metrics.descent()) / (2 * extent)
+                         : m_face->thickness / 2;
     }
-    return m_centralBaseline;
+    return m_face->centralBaseline;
 }
 
 double ShapedRun::lengthWithoutTrailingSpace() const
 {
-    if (std::isnan(m_lengthWithoutTrailingSpace)) {
-        m_lengthWithoutTrailingSpace =
-            m_text.endsWith(u' ') ? cursorToX(static_cast<int>(m_text.size()) - 1) : m_length;
-    }
-    return m_lengthWithoutTrailingSpace;
+    const QStringView text = textView();
+    return text.endsWith(u' ') ? cursorToX(static_cast<int>(text.size()) - 1) : m_length;
 }
 
-const ShapedRun::Segment &ShapedRun::segmentAt(int offset) const
+const ShapedRun::Segment &ShapedRun::General::segmentAt(int offset) const
 {
     // The last segment that starts at or before the offset; the end of the text is in the last.
     const auto after = std::upper_bound(
-        m_segments.begin(), m_segments.end(), offset,
+        segments.begin(), segments.end(), offset,
         [](int value, const Segment &segment) { return value < segment.start; });
-    return after == m_segments.begin() ? m_segments.front() : *std::prev(after);
+    return after == segments.begin() ? segments.front() : *std::prev(after);
 }
 
 double ShapedRun::cursorToX(int offset) const
 {
-    const Segment &segment = segmentAt(offset);
+    // As QTextLine::cursorToX: offsets past either end go to that end.
+    if (!m_general)
+        return compactCaret(std::clamp(offset, 0, m_size)) / 64.0;
+    const Segment &segment = m_general->segmentAt(offset);
     if (segment.rest > 0 || !segment.hasLine)
         return segment.x;
     const int local = offset - segment.start + segment.lead;
     if (segment.layout)
         return segment.x + segment.layout->lineAt(0).cursorToX(local);
-    // As QTextLine::cursorToX: offsets past either end go to that end.
     const int clamped = std::clamp(local, 0, segment.shapedSize);
     return segment.x + segment.caret(clamped);
 }
 
 std::vector<QRectF> ShapedRun::boxesForRange(int start, int end) const
 {
-    const int size = static_cast<int>(m_text.size());
+    const int size = static_cast<int>(textView().size());
     start = std::clamp(start, 0, size);
     end = std::clamp(end, 0, size);
-    if (start >= end || !m_segments.front().hasLine)
+    if (start >= end || (m_general && !m_general->segments.front().hasLine))
         return {};
     const double x1 = cursorToX(start);
     const double x2 = cursorToX(end);
-    return {QRectF(std::min(x1, x2), 0.0, std::abs(x2 - x1), m_thickness)};
+    return {QRectF(std::min(x1, x2), 0.0, std::abs(x2 - x1), thickness())};
 }
 
 int ShapedRun::offsetForX(double x) const
 {
+    // A hit test is rare enough to shape the part again and ask its layout.
+    if (!m_general) {
+        const std::unique_ptr<QTextLayout> layout = compactLayout();
+        return std::max(0, layout->lineAt(0).xToCursor(x, QTextLine::CursorBetweenCharacters));
+    }
     // The segment that spans x; before the first or past the last, the nearest one.
+    const auto &segments = m_general->segments;
     const auto after = std::upper_bound(
-        m_segments.begin(), m_segments.end(), x,
+        segments.begin(), segments.end(), x,
         [](double value, const Segment &segment) { return value < segment.x; });
-    const Segment &segment = after == m_segments.begin() ? m_segments.front() : *std::prev(after);
+    const Segment &segment = after == segments.begin() ? segments.front() : *std::prev(after);
     if (segment.rest > 0)
         return segment.end(); // only the run's end lies at or past a final rest
     if (!segment.hasLine)
         return segment.start;
-    // A hit test is rare enough to shape the part again and ask its layout.
     std::unique_ptr<QTextLayout> made;
     const QTextLayout &layout = segment.layout ? *segment.layout : *(made = layoutOf(segment));
     const int cursor = layout.lineAt(0).xToCursor(x - segment.x, QTextLine::CursorBetweenCharacters);

@@ -9,7 +9,9 @@
 #include <QPointF>
 #include <QRawFont>
 #include <QRectF>
+#include <QSharedData>
 #include <QString>
+#include <QStringView>
 #include <QTextLayout>
 
 #include <cstddef>
@@ -65,16 +67,16 @@ public:
     ShapedRun(const ShapedRun &) = delete;
     ShapedRun &operator=(const ShapedRun &) = delete;
 
-    QString text() const { return m_text; }
+    QString text() const { return textView().toString(); }
     // The text without a copy, valid while the run lives.
-    QStringView textView() const { return m_text; }
-    double length() const { return m_length; }       // advance along the column
-    double thickness() const { return m_thickness; } // line height across the column
-    double ascent() const { return m_ascent; }
-    double descent() const { return m_descent; }
-    double unscaledAscent() const { return m_unscaledAscent; }
-    double alphabeticBaseline() const { return m_ascent; }
-    double ideographicBaseline() const { return m_ascent + m_descent; }
+    QStringView textView() const;
+    double length() const { return m_length; }              // advance along the column
+    double thickness() const { return m_face->thickness; } // line height across the column
+    double ascent() const { return m_face->ascent; }
+    double descent() const { return m_face->descent; }
+    double unscaledAscent() const { return m_face->unscaledAscent; }
+    double alphabeticBaseline() const { return ascent(); }
+    double ideographicBaseline() const { return ascent() + descent(); }
     // Distance from the run's top edge to the middle of the em box of the fonts that actually
     // draw its glyphs. The line's own ascent and descent come from the requested font even when a
     // fallback (a CJK font for an ideograph) draws every glyph, so they cannot centre an upright
@@ -98,7 +100,7 @@ public:
     QList<QGlyphRun> glyphRuns() const;
     // Code units of overlong clusters past their first maxClusterUnits: kept in the text,
     // neither shaped nor drawn. 0 for every other run.
-    int undrawnUnits() const { return m_undrawnUnits; }
+    int undrawnUnits() const { return m_general ? m_general->undrawnUnits : 0; }
 
     // The memory the run holds, estimated: the text, the glyphs with their positions, the
     // carets, and for a part kept as a layout the layout (measured with Qt 6.4 on Linux: about
@@ -106,6 +108,24 @@ public:
     std::size_t memoryBytes() const;
 
 private:
+    // What many runs have in common: the font they are shaped with, the font that draws their
+    // glyphs, and their metrics. Runs shaped alike share one.
+    struct Face : QSharedData {
+        QFont font;         // of the first piece with text
+        QRawFont drawnFont; // the font that draws every glyph of a compact run
+        QGlyphRun::GlyphRunFlags flags;
+        double thickness = 0.0;
+        double ascent = 0.0;
+        double descent = 0.0;
+        double unscaledAscent = 0.0;
+        double glyphShift = 0.0; // how far a changed line height moves the glyphs down
+        // Found on first use (NaN until then): only upright runs ask for the first, only mixed
+        // columns for the second.
+        mutable double drawnEmBoxCentre = std::numeric_limits<double>::quiet_NaN();
+        mutable double centralBaseline = std::numeric_limits<double>::quiet_NaN();
+
+        bool sameAs(const Face &other) const;
+    };
     struct FontPiece {
         int length = 0;
         QFont font;
@@ -154,70 +174,65 @@ private:
 
         int end() const { return start + (rest > 0 ? rest : shapedSize - lead); }
 
-        QGlyphRun glyphRun(const GlyphSpan &span, double dx) const
-        {
-            QList<quint32> indexes(span.count);
-            QList<QPointF> positions(span.count);
-            for (int i = 0; i < span.count; ++i) {
-                indexes[i] = glyphIndex(span.first + i);
-                positions[i] = glyphPosition(span.first + i, dx);
-            }
-            QGlyphRun run;
-            run.setRawFont(span.font);
-            run.setGlyphIndexes(indexes);
-            run.setPositions(positions);
-            run.setFlags(span.flags);
-            return run;
-        }
-        QList<QGlyphRun> glyphRuns(double dx) const
-        {
-            if (layout) {
-                QList<QGlyphRun> runs = layout->glyphRuns();
-                if (dx != 0.0) {
-                    for (QGlyphRun &glyphs : runs) {
-                        QList<QPointF> positions = glyphs.positions();
-                        for (QPointF &position : positions)
-                            position.rx() += dx;
-                        glyphs.setPositions(positions);
-                    }
-                }
-                return runs;
-            }
-            QList<QGlyphRun> runs;
-            for (const GlyphSpan &span : spans)
-                runs.append(glyphRun(span, dx));
-            return runs;
-        }
+        QGlyphRun glyphRun(const GlyphSpan &span, double dx) const;
+        QList<QGlyphRun> glyphRuns(double dx) const;
+    };
+    // A run as shaped, in parts; runs that are not compact keep it.
+    struct General {
+        QString text;
+        OneOrMore<FontPiece> fonts; // the shaping pieces' fonts, to shape a part again
+        OneOrMore<Segment> segments; // in text order, at least one
+        int undrawnUnits = 0;
+        mutable double drawnEmBoxCentre = std::numeric_limits<double>::quiet_NaN();
+
+        const Segment &segmentAt(int offset) const;
+    };
+    // Most runs (a word in one font, drawn by one font, shaped short) are compact: their text,
+    // glyph indexes, glyph x positions and carets lie in one block, in 16 bits each where they fit
+    // (positions and carets in 1/64 pixel), and every glyph stands on one baseline.
+    struct CompactWidths {
+        bool wideIndexes = false;   // 32-bit glyph indexes
+        bool widePositions = false; // 32-bit positions and carets
     };
 
-    // A layout of [from, to) of the text as the run shapes it, with a leading joiner when `lead`.
-    std::unique_ptr<QTextLayout> makeLayout(int from, int to, int lead) const;
+    // A layout of [from, to) of `text` shaped with `fonts`, with a leading joiner when `lead`.
+    static std::unique_ptr<QTextLayout> makeLayout(const QString &text,
+                                                   const OneOrMore<FontPiece> &fonts, int from,
+                                                   int to, int lead);
     // The segment's layout made again, its line where the run had it.
     std::unique_ptr<QTextLayout> layoutOf(const Segment &segment) const;
+    // The whole text of a compact run in a layout.
+    std::unique_ptr<QTextLayout> compactLayout() const;
     // Draws `layout` (a segment's text from `textOffset` on, at `position`) once per piece,
     // clipped to the piece's stretch, over its background from `top` across the run.
     void drawPiecesClipped(QPainter &painter, const QTextLayout &layout, QPointF position,
                            double top, int textOffset, const std::vector<PaintPiece> &paint) const;
-    const Segment &segmentAt(int offset) const;
     // Takes the glyphs of the segment's layout; false when they cannot be kept exactly.
     static bool keepGlyphs(Segment &segment);
+    // The face equal to `face` that runs already share, or a new one.
+    static QExplicitlySharedDataPointer<const Face> sharedFace(const Face &face);
+    // Keeps `general` in the compact form when it has one; false when it has none.
+    bool makeCompact(const General &general);
     double cursorToX(int offset) const;
 
-    QString m_text;
-    OneOrMore<FontPiece> m_fonts; // the shaping pieces' fonts, to shape a part again
-    OneOrMore<Segment> m_segments; // in text order, at least one
+    // The parts of a compact block: text, glyph indexes, x positions, carets.
+    std::size_t glyphIndexesOffset() const { return std::size_t(m_size) * sizeof(char16_t); }
+    std::size_t positionsOffset() const;
+    std::size_t caretsOffset() const;
+    std::size_t compactBytes() const;
+    quint32 compactGlyphIndex(int glyph) const;
+    qint32 compactPosition(int glyph) const;
+    qint32 compactCaret(int offset) const;
+    QGlyphRun compactGlyphRun() const;
+
     double m_length = 0.0;
-    double m_thickness = 0.0;
-    double m_ascent = 0.0;
-    double m_descent = 0.0;
-    double m_unscaledAscent = 0.0;
-    double m_glyphShift = 0.0; // how far a changed line height moves the glyphs down
-    int m_undrawnUnits = 0;
-    // Found on first use (NaN until then): only upright runs ask for the first, only mixed
-    // columns for the second.
-    mutable double m_drawnEmBoxCentre = std::numeric_limits<double>::quiet_NaN();
-    mutable double m_centralBaseline = std::numeric_limits<double>::quiet_NaN();
-    mutable double m_lengthWithoutTrailingSpace = std::numeric_limits<double>::quiet_NaN();
+    QExplicitlySharedDataPointer<const Face> m_face;
+    std::unique_ptr<General> m_general; // null for a compact run
+    std::unique_ptr<std::byte[]> m_compact;
+    qint32 m_baseline = 0; // a compact run's glyphs stand on it, in 1/64 pixel
+    int m_size = 0;        // a compact run's code units
+    int m_glyphCount = 0;  // a compact run's glyphs
+    CompactWidths m_widths;
 };
 
 } // namespace quilvane

@@ -120,6 +120,7 @@ TEST_F(ShapedRunTest, AnswersAndPaintsAsTheLayoutItWasShapedIn)
         u"Unicode 中文 ᠠᠪ "_qs,
         u"á̂ ë "_qs,
         u"😀 ᠠ"_qs,
+        QString(120, QChar(0x1822)) + u" "_qs, // positions past 16 bits of 1/64 pixel
         QString(300, QChar(0x1820)) + u" "_qs, // long: keeps its layout
         u" "_qs,
     };
