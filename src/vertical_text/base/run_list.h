@@ -21,7 +21,7 @@ struct BuiltRun {
     double length = 0.0;
     double visibleLength = 0.0; // without a trailing space, which may hang past a column's end
     double thickness = 0.0;
-    std::shared_ptr<const ShapedRun> shaped;
+    ShapedRunPointer shaped;
 };
 
 // The runs of a paragraph in text order, kept in blocks of a fixed size. A rebuild after an edit

@@ -290,7 +290,7 @@ bool RunShaper::shapeRange(int from, int to, const std::optional<NextRun> &next,
         runStart = segment.end;
         pieces.clear();
     }
-    std::vector<std::shared_ptr<const ShapedRun>> shaped = m_cache->shapeMany(requests);
+    std::vector<ShapedRunPointer> shaped = m_cache->shapeMany(requests);
     for (std::size_t i = 0; i < shaped.size(); ++i) {
         BuiltRun &run = runs[firstNew + i];
         run.shaped = std::move(shaped[i]);
@@ -405,7 +405,7 @@ int RunShaper::ellipsisPaint() const
     return style < 0 ? static_cast<int>(m_styles.size()) : style;
 }
 
-std::shared_ptr<const ShapedRun> RunShaper::shapeEllipsis(const QString &ellipsis) const
+ShapedRunPointer RunShaper::shapeEllipsis(const QString &ellipsis) const
 {
     const ResolvedStyle &style = styleAt(m_pieces.empty() ? -1 : m_pieces.back().style);
     const ShapingPiece piece{static_cast<int>(ellipsis.size()), &style.shaping};

@@ -93,7 +93,7 @@ public:
     // The paint list of the ellipsis: that of the last text added.
     int ellipsisPaint() const;
     // The ellipsis shaped in the style of the last text added.
-    std::shared_ptr<const ShapedRun> shapeEllipsis(const QString &ellipsis) const;
+    ShapedRunPointer shapeEllipsis(const QString &ellipsis) const;
 
 private:
     struct ResolvedStyle;

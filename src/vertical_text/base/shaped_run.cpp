@@ -159,8 +159,8 @@ std::unique_ptr<QTextLayout> ShapedRun::layoutOf(const Segment &segment) const
 std::unique_ptr<QTextLayout> ShapedRun::compactLayout() const
 {
     OneOrMore<FontPiece> fonts;
-    fonts.push_back({m_size, m_face->font});
-    return makeLayout(text(), fonts, 0, m_size, 0);
+    fonts.push_back({m_compact.size, m_face->font});
+    return makeLayout(text(), fonts, 0, m_compact.size, 0);
 }
 
 bool ShapedRun::keepGlyphs(Segment &segment)
@@ -200,10 +200,42 @@ bool ShapedRun::keepGlyphs(Segment &segment)
     return true;
 }
 
-ShapedRun::ShapedRun(const QString &text, const std::vector<ShapingPiece> &pieces)
+struct ShapedRun::Shaped {
+    General general;
+    Face face;
+    double length = 0.0;
+};
+
+ShapedRunPointer ShapedRun::make(const QString &text, const std::vector<ShapingPiece> &pieces)
+{
+    Shaped shaped = shapeParts(text, pieces);
+    const std::optional<CompactForm> compact = compactFormOf(shaped.general);
+    void *memory = ::operator new(sizeof(ShapedRun) + (compact ? compact->bytes() : 0));
+    try {
+        return ShapedRunPointer(new (memory) ShapedRun(std::move(shaped), compact));
+    } catch (...) {
+        ::operator delete(memory);
+        throw;
+    }
+}
+
+ShapedRun::ShapedRun(Shaped &&shaped, const std::optional<CompactForm> &compact)
+    : m_length(shaped.length), m_face(sharedFace(shaped.face))
+{
+    if (compact) {
+        m_compact = *compact;
+        writeCompact(shaped.general);
+    } else {
+        m_general = std::make_unique<General>(std::move(shaped.general));
+    }
+}
+
+ShapedRun::Shaped ShapedRun::shapeParts(const QString &text, const std::vector<ShapingPiece> &pieces)
 {
     Q_ASSERT(!pieces.empty());
-    General general;
+    Shaped shaped;
+    General &general = shaped.general;
+    double &length = shaped.length;
     general.text = text;
     for (const ShapingPiece &piece : pieces)
         general.fonts.push_back({piece.length, piece.style->font});
@@ -214,7 +246,7 @@ ShapedRun::ShapedRun(const QString &text, const std::vector<ShapingPiece> &piece
         Segment segment;
         segment.start = from;
         segment.rest = to - from;
-        segment.x = m_length;
+        segment.x = length;
         general.undrawnUnits += to - from;
         general.segments.push_back(std::move(segment));
     };
@@ -231,8 +263,8 @@ ShapedRun::ShapedRun(const QString &text, const std::vector<ShapingPiece> &piece
             naturalDescent = std::max(naturalDescent, line.descent());
             segment.advance = line.horizontalAdvance();
         }
-        segment.x = m_length;
-        m_length += segment.advance;
+        segment.x = length;
+        length += segment.advance;
         general.segments.push_back(std::move(segment));
     };
     // Shaped parts and cluster rests in turn; a shaped part follows the last rest unless that
@@ -263,7 +295,7 @@ ShapedRun::ShapedRun(const QString &text, const std::vector<ShapingPiece> &piece
             segment.layout.reset();
     }
 
-    Face face;
+    Face &face = shaped.face;
     // The font the first part is shaped with: that of the first piece with any text.
     face.font = general.fonts.front().font;
     for (const FontPiece &piece : general.fonts) {
@@ -293,20 +325,17 @@ ShapedRun::ShapedRun(const QString &text, const std::vector<ShapingPiece> &piece
         face.descent = naturalDescent;
         face.thickness = naturalHeight;
     }
-    m_face = sharedFace(face);
-
-    if (!makeCompact(general))
-        m_general = std::make_unique<General>(std::move(general));
+    return shaped;
 }
 
-bool ShapedRun::makeCompact(const General &general)
+std::optional<ShapedRun::CompactForm> ShapedRun::compactFormOf(const General &general)
 {
-    if (general.fonts.size() != 1 || general.segments.size() != 1 || m_face->drawnFont.isValid() == false)
-        return false;
+    if (general.fonts.size() != 1 || general.segments.size() != 1)
+        return std::nullopt;
     const Segment &segment = general.segments.front();
     if (segment.rest > 0 || segment.lead != 0 || !segment.hasLine || !segment.data
         || segment.spans.size() != 1 || segment.shapedSize != general.text.size())
-        return false;
+        return std::nullopt;
     const int glyphs = segment.glyphCount;
     const int size = segment.shapedSize;
     const qint32 baseline = glyphs > 0 ? segment.data[glyphs + 1] : 0;
@@ -319,7 +348,7 @@ bool ShapedRun::makeCompact(const General &general)
     for (int glyph = 0; glyph < glyphs; ++glyph) {
         const qint32 *position = segment.data.get() + glyphs + 2 * glyph;
         if (position[1] != baseline)
-            return false; // a glyph raised or lowered on its own
+            return std::nullopt; // a glyph raised or lowered on its own
         wideIndexes = wideIndexes || segment.glyphIndex(glyph) > 0xFFFF;
         widePositions = widePositions || !fitsShort(position[0]);
     }
@@ -327,12 +356,18 @@ bool ShapedRun::makeCompact(const General &general)
     for (int offset = 0; offset <= size; ++offset)
         widePositions = widePositions || !fitsShort(carets[offset]);
 
-    m_size = size;
-    m_glyphCount = glyphs;
-    m_baseline = baseline;
-    m_widths = {wideIndexes, widePositions};
-    m_compact = std::make_unique_for_overwrite<std::byte[]>(compactBytes());
-    std::byte *block = m_compact.get();
+    return CompactForm{size, glyphs, baseline, wideIndexes, widePositions};
+}
+
+void ShapedRun::writeCompact(const General &general)
+{
+    const Segment &segment = general.segments.front();
+    const int glyphs = m_compact.glyphCount;
+    const int size = m_compact.size;
+    const bool wideIndexes = m_compact.wideIndexes;
+    const bool widePositions = m_compact.widePositions;
+    const qint32 *carets = segment.data.get() + 3 * glyphs;
+    std::byte *block = reinterpret_cast<std::byte *>(this + 1);
     std::memcpy(block, general.text.constData(), std::size_t(size) * sizeof(char16_t));
     const auto write = [](std::byte *at, qint64 value, bool wide) {
         if (wide) {
@@ -344,7 +379,7 @@ bool ShapedRun::makeCompact(const General &general)
         std::memcpy(at, &half, sizeof half);
         return at + sizeof half;
     };
-    std::byte *out = block + glyphIndexesOffset();
+    std::byte *out = block + m_compact.glyphIndexesOffset();
     for (int glyph = 0; glyph < glyphs; ++glyph) {
         const quint32 index = segment.glyphIndex(glyph);
         out = write(out, qint64(index), wideIndexes); // 16 bits keep the index's low half
@@ -353,26 +388,23 @@ bool ShapedRun::makeCompact(const General &general)
         out = write(out, segment.data[glyphs + 2 * glyph], widePositions);
     for (int offset = 0; offset <= size; ++offset)
         out = write(out, carets[offset], widePositions);
-    Q_ASSERT(out == block + compactBytes());
-    return true;
+    Q_ASSERT(out == block + m_compact.bytes());
 }
 
-std::size_t ShapedRun::positionsOffset() const
+std::size_t ShapedRun::CompactForm::positionsOffset() const
 {
     return glyphIndexesOffset()
-           + std::size_t(m_glyphCount) * (m_widths.wideIndexes ? sizeof(quint32) : sizeof(quint16));
+           + std::size_t(glyphCount) * (wideIndexes ? sizeof(quint32) : sizeof(quint16));
 }
 
-std::size_t ShapedRun::caretsOffset() const
+std::size_t ShapedRun::CompactForm::caretsOffset() const
 {
-    return positionsOffset()
-           + std::size_t(m_glyphCount) * (m_widths.widePositions ? sizeof(qint32) : sizeof(qint16));
+    return positionsOffset() + std::size_t(glyphCount) * (widePositions ? sizeof(qint32) : sizeof(qint16));
 }
 
-std::size_t ShapedRun::compactBytes() const
+std::size_t ShapedRun::CompactForm::bytes() const
 {
-    return caretsOffset()
-           + std::size_t(m_size + 1) * (m_widths.widePositions ? sizeof(qint32) : sizeof(qint16));
+    return caretsOffset() + std::size_t(size + 1) * (widePositions ? sizeof(qint32) : sizeof(qint16));
 }
 
 namespace {
@@ -389,28 +421,31 @@ T readAt(const std::byte *block, std::size_t offset, int index)
 
 quint32 ShapedRun::compactGlyphIndex(int glyph) const
 {
-    return m_widths.wideIndexes ? readAt<quint32>(m_compact.get(), glyphIndexesOffset(), glyph)
-                                : readAt<quint16>(m_compact.get(), glyphIndexesOffset(), glyph);
+    const std::size_t offset = m_compact.glyphIndexesOffset();
+    return m_compact.wideIndexes ? readAt<quint32>(compactBlock(), offset, glyph)
+                                 : readAt<quint16>(compactBlock(), offset, glyph);
 }
 
 qint32 ShapedRun::compactPosition(int glyph) const
 {
-    return m_widths.widePositions ? readAt<qint32>(m_compact.get(), positionsOffset(), glyph)
-                                  : readAt<qint16>(m_compact.get(), positionsOffset(), glyph);
+    const std::size_t offset = m_compact.positionsOffset();
+    return m_compact.widePositions ? readAt<qint32>(compactBlock(), offset, glyph)
+                                   : readAt<qint16>(compactBlock(), offset, glyph);
 }
 
 qint32 ShapedRun::compactCaret(int offset) const
 {
-    return m_widths.widePositions ? readAt<qint32>(m_compact.get(), caretsOffset(), offset)
-                                  : readAt<qint16>(m_compact.get(), caretsOffset(), offset);
+    const std::size_t at = m_compact.caretsOffset();
+    return m_compact.widePositions ? readAt<qint32>(compactBlock(), at, offset)
+                                   : readAt<qint16>(compactBlock(), at, offset);
 }
 
 QGlyphRun ShapedRun::compactGlyphRun() const
 {
-    QList<quint32> indexes(m_glyphCount);
-    QList<QPointF> positions(m_glyphCount);
-    const double y = m_baseline / 64.0;
-    for (int i = 0; i < m_glyphCount; ++i) {
+    QList<quint32> indexes(m_compact.glyphCount);
+    QList<QPointF> positions(m_compact.glyphCount);
+    const double y = m_compact.baseline / 64.0;
+    for (int i = 0; i < m_compact.glyphCount; ++i) {
         indexes[i] = compactGlyphIndex(i);
         positions[i] = QPointF(compactPosition(i) / 64.0, y);
     }
@@ -426,7 +461,7 @@ QStringView ShapedRun::textView() const
 {
     if (m_general)
         return m_general->text;
-    return QStringView(reinterpret_cast<const char16_t *>(m_compact.get()), m_size);
+    return QStringView(reinterpret_cast<const char16_t *>(compactBlock()), m_compact.size);
 }
 
 ShapedRun::~ShapedRun() = default;
@@ -502,7 +537,7 @@ std::size_t ShapedRun::memoryBytes() const
 {
     std::size_t bytes = sizeof(ShapedRun);
     if (!m_general)
-        return bytes + compactBytes();
+        return bytes + m_compact.bytes();
     bytes += sizeof(General) + std::size_t(m_general->text.size()) * sizeof(QChar)
              + m_general->fonts.size() * sizeof(FontPiece);
     for (const auto &segment : m_general->segments) {
@@ -677,7 +712,7 @@ double ShapedRun::cursorToX(int offset) const
 {
     // As QTextLine::cursorToX: offsets past either end go to that end.
     if (!m_general)
-        return compactCaret(std::clamp(offset, 0, m_size)) / 64.0;
+        return compactCaret(std::clamp(offset, 0, m_compact.size)) / 64.0;
     const Segment &segment = m_general->segmentAt(offset);
     if (segment.rest > 0 || !segment.hasLine)
         return segment.x;

@@ -58,14 +58,23 @@ struct PaintPiece {
 // cost per mark grows with the size of the cluster, and the marks past those would only pile
 // up on the same spot. The rest of the cluster stays in the text with no width of its own, and
 // the text after it is shaped in a layout of its own that joins on as before.
-class ShapedRun {
+//
+// Runs count their own references (ShapedRunPointer): a paragraph of a large text holds tens of
+// thousands of them, and a compact run's glyphs lie in the same allocation as the run.
+class ShapedRun;
+using ShapedRunPointer = QExplicitlySharedDataPointer<const ShapedRun>;
+
+class ShapedRun : public QSharedData {
 public:
     static constexpr int maxClusterUnits = 64;
 
-    ShapedRun(const QString &text, const std::vector<ShapingPiece> &pieces);
+    // The run shaped from `text` in `pieces`, whose lengths add up to the text's length.
+    static ShapedRunPointer make(const QString &text, const std::vector<ShapingPiece> &pieces);
     ~ShapedRun();
     ShapedRun(const ShapedRun &) = delete;
     ShapedRun &operator=(const ShapedRun &) = delete;
+    // make() allocates the run and its glyphs in one piece of memory, which this frees.
+    static void operator delete(void *run) { ::operator delete(run); }
 
     QString text() const { return textView().toString(); }
     // The text without a copy, valid while the run lives.
@@ -190,10 +199,30 @@ private:
     // Most runs (a word in one font, drawn by one font, shaped short) are compact: their text,
     // glyph indexes, glyph x positions and carets lie in one block, in 16 bits each where they fit
     // (positions and carets in 1/64 pixel), and every glyph stands on one baseline.
-    struct CompactWidths {
+    struct CompactForm {
+        int size = 0;          // code units
+        int glyphCount = 0;
+        qint32 baseline = 0;   // every glyph stands on it, in 1/64 pixel
         bool wideIndexes = false;   // 32-bit glyph indexes
         bool widePositions = false; // 32-bit positions and carets
+
+        // The parts of the block: text, glyph indexes, x positions, carets.
+        std::size_t glyphIndexesOffset() const { return std::size_t(size) * sizeof(char16_t); }
+        std::size_t positionsOffset() const;
+        std::size_t caretsOffset() const;
+        std::size_t bytes() const;
     };
+    // A run as shaped, before it is kept in its final form.
+    struct Shaped;
+
+    ShapedRun(Shaped &&shaped, const std::optional<CompactForm> &compact);
+    // Shapes `text` in `pieces` into parts.
+    static Shaped shapeParts(const QString &text, const std::vector<ShapingPiece> &pieces);
+    // The compact form `general` has; nullopt when it has none.
+    static std::optional<CompactForm> compactFormOf(const General &general);
+    // Writes the compact block of `general` after the run.
+    void writeCompact(const General &general);
+    const std::byte *compactBlock() const { return reinterpret_cast<const std::byte *>(this + 1); }
 
     // A layout of [from, to) of `text` shaped with `fonts`, with a leading joiner when `lead`.
     static std::unique_ptr<QTextLayout> makeLayout(const QString &text,
@@ -211,28 +240,17 @@ private:
     static bool keepGlyphs(Segment &segment);
     // The face equal to `face` that runs already share, or a new one.
     static QExplicitlySharedDataPointer<const Face> sharedFace(const Face &face);
-    // Keeps `general` in the compact form when it has one; false when it has none.
-    bool makeCompact(const General &general);
     double cursorToX(int offset) const;
 
-    // The parts of a compact block: text, glyph indexes, x positions, carets.
-    std::size_t glyphIndexesOffset() const { return std::size_t(m_size) * sizeof(char16_t); }
-    std::size_t positionsOffset() const;
-    std::size_t caretsOffset() const;
-    std::size_t compactBytes() const;
     quint32 compactGlyphIndex(int glyph) const;
     qint32 compactPosition(int glyph) const;
     qint32 compactCaret(int offset) const;
     QGlyphRun compactGlyphRun() const;
 
+    CompactForm m_compact; // of a compact run, whose block follows the run in memory
     double m_length = 0.0;
     QExplicitlySharedDataPointer<const Face> m_face;
     std::unique_ptr<General> m_general; // null for a compact run
-    std::unique_ptr<std::byte[]> m_compact;
-    qint32 m_baseline = 0; // a compact run's glyphs stand on it, in 1/64 pixel
-    int m_size = 0;        // a compact run's code units
-    int m_glyphCount = 0;  // a compact run's glyphs
-    CompactWidths m_widths;
 };
 
 } // namespace quilvane

@@ -16,7 +16,7 @@ const std::shared_ptr<ShapedRunCache> &ShapedRunCache::shared()
     return cache;
 }
 
-std::shared_ptr<const ShapedRun> ShapedRunCache::shape(const QString &text,
+ShapedRunPointer ShapedRunCache::shape(const QString &text,
                                                        const std::vector<ShapingPiece> &pieces)
 {
     Key key{text, {}};
@@ -32,7 +32,7 @@ std::shared_ptr<const ShapedRun> ShapedRunCache::shape(const QString &text,
         return found->second.run;
     }
     ++m_misses;
-    auto run = std::make_shared<const ShapedRun>(text, pieces);
+    auto run = ShapedRun::make(text, pieces);
     // The key's text shares its characters with the run's; the signature is its own.
     const std::size_t bytes = run->memoryBytes() + sizeof(Key) + sizeof(Entry) + 5 * sizeof(void *)
                               + std::size_t(key.signature.size()) * sizeof(QChar);
@@ -47,10 +47,10 @@ std::shared_ptr<const ShapedRun> ShapedRunCache::shape(const QString &text,
     return run;
 }
 
-std::vector<std::shared_ptr<const ShapedRun>>
+std::vector<ShapedRunPointer>
 ShapedRunCache::shapeMany(const std::vector<ShapeRequest> &requests)
 {
-    std::vector<std::shared_ptr<const ShapedRun>> runs;
+    std::vector<ShapedRunPointer> runs;
     runs.reserve(requests.size());
     for (const ShapeRequest &request : requests)
         runs.push_back(shape(request.text, request.pieces));

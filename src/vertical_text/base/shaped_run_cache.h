@@ -73,11 +73,11 @@ public:
     // The run shaped from `text` in `pieces` (whose lengths add up to the text's length), from
     // the cache when it holds one. A run that would take more than a quarter of the byte budget
     // is shaped but not kept: it would push out many runs that are more likely to come again.
-    std::shared_ptr<const ShapedRun> shape(const QString &text,
+    ShapedRunPointer shape(const QString &text,
                                            const std::vector<ShapingPiece> &pieces);
 
     // The runs of `requests`, in their order, as shape() would give them one by one.
-    std::vector<std::shared_ptr<const ShapedRun>> shapeMany(const std::vector<ShapeRequest> &requests);
+    std::vector<ShapedRunPointer> shapeMany(const std::vector<ShapeRequest> &requests);
 
     // A few recent builds made through this cache, most recent first.
     const std::list<std::shared_ptr<const BuildRecord>> &recentBuilds() const { return m_builds; }
@@ -110,7 +110,7 @@ private:
     };
     // A cached run and its place in the order of use, which refers to the key kept in the index.
     struct Entry {
-        std::shared_ptr<const ShapedRun> run;
+        ShapedRunPointer run;
         std::size_t bytes = 0; // the run and its key
         std::list<const Key *>::iterator place;
     };

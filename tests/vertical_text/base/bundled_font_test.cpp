@@ -69,10 +69,10 @@ TEST(BundledFontTest, SuffixAfterNarrowNoBreakSpaceKeepsItsFormWhenTheRequestedF
     alone.setPixelSize(24);
     const ShapingStyle withoutFallback{alone, 0.0, "alone"};
 
-    const ShapedRun shaped(word, {ShapingPiece{static_cast<int>(word.size()), &withFallback}});
-    const ShapedRun reference(word, {ShapingPiece{static_cast<int>(word.size()), &withoutFallback}});
-    const auto runs = shaped.glyphRuns();
-    const auto referenceRuns = reference.glyphRuns();
+    const auto shaped = ShapedRun::make(word, {ShapingPiece{static_cast<int>(word.size()), &withFallback}});
+    const auto reference = ShapedRun::make(word, {ShapingPiece{static_cast<int>(word.size()), &withoutFallback}});
+    const auto runs = shaped->glyphRuns();
+    const auto referenceRuns = reference->glyphRuns();
     ASSERT_EQ(referenceRuns.size(), 1);
     ASSERT_EQ(runs.size(), 1) << "the word was split between fonts";
     EXPECT_EQ(runs[0].rawFont().familyName(), registerBundledFonts());
@@ -82,7 +82,7 @@ TEST(BundledFontTest, SuffixAfterNarrowNoBreakSpaceKeepsItsFormWhenTheRequestedF
     // The letter after U+202F is the one that would change form.
     EXPECT_EQ(glyphs.mid(glyphs.size() - 2), expected.mid(expected.size() - 2));
     EXPECT_EQ(glyphs, expected);
-    EXPECT_DOUBLE_EQ(shaped.length(), reference.length());
+    EXPECT_DOUBLE_EQ(shaped->length(), reference->length());
 }
 
 } // namespace

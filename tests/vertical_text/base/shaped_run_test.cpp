@@ -18,12 +18,11 @@ namespace {
 
 class ShapedRunTest : public ::testing::Test {
 protected:
-    std::unique_ptr<ShapedRun> shape(const QString &text, double fontSize = 20.0)
+    ShapedRunPointer shape(const QString &text, double fontSize = 20.0)
     {
         m_styles.push_back(std::make_unique<ShapingStyle>(
             ShapingStyle{bundledStyle(fontSize).toFont(), 0.0, QString::number(fontSize)}));
-        return std::make_unique<ShapedRun>(text,
-                                           std::vector<ShapingPiece>{{int(text.size()), m_styles.back().get()}});
+        return ShapedRun::make(text, {{int(text.size()), m_styles.back().get()}});
     }
 
     std::vector<std::unique_ptr<ShapingStyle>> m_styles;
