@@ -80,11 +80,12 @@ void MongolParagraph::takeOverLines()
     const std::optional<InheritedLines> inherited = std::exchange(m_inheritedLines, std::nullopt);
     if (!inherited || inherited->lines->height != m_height || m_options.maxLines)
         return;
-    for (const LineInfo &line : inherited->lines->lines) {
-        if (line.firstRun < 0 || line.decidedAt >= inherited->runs)
-            break;
-        m_lines.push_back(line);
-    }
+    // Lines are decided in order, by runs further and further on.
+    const std::vector<LineInfo> &lines = inherited->lines->lines;
+    const auto end = std::partition_point(lines.begin(), lines.end(), [&](const LineInfo &line) {
+        return line.firstRun >= 0 && line.decidedAt < inherited->runs;
+    });
+    m_lines.assign(lines.begin(), end);
     if (m_lines.empty())
         return;
     const LineInfo &last = m_lines.back();
@@ -559,7 +560,12 @@ std::vector<QRectF> MongolParagraph::getBoxesForRange(int start, int end) const
         completeLayout(); // the empty line after a final line feed may take a box
     else
         ensureLaidOutThrough(clampedEnd);
-    for (int index = 0; index < static_cast<int>(m_lines.size()); ++index) {
+    // Lines are in text order: skip those that end before the range at once.
+    const auto first = std::partition_point(m_lines.begin(), m_lines.end(), [&](const LineInfo &line) {
+        return line.firstRun >= 0 && m_runs[line.endRun - 1].end - 1 < start;
+    });
+    for (int index = static_cast<int>(first - m_lines.begin());
+         index < static_cast<int>(m_lines.size()); ++index) {
         const LineInfo &line = m_lines[index];
         if (line.firstRun < 0) {
             if (end > length) {
