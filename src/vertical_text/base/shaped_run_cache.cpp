@@ -242,7 +242,8 @@ void ShapedRunCache::removeFromIndex(quint32 number)
     for (std::size_t next = (hole + 1) & mask; m_index[next] != noSlot; next = (next + 1) & mask) {
         const std::size_t home = slot(m_index[next]).hash & mask;
         // Stays when its home lies cyclically in (hole, next].
-        const bool stays = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
+        const bool stays =
+            hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
         if (!stays) {
             m_index[hole] = m_index[next];
             hole = next;

@@ -9,6 +9,7 @@
 
 #include <list>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -268,7 +269,8 @@ public:
             call.key = call.text + u'|' + m_styles[form % 3]->signature;
         } else {
             call.pieces = {{1, m_styles[0].get()}, {length - 1, m_styles[1].get()}};
-            call.key = call.text + QStringLiteral("|1:") + m_styles[0]->signature + u'|' + m_styles[1]->signature;
+            call.key = call.text + QStringLiteral("|1:") + m_styles[0]->signature + u'|'
+                       + m_styles[1]->signature;
         }
         return call;
     }
@@ -281,6 +283,41 @@ private:
     QStringList m_texts;
 };
 
+// Shapes `call` through `cache`: a hit exactly when `reference` holds its key, giving the run kept
+// for it. On a miss the run joins the reference, which then keeps its `keep` newest runs, or
+// (without `keep`) as many as the cache holds: the oldest went.
+void shapeLikeReference(ShapedRunCache &cache, ReferenceLru &reference,
+                        const RandomRuns::Call &call, std::optional<std::size_t> keep)
+{
+    const std::size_t hitsBefore = cache.hits();
+    const std::size_t sizeBefore = cache.size();
+    const auto run = cache.shape(call.text, call.pieces);
+    ASSERT_EQ(run->textView(), call.text);
+    if (const auto kept = reference.use(call.key)) {
+        ASSERT_EQ(cache.hits(), hitsBefore + 1);
+        ASSERT_EQ(run, kept);
+    } else {
+        ASSERT_EQ(cache.hits(), hitsBefore);
+        ASSERT_LE(cache.size(), sizeBefore + 1);
+        reference.add(call.key, run);
+        reference.keepNewest(keep.value_or(cache.size()));
+    }
+    ASSERT_EQ(cache.size(), reference.entries().size());
+}
+
+constexpr int randomSteps = 3000;
+
+// Halfway through the steps, the cache and the reference forget everything.
+void clearHalfway(int step, ShapedRunCache &cache, ReferenceLru &reference)
+{
+    if (step != randomSteps / 2)
+        return;
+    cache.clear();
+    reference.clear();
+    EXPECT_EQ(cache.size(), 0u);
+    EXPECT_EQ(cache.bytes(), 0u);
+}
+
 TEST(ShapedRunCacheTest, AgreesStepByStepWithAReferenceLruBoundedByCount)
 {
     for (const std::size_t capacity : {std::size_t(1), std::size_t(5), std::size_t(40)}) {
@@ -291,28 +328,12 @@ TEST(ShapedRunCacheTest, AgreesStepByStepWithAReferenceLruBoundedByCount)
         RandomRuns calls(150, 20261215 + unsigned(capacity));
         ShapedRunCache cache(capacity);
         ReferenceLru reference;
-        for (int step = 0; step < 3000; ++step) {
+        for (int step = 0; step < randomSteps; ++step) {
             SCOPED_TRACE(step);
-            if (step == 1500) {
-                cache.clear();
-                reference.clear();
-                ASSERT_EQ(cache.size(), 0u);
-            }
-            const RandomRuns::Call call = calls.next();
-            const std::size_t hitsBefore = cache.hits();
-            const auto run = cache.shape(call.text, call.pieces);
-            ASSERT_EQ(run->textView(), call.text);
-            if (const auto kept = reference.use(call.key)) {
-                ASSERT_EQ(cache.hits(), hitsBefore + 1);
-                ASSERT_EQ(run, kept);
-            } else {
-                ASSERT_EQ(cache.hits(), hitsBefore);
-                reference.add(call.key, run);
-                reference.keepNewest(capacity);
-            }
-            ASSERT_EQ(cache.size(), reference.entries().size());
+            clearHalfway(step, cache, reference);
+            ASSERT_NO_FATAL_FAILURE(shapeLikeReference(cache, reference, calls.next(), capacity));
         }
-        EXPECT_EQ(cache.hits() + cache.misses(), 3000u);
+        EXPECT_EQ(cache.hits() + cache.misses(), std::size_t(randomSteps));
         EXPECT_GT(cache.hits(), 100u);
         EXPECT_GT(cache.misses(), 1000u);
     }
@@ -330,14 +351,9 @@ TEST(ShapedRunCacheTest, AgreesStepByStepWithAReferenceLruBoundedByBytes)
 
     ShapedRunCache cache(1000, budget);
     ReferenceLru reference;
-    for (int step = 0; step < 3000; ++step) {
+    for (int step = 0; step < randomSteps; ++step) {
         SCOPED_TRACE(step);
-        if (step == 1500) {
-            cache.clear();
-            reference.clear();
-            ASSERT_EQ(cache.size(), 0u);
-            ASSERT_EQ(cache.bytes(), 0u);
-        }
+        clearHalfway(step, cache, reference);
         const std::size_t hitsBefore = cache.hits();
         const std::size_t sizeBefore = cache.size();
         if (calls.roll() % 40 == 0) {
@@ -346,21 +362,7 @@ TEST(ShapedRunCacheTest, AgreesStepByStepWithAReferenceLruBoundedByBytes)
             ASSERT_EQ(cache.size(), sizeBefore);
             continue;
         }
-        const RandomRuns::Call call = calls.next();
-        const auto run = cache.shape(call.text, call.pieces);
-        ASSERT_EQ(run->textView(), call.text);
-        if (const auto kept = reference.use(call.key)) {
-            ASSERT_EQ(cache.hits(), hitsBefore + 1);
-            ASSERT_EQ(run, kept);
-            ASSERT_EQ(cache.size(), sizeBefore);
-        } else {
-            ASSERT_EQ(cache.hits(), hitsBefore);
-            ASSERT_LE(cache.size(), sizeBefore + 1);
-            // The oldest runs went, as many as the cache no longer holds.
-            reference.add(call.key, run);
-            reference.keepNewest(cache.size());
-        }
-        ASSERT_EQ(cache.size(), reference.entries().size());
+        ASSERT_NO_FATAL_FAILURE(shapeLikeReference(cache, reference, calls.next(), std::nullopt));
         ASSERT_LE(cache.bytes(), budget);
         ASSERT_GT(cache.size(), 0u);
         std::size_t runBytes = 0;
