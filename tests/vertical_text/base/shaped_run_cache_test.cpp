@@ -7,6 +7,11 @@
 #include <QImage>
 #include <QPainter>
 
+#include <list>
+#include <memory>
+#include <optional>
+#include <random>
+#include <vector>
 
 namespace quilvane::testing {
 namespace {
@@ -181,6 +186,192 @@ TEST(ShapedRunCacheTest, RemembersFewBuildsKeepingLargeOnesAndOnePlacePerEditedT
     const QString edited = large + "x";
     (void)buildParagraph(edited, ParagraphOptions().withCache(cache));
     EXPECT_EQ(rememberedTexts(), (QStringList{edited, "e", "d", "c"}));
+}
+
+// A reference for the cache's keys and order of use: a list of keys, most recently used first,
+// with the run each was kept with.
+class ReferenceLru {
+public:
+    struct Entry {
+        QString key;
+        ShapedRunPointer run;
+    };
+
+    // The run kept for `key`, moved to the front; null when it is not kept.
+    ShapedRunPointer use(const QString &key)
+    {
+        for (auto entry = m_entries.begin(); entry != m_entries.end(); ++entry) {
+            if (entry->key == key) {
+                m_entries.splice(m_entries.begin(), m_entries, entry);
+                return entry->run;
+            }
+        }
+        return {};
+    }
+    void add(const QString &key, ShapedRunPointer run)
+    {
+        m_entries.push_front({key, std::move(run)});
+    }
+    void keepNewest(std::size_t count)
+    {
+        while (m_entries.size() > count)
+            m_entries.pop_back();
+    }
+    const std::list<Entry> &entries() const { return m_entries; }
+    void clear() { m_entries.clear(); }
+
+private:
+    std::list<Entry> m_entries;
+};
+
+// A random sequence of runs to shape over a small vocabulary: texts in one of a few styles or in
+// two pieces, one style's signature changed in place now and then.
+class RandomRuns {
+public:
+    explicit RandomRuns(int textCount, unsigned seed, int longestText = 3) : m_random(seed)
+    {
+        for (int size : {14, 18, 22})
+            m_styles.push_back(std::make_unique<ShapingStyle>(
+                ShapingStyle{bundledStyle(size).toFont(), 0.0, "size " + QString::number(size)}));
+        const QString letters = u"ᠠᠡᠢᠣᠤᠨᠪᠮᠯᠰabcdefgh"_qs;
+        for (int i = 0; i < textCount; ++i) {
+            QString text;
+            for (int n = i; text.isEmpty() || (n > 0 && text.size() < longestText); n /= int(letters.size()))
+                text += letters[n % letters.size()];
+            m_texts.append(text);
+        }
+    }
+
+    struct Call {
+        QString text;
+        std::vector<ShapingPiece> pieces;
+        QString key; // equal for calls the cache must treat as equal
+    };
+
+    Call next()
+    {
+        if (m_random() % 50 == 0) {
+            // The same string object gets a new value, or an old one back, in place.
+            QString &signature = m_styles[2]->signature;
+            if (signature.size() > 8)
+                signature.chop(1);
+            else
+                signature.append(u'+');
+        }
+        // Half of the calls are for one of six hot keys.
+        const bool hot = m_random() % 2 == 0;
+        const int text = int(m_random() % (hot ? 3 : m_texts.size()));
+        Call call{m_texts[text], {}, {}};
+        const int length = int(call.text.size());
+        const int form = int(m_random() % (hot ? 2 : 4));
+        if (form < 3 || length < 2) {
+            call.pieces = {{length, m_styles[form % 3].get()}};
+            call.key = call.text + u'|' + m_styles[form % 3]->signature;
+        } else {
+            call.pieces = {{1, m_styles[0].get()}, {length - 1, m_styles[1].get()}};
+            call.key = call.text + QStringLiteral("|1:") + m_styles[0]->signature + u'|'
+                       + m_styles[1]->signature;
+        }
+        return call;
+    }
+
+    unsigned roll() { return m_random(); }
+
+private:
+    std::mt19937 m_random;
+    std::vector<std::unique_ptr<ShapingStyle>> m_styles;
+    QStringList m_texts;
+};
+
+// Shapes `call` through `cache`: a hit exactly when `reference` holds its key, giving the run kept
+// for it. On a miss the run joins the reference, which then keeps its `keep` newest runs, or
+// (without `keep`) as many as the cache holds: the oldest went.
+void shapeLikeReference(ShapedRunCache &cache, ReferenceLru &reference,
+                        const RandomRuns::Call &call, std::optional<std::size_t> keep)
+{
+    const std::size_t hitsBefore = cache.hits();
+    const std::size_t sizeBefore = cache.size();
+    const auto run = cache.shape(call.text, call.pieces);
+    ASSERT_EQ(run->textView(), call.text);
+    if (const auto kept = reference.use(call.key)) {
+        ASSERT_EQ(cache.hits(), hitsBefore + 1);
+        ASSERT_EQ(run, kept);
+    } else {
+        ASSERT_EQ(cache.hits(), hitsBefore);
+        ASSERT_LE(cache.size(), sizeBefore + 1);
+        reference.add(call.key, run);
+        reference.keepNewest(keep.value_or(cache.size()));
+    }
+    ASSERT_EQ(cache.size(), reference.entries().size());
+}
+
+constexpr int randomSteps = 3000;
+
+// Halfway through the steps, the cache and the reference forget everything.
+void clearHalfway(int step, ShapedRunCache &cache, ReferenceLru &reference)
+{
+    if (step != randomSteps / 2)
+        return;
+    cache.clear();
+    reference.clear();
+    EXPECT_EQ(cache.size(), 0u);
+    EXPECT_EQ(cache.bytes(), 0u);
+}
+
+TEST(ShapedRunCacheTest, AgreesStepByStepWithAReferenceLruBoundedByCount)
+{
+    for (const std::size_t capacity : {std::size_t(1), std::size_t(5), std::size_t(40)}) {
+        SCOPED_TRACE(capacity);
+        // 150 texts in four forms: far more keys than the capacity, so the index grows (to 128
+        // places for 40 runs), runs are evicted all the time, their slots reused, and entries
+        // shift back across the end of the index.
+        RandomRuns calls(150, 20261215 + unsigned(capacity));
+        ShapedRunCache cache(capacity);
+        ReferenceLru reference;
+        for (int step = 0; step < randomSteps; ++step) {
+            SCOPED_TRACE(step);
+            clearHalfway(step, cache, reference);
+            ASSERT_NO_FATAL_FAILURE(shapeLikeReference(cache, reference, calls.next(), capacity));
+        }
+        EXPECT_EQ(cache.hits() + cache.misses(), std::size_t(randomSteps));
+        EXPECT_GT(cache.hits(), 100u);
+        EXPECT_GT(cache.misses(), 1000u);
+    }
+}
+
+TEST(ShapedRunCacheTest, AgreesStepByStepWithAReferenceLruBoundedByBytes)
+{
+    // Texts of one to eight letters in three styles and in two pieces, a budget for a few dozen
+    // of their runs, and now and then a word too large to keep.
+    RandomRuns calls(300, 7, 8);
+    const ShapingStyle style{bundledStyle().toFont(), 0.0, "large"};
+    const std::size_t budget = 4 * 1024;
+    const QString huge(400, QChar(0x1820));
+    ASSERT_GT(ShapedRun::make(huge, {{int(huge.size()), &style}})->memoryBytes(), budget / 2);
+
+    ShapedRunCache cache(1000, budget);
+    ReferenceLru reference;
+    for (int step = 0; step < randomSteps; ++step) {
+        SCOPED_TRACE(step);
+        clearHalfway(step, cache, reference);
+        const std::size_t hitsBefore = cache.hits();
+        const std::size_t sizeBefore = cache.size();
+        if (calls.roll() % 40 == 0) {
+            (void)cache.shape(huge, {{int(huge.size()), &style}});
+            ASSERT_EQ(cache.hits(), hitsBefore);
+            ASSERT_EQ(cache.size(), sizeBefore);
+            continue;
+        }
+        ASSERT_NO_FATAL_FAILURE(shapeLikeReference(cache, reference, calls.next(), std::nullopt));
+        ASSERT_LE(cache.bytes(), budget);
+        ASSERT_GT(cache.size(), 0u);
+        std::size_t runBytes = 0;
+        for (const auto &entry : reference.entries())
+            runBytes += entry.run->memoryBytes();
+        ASSERT_GT(cache.bytes(), runBytes);
+    }
+    EXPECT_GT(cache.hits(), 300u);
+    EXPECT_GT(cache.misses(), 1000u);
 }
 
 } // namespace
