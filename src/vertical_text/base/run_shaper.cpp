@@ -161,6 +161,13 @@ struct RunShaper::ResolvedStyle {
         emojiShaping = shaping;
         emojiShaping.font = font;
         emojiShaping.font.setFamilies(withColourEmoji(font.families()));
+        // Qt keeps one merged font engine per thread for each first family, size, weight and
+        // style strategy, whatever families follow the first: without a difference there, the
+        // style made first on a thread would lend its fallbacks to the other (digits drawn by
+        // the colour-emoji font, or emoji by a black-and-white one), depending on which runs that
+        // thread happened to shape first. PreferQuality changes nothing else on this platform.
+        emojiShaping.font.setStyleStrategy(
+            QFont::StyleStrategy(font.styleStrategy() | QFont::PreferQuality));
         emojiShaping.signature += QStringLiteral("|emoji");
         shaping.font = std::move(font);
         paint.color = style.color.value_or(defaultColor);

@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
 
 #include <list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace quilvane::testing {
@@ -372,6 +375,34 @@ TEST(ShapedRunCacheTest, AgreesStepByStepWithAReferenceLruBoundedByBytes)
     }
     EXPECT_GT(cache.hits(), 300u);
     EXPECT_GT(cache.misses(), 1000u);
+}
+
+// Qt keeps the font engines of each thread and lends one to every font that shares its first
+// family, size and strategy, whatever families follow. A paragraph must look the same whatever
+// its thread shaped before: shapeMany() leaves the calling thread a different share of the runs,
+// in a different order, each time. Here digits come after an emoji on one thread and before it
+// on another, each thread starting with no font engines at all.
+TEST(ShapedRunCacheTest, FontsChosenDoNotDependOnWhatTheThreadShapedBefore)
+{
+    if (!QFontDatabase::hasFamily(QStringLiteral("Noto Color Emoji")))
+        GTEST_SKIP() << "the colour-emoji font (fonts-noto-color-emoji) is not installed";
+    const QString emoji = u"😀👍🏽"_qs;
+    const QString digits = u"ᠮᠣᠩ 2026 ᠭᠣᠯ"_qs;
+    const auto inOrder = [](const std::vector<QString> &texts) {
+        std::map<QString, Snapshot> snapshots;
+        std::thread thread([&] {
+            for (const QString &text : texts)
+                snapshots.emplace(text, snapshot(*buildParagraph(text)));
+        });
+        thread.join();
+        return snapshots;
+    };
+    std::map<QString, Snapshot> emojiFirst = inOrder({emoji, digits});
+    std::map<QString, Snapshot> digitsFirst = inOrder({digits, emoji});
+    EXPECT_EQ(emojiFirst.at(digits), digitsFirst.at(digits));
+    EXPECT_EQ(emojiFirst.at(emoji), digitsFirst.at(emoji));
+    // And as on this thread, where the paragraphs before have shaped much else already.
+    EXPECT_EQ(snapshot(*buildParagraph(digits)), digitsFirst.at(digits));
 }
 
 } // namespace
