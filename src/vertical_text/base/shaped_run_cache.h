@@ -62,10 +62,10 @@ struct BuildRecord {
 // run's own; each distinct signature is kept once, for as long as a cached run has it.
 class ShapedRunCache {
 public:
-    // About twice the runs of a 1 MB text; one word run with its glyphs takes about half a KiB, its
+    // About twice the runs of a 1 MB text; one word run with its glyphs takes about 150 bytes, its
     // place in the cache 48 to 56 bytes.
     static constexpr std::size_t defaultCapacity = 100000;
-    // 128 MiB: well above the runs of a 1 MB text of ordinary words (about 40 MiB), while runs
+    // 128 MiB: well above the runs of a 1 MB text of ordinary words (about 10 MiB), while runs
     // of long words, which take memory in proportion to their length, cannot pile up past it.
     static constexpr std::size_t defaultByteBudget = std::size_t(128) << 20;
 
