@@ -19,12 +19,15 @@
 #include "services/share_facility.h"
 #include "theme/app_theme.h"
 #include "vertical_text/base/bundled_font.h"
+#include "vertical_text/widgets/mongol_editable_text_widget.h"
+#include "views/status_bar.h"
 #include "views/vertical_editor.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -177,6 +180,42 @@ void BM_StepToTheNextMatchAndRepaint(benchmark::State &state)
     state.counters["matches"] = double(f.search.matches().size());
 }
 BENCHMARK(BM_StepToTheNextMatchAndRepaint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A letter typed in the middle of the 1 MB document through everything a keystroke reaches in
+// the editor: the input event, the editable text and its paragraph, the document and its
+// history, the status bar's counts, and the repaint of the editor's window.
+void BM_KeystrokeInTheEditorView(benchmark::State &state)
+{
+    EditorWithDocument f;
+    StatusBar statusBar(f.editor);
+    auto *field = f.view->findChild<MongolEditableTextWidget *>();
+    if (!field) {
+        state.SkipWithError("the editor shows no editable text");
+        return;
+    }
+    field->setFocus();
+    f.editor.controller().setSelection(TextSelection::collapsed(int(f.text.size() / 2)));
+    f.paint();
+    // The whole text laid out first, so that only the keystroke's own work is timed.
+    while (field->state().isBackgroundLayoutActive())
+        QCoreApplication::processEvents();
+    const auto keystroke = [&] {
+        QInputMethodEvent event;
+        event.setCommitString(QStringLiteral("\u1820"));
+        QCoreApplication::sendEvent(field, &event);
+        // Posted events only: the background layout's timer would run a slice of its own,
+        // which comes after the frame.
+        QCoreApplication::sendPostedEvents();
+        f.image.fill(Qt::white);
+        f.view->render(&f.image);
+    };
+    keystroke(); // warm the glyph caches outside the timed loop
+    for (auto _ : state)
+        keystroke();
+    state.counters["text_code_units"] = double(f.editor.text().size());
+    state.counters["status"] = double(statusBar.characterText().size());
+}
+BENCHMARK(BM_KeystrokeInTheEditorView)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 } // namespace quilvane

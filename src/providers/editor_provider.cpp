@@ -5,6 +5,7 @@
 #include "providers/highlight_text_editing_controller.h"
 #include "services/file_service.h"
 #include "services/native_file_io.h"
+#include "services/search_service.h"
 #include "services/share_facility.h"
 #include "vertical_text/editing/focus_node.h"
 
@@ -94,6 +95,7 @@ void EditorProvider::adoptText(const QString &text)
     m_document.content = text;
     m_document.isModified = true;
     m_isMenksoftEncoding = containsMenksoft(text);
+    m_textStats = SearchService::getTextStats(text);
 }
 
 // Every change of the text is one undo step; changes of selection, composing range or
@@ -114,6 +116,8 @@ void EditorProvider::onTextChanged()
     m_document.isModified = true;
     m_isMenksoftEncoding = insertedMenksoft || (wasMenksoft && !removedMenksoft)
                            || (removedMenksoft && containsMenksoft(newText));
+    m_textStats = SearchService::textStatsAfterEdit(m_textStats, newText, change.start,
+                                                    change.insertedLength, change.removed);
     emit changed();
 }
 
@@ -175,6 +179,7 @@ void EditorProvider::replaceDocument(Document document)
         m_controller->setValue(
             {m_document.content, TextSelection::collapsed(0), TextRange::empty()});
         m_isMenksoftEncoding = containsMenksoft(m_document.content);
+        m_textStats = SearchService::getTextStats(m_document.content);
         m_history.clear();
     }
     emit changed();

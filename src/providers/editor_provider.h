@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/document.h"
+#include "models/text_stats.h"
 #include "providers/edit_history.h"
 #include "services/file_service.h"
 
@@ -44,6 +45,8 @@ public:
     bool canRedo() const { return m_history.canRedo(); }
     const EditHistory &history() const { return m_history; }
     bool isMenksoftEncoding() const { return m_isMenksoftEncoding; }
+    // Characters, words and lines of the text, kept up to date edit by edit.
+    const TextStats &textStats() const { return m_textStats; }
     const QString &activeFont() const { return m_activeFont; }
 
     void undo();
@@ -96,6 +99,7 @@ private:
     Document m_document;
     EditHistory m_history{maxUndoEntries};
     bool m_isMenksoftEncoding = false;
+    TextStats m_textStats;
     QString m_activeFont;
     QMetaObject::Connection m_listening;
 };

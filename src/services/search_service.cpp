@@ -2,6 +2,8 @@
 
 #include <QChar>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -187,24 +189,54 @@ QString SearchService::replaceSingle(const QString &text, const SearchMatch &mat
     return result;
 }
 
-TextStats SearchService::getTextStats(const QString &text)
+namespace {
+
+// Adds (sign 1) or takes away (sign -1) what the code units of `text` count, the unit before
+// them being whitespace or not as `afterWordUnit` says. Returns whether the last unit is part of
+// a word.
+bool countInto(TextStats &stats, QStringView text, bool afterWordUnit, int sign)
 {
-    TextStats stats;
-    stats.totalLength = text.size();
-    bool inWord = false;
+    bool inWord = afterWordUnit;
     for (QChar c : text) {
         const char16_t unit = c.unicode();
         if (isWhitespace(unit)) {
             inWord = false;
             if (unit == u'\n')
-                ++stats.lineCount;
+                stats.lineCount += sign;
         } else {
-            ++stats.characterCount;
+            stats.characterCount += sign;
             if (!inWord)
-                ++stats.wordCount;
+                stats.wordCount += sign;
             inWord = true;
         }
     }
+    return inWord;
+}
+
+} // namespace
+
+TextStats SearchService::getTextStats(QStringView text)
+{
+    TextStats stats;
+    stats.totalLength = text.size();
+    countInto(stats, text, false, 1);
+    return stats;
+}
+
+TextStats SearchService::textStatsAfterEdit(const TextStats &before, QStringView after,
+                                            qsizetype start, qsizetype insertedLength,
+                                            QStringView removed)
+{
+    // Only the edited units count differently, and the unit after them, which may now start a
+    // word or no longer start one.
+    const bool afterWordUnit = start > 0 && !isWhitespace(after.at(start - 1).unicode());
+    const qsizetype end = start + insertedLength;
+    const QStringView following = after.sliced(end, std::min<qsizetype>(1, after.size() - end));
+    TextStats stats = before;
+    stats.totalLength = after.size();
+    countInto(stats, following, countInto(stats, removed, afterWordUnit, -1), -1);
+    countInto(stats, following,
+              countInto(stats, after.sliced(start, insertedLength), afterWordUnit, 1), 1);
     return stats;
 }
 

@@ -29,7 +29,12 @@ public:
     static QString replaceSingle(const QString &text, const SearchMatch &match,
                                  const QString &replacement);
 
-    static TextStats getTextStats(const QString &text);
+    static TextStats getTextStats(QStringView text);
+    // The stats of a text after one edit, from its stats before: the code units at `start`, which
+    // were `removed`, are now [start, start + insertedLength) of `after`. Costs the size of the
+    // edit, not of the text.
+    static TextStats textStatsAfterEdit(const TextStats &before, QStringView after, qsizetype start,
+                                        qsizetype insertedLength, QStringView removed);
 };
 
 } // namespace quilvane

@@ -1,7 +1,6 @@
 #include "views/status_bar.h"
 
 #include "providers/editor_provider.h"
-#include "services/search_service.h"
 #include "views/flow_layout.h"
 #include "views/glyph_icon.h"
 
@@ -120,7 +119,7 @@ bool StatusBar::showsModifiedMark() const { return !m_modifiedItem->isHidden(); 
 
 void StatusBar::refresh()
 {
-    const TextStats stats = SearchService::getTextStats(m_editor.text());
+    const TextStats &stats = m_editor.textStats();
     m_encoding.text->setText(m_editor.document().encoding);
     m_badge->setText(m_editor.isMenksoftEncoding() ? QStringLiteral("蒙科立编码")
                                                    : QStringLiteral("标准编码"));

@@ -1,4 +1,5 @@
 #include "providers/editor_provider.h"
+#include "services/search_service.h"
 
 #include "code_conversion/menksoft/menksoft_to_unicode.h"
 #include "code_conversion/unicode/unicode_to_menksoft.h"
@@ -219,6 +220,31 @@ TEST_F(EditorProviderTest, MenksoftFlagFollowsWhatEachEditTakesOutAndPutsIn)
         m_editor.controller().setText(edit.after);
         EXPECT_EQ(m_editor.isMenksoftEncoding(), EditorProvider::containsMenksoft(edit.after));
     }
+}
+
+TEST_F(EditorProviderTest, TextStatsFollowEveryChangeOfTheText)
+{
+    const auto expectStatsOfText = [this] {
+        EXPECT_EQ(m_editor.textStats(), SearchService::getTextStats(m_editor.text()));
+    };
+    writeBytes(path("s.txt"), "\xE1\xA0\xA0 \xE1\xA0\xA1\n"); // two words on a line
+    ASSERT_TRUE(m_editor.openFilePath(path("s.txt")));
+    expectStatsOfText();
+    for (const QString &after : {u"\u1820 \u1821\n\u1822"_qs, u"\u1820\u1821\n\u1822"_qs,
+                                 u"\u1820\u1821"_qs, u" \u1820 "_qs, QString()}) {
+        SCOPED_TRACE(after.toStdString());
+        m_editor.controller().setText(after);
+        expectStatsOfText();
+    }
+    m_editor.undo();
+    expectStatsOfText();
+    m_editor.redo();
+    expectStatsOfText();
+    m_editor.setText(u"\u1820 \u1821 \u1822"_qs);
+    expectStatsOfText();
+    EXPECT_EQ(m_editor.textStats().wordCount, 3);
+    m_editor.newDocument();
+    expectStatsOfText();
 }
 
 TEST_F(EditorProviderTest, NewDocumentClearsEverything)

@@ -5,6 +5,9 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
+#include <random>
+
 namespace quilvane {
 namespace {
 
@@ -147,6 +150,32 @@ TEST(SearchServiceTest, TextStatsCountCodeUnitsWordsAndLineFeeds)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(SearchService::getTextStats(c.text), c.stats);
+    }
+}
+
+TEST(SearchServiceTest, StatsAfterAnEditEqualThoseOfTheWholeNewText)
+{
+    // Random replacements in a text of letters, spaces, line feeds and surrogate halves, from a
+    // fixed seed: at the ends, across word boundaries, removing or joining words.
+    const QString alphabet = u"\u1820\u1821 \n\r\t\u202F"_qs + QChar(0xD83D) + QChar(0xDE00);
+    std::mt19937 random(20261215);
+    const auto pick = [&](int bound) { return int(random() % unsigned(bound + 1)); };
+    const auto randomText = [&](int length) {
+        QString text;
+        for (int i = 0; i < length; ++i)
+            text += alphabet.at(pick(int(alphabet.size()) - 1));
+        return text;
+    };
+    QString text = randomText(12);
+    TextStats stats = SearchService::getTextStats(text);
+    for (int step = 0; step < 2000; ++step) {
+        const qsizetype start = pick(int(text.size()));
+        const qsizetype removedLength = pick(std::min(3, int(text.size() - start)));
+        const QString removed = text.mid(start, removedLength);
+        const QString inserted = randomText(pick(3));
+        text.replace(start, removedLength, inserted);
+        stats = SearchService::textStatsAfterEdit(stats, text, start, inserted.size(), removed);
+        ASSERT_EQ(stats, SearchService::getTextStats(text)) << step << ": " << text.toStdString();
     }
 }
 
