@@ -183,7 +183,7 @@ BENCHMARK(BM_StepToTheNextMatchAndRepaint)->Unit(benchmark::kMillisecond)->MinTi
 
 // A letter typed in the middle of the 1 MB document through everything a keystroke reaches in
 // the editor: the input event, the editable text and its paragraph, the document and its
-// history, the status bar's counts, and the repaint of the editor's window.
+// history, the status bar's counts, and the repaint of the editor's window (800 x 600).
 void BM_KeystrokeInTheEditorView(benchmark::State &state)
 {
     EditorWithDocument f;
@@ -203,11 +203,9 @@ void BM_KeystrokeInTheEditorView(benchmark::State &state)
         QInputMethodEvent event;
         event.setCommitString(QStringLiteral("\u1820"));
         QCoreApplication::sendEvent(field, &event);
-        // Posted events only: the background layout's timer would run a slice of its own,
-        // which comes after the frame.
+        // Posted events only, among them the repaint of the editor's window: the background
+        // layout's timer would run a slice of its own, which comes after the frame.
         QCoreApplication::sendPostedEvents();
-        f.image.fill(Qt::white);
-        f.view->render(&f.image);
     };
     keystroke(); // warm the glyph caches outside the timed loop
     for (auto _ : state)
