@@ -241,6 +241,15 @@ void ShapedRunCache::shapeJobs(std::vector<ShapingJob> &jobs) const
 std::vector<ShapedRunPointer>
 ShapedRunCache::shapeMany(const std::vector<ShapeRequest> &requests)
 {
+    std::vector<ShapedRunPointer> runs;
+    runs.reserve(requests.size());
+    if (!m_parallelShaping || requests.size() < minParallelRuns
+        || QThread::idealThreadCount() < 2) {
+        for (const ShapeRequest &request : requests)
+            runs.push_back(shape(request.text, request.pieces));
+        return runs;
+    }
+
     // Every request is looked up first, without changing the cache, and each run not in it is
     // shaped once (on several threads when there are enough).
     std::vector<QString> signatures;
@@ -265,11 +274,11 @@ ShapedRunCache::shapeMany(const std::vector<ShapeRequest> &requests)
     // Then the cache is used as shape() would use it one request after another. A run shaped
     // above serves the first miss of its key; a later miss of the same key (its run was too large
     // to keep, or was evicted by the runs before it) shapes the run again, as shape() would.
-    std::vector<ShapedRunPointer> runs;
-    runs.reserve(requests.size());
     for (std::size_t i = 0; i < requests.size(); ++i) {
-        ShapedRunPointer *shaped = jobOfRequest[i] < jobs.size() ? &jobs[jobOfRequest[i]].run : nullptr;
-        runs.push_back(shapeWithSignature(requests[i].text, requests[i].pieces, signatures[i], shaped));
+        const std::size_t job = jobOfRequest[i];
+        ShapedRunPointer *shaped = job < jobs.size() ? &jobs[job].run : nullptr;
+        runs.push_back(
+            shapeWithSignature(requests[i].text, requests[i].pieces, signatures[i], shaped));
     }
     return runs;
 }
