@@ -1,6 +1,10 @@
 // The shaped-run cache at its worst: 100 000 distinct long runs, none ever asked for twice, so
 // every run is shaped and stored until the byte budget pushes older ones out. Reports what the
 // cache holds against what the same runs take in all, and the process's peak memory.
+//
+// And the shaping of many distinct word runs into an empty cache, in batches as a paragraph asks
+// for them, one run after another on this thread against shapeMany() on all cores: wall time and
+// the CPU time of the whole process.
 #include "vertical_text/base/bundled_font.h"
 #include "vertical_text/base/shaped_run_cache.h"
 #include "vertical_text/base/text_style.h"
@@ -8,8 +12,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QSet>
+#include <QThread>
 
 #include <cstdint>
+#include <vector>
 
 namespace quilvane {
 namespace {
@@ -71,6 +78,86 @@ void BM_DistinctLongRunsThroughTheCache(benchmark::State &state)
     state.SetItemsProcessed(std::int64_t(state.iterations()) * runCount);
 }
 BENCHMARK(BM_DistinctLongRunsThroughTheCache)->Iterations(1)->Unit(benchmark::kSecond);
+
+constexpr int distinctWordCount = 46000; // about the distinct words of 1 MB of text
+constexpr int batchSize = 250;           // the runs of one stretch of lazily shaped text
+
+// Distinct Mongolian words of 2 to 10 letters, each with the space that ends its run.
+const std::vector<QString> &distinctWords()
+{
+    static const std::vector<QString> words = [] {
+        std::vector<QString> made;
+        QSet<QString> seen;
+        std::uint64_t state = 46000;
+        while (made.size() < std::size_t(distinctWordCount)) {
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            QString word(2 + int((state >> 33) % 9), Qt::Uninitialized);
+            for (QChar &c : word) {
+                state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+                c = QChar(char16_t(0x1820 + (state >> 33) % 0x23));
+            }
+            word += u' ';
+            if (!seen.contains(word)) {
+                seen.insert(word);
+                made.push_back(word);
+            }
+        }
+        return made;
+    }();
+    return words;
+}
+
+void shapeDistinctWords(benchmark::State &state, bool together)
+{
+    TextStyle style;
+    style.fontFamily = registerBundledFonts();
+    style.fontSize = 22.0;
+    const ShapingStyle shaping{style.toFont(), 0.0, QStringLiteral("bench")};
+    std::vector<std::vector<ShapeRequest>> batches;
+    const std::vector<QString> &words = distinctWords();
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i % batchSize == 0)
+            batches.emplace_back();
+        batches.back().push_back({words[i], {{int(words[i].size()), &shaping}}});
+    }
+    // Fonts loaded on every thread before timing.
+    (void)ShapedRunCache().shapeMany(batches.front());
+
+    for (auto _ : state) {
+        ShapedRunCache cache;
+        for (const std::vector<ShapeRequest> &batch : batches) {
+            if (together) {
+                benchmark::DoNotOptimize(cache.shapeMany(batch));
+            } else {
+                for (const ShapeRequest &request : batch)
+                    benchmark::DoNotOptimize(cache.shape(request.text, request.pieces));
+            }
+        }
+        state.counters["misses"] = double(cache.misses());
+    }
+    state.counters["threads"] = together ? QThread::idealThreadCount() : 1;
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * distinctWordCount);
+}
+
+void BM_DistinctWordsOneByOne(benchmark::State &state)
+{
+    shapeDistinctWords(state, false);
+}
+BENCHMARK(BM_DistinctWordsOneByOne)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+void BM_DistinctWordsThroughShapeMany(benchmark::State &state)
+{
+    shapeDistinctWords(state, true);
+}
+BENCHMARK(BM_DistinctWordsThroughShapeMany)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 } // namespace
 } // namespace quilvane

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 namespace quilvane {
 
@@ -51,8 +52,6 @@ std::vector<std::pair<int, int>> overlongClusterRests(const QString &text, int m
 
 namespace {
 
-constexpr int maxCompactUnits = 256;
-
 // A value in the 1/64 pixel units Qt lays text out in; nullopt when it is not one.
 std::optional<qint32> fixedUnits(double value)
 {
@@ -77,6 +76,148 @@ QRawFont sharedRawFont(const QRawFont &font)
         fonts.clear();
     fonts.push_back(font);
     return font;
+}
+
+// `runs` in the order of their first glyphs along the line. QTextLine::glyphRuns() gives them in
+// an order that depends on where the font engines lie in memory, which differs from thread to
+// thread (and from process to process); runs shaped anywhere must keep and draw their glyphs
+// alike.
+QList<QGlyphRun> inPositionOrder(QList<QGlyphRun> runs)
+{
+    if (runs.size() < 2)
+        return runs;
+    const auto key = [](const QGlyphRun &run) {
+        const QList<QPointF> positions = run.positions();
+        const QPointF first = positions.isEmpty() ? QPointF() : positions.front();
+        const QRawFont font = run.rawFont();
+        return std::make_tuple(positions.isEmpty(), first.x(), first.y(), font.familyName(),
+                               font.styleName(), font.pixelSize(),
+                               run.glyphIndexes().value(0));
+    };
+    std::stable_sort(runs.begin(), runs.end(),
+                     [&](const QGlyphRun &a, const QGlyphRun &b) { return key(a) < key(b); });
+    return runs;
+}
+
+// What identifies a font that draws glyphs, made on one thread to find the same font on another:
+// the face (its names and its 'head' table, which holds the checksum of the whole file), the
+// size, the style, the hinting, metrics that a different stretch would change, and the bounds of
+// one of the glyphs it draws, which synthetic bold and oblique change. (The weight a font reports
+// is not always the one it was made with: a fallback font reports the weight asked for.)
+struct FontDescription {
+    QString family;
+    QString styleName;
+    double pixelSize = 0.0;
+    int style = 0;
+    int hintingPreference = 0;
+    QByteArray head;
+    double ascent = 0.0;
+    double descent = 0.0;
+    double averageCharWidth = 0.0;
+    double maxCharWidth = 0.0;
+    quint32 sampleGlyph = 0;
+    QRectF sampleBounds;
+
+    friend bool operator==(const FontDescription &, const FontDescription &) = default;
+};
+
+// The bounds of `glyph` (one the font has), or an empty rectangle for a colour bitmap font
+// (found by its small 'CBLC' table), which has no outlines to measure nor synthetic bold.
+QRectF sampleBounds(const QRawFont &font, quint32 glyph)
+{
+    return font.fontTable("CBLC").isEmpty() ? font.boundingRect(glyph) : QRectF();
+}
+
+// The description of `font` without its sample glyph.
+FontDescription describeFace(const QRawFont &font)
+{
+    return {font.familyName(),
+            font.styleName(),
+            font.pixelSize(),
+            int(font.style()),
+            int(font.hintingPreference()),
+            font.fontTable("head"),
+            font.ascent(),
+            font.descent(),
+            font.averageCharWidth(),
+            font.maxCharWidth(),
+            0,
+            QRectF()};
+}
+
+FontDescription describe(const QRawFont &font, quint32 sampleGlyph)
+{
+    FontDescription description = describeFace(font);
+    description.sampleGlyph = sampleGlyph;
+    description.sampleBounds = sampleBounds(font, sampleGlyph);
+    return description;
+}
+
+// The description of `font`, kept for this thread: describing takes font tables and the outline
+// of a glyph, too much to do again for every run. Forgotten when many fonts have come and gone.
+const FontDescription &describedFont(const QRawFont &font, quint32 sampleGlyph)
+{
+    constexpr std::size_t maxDescribed = 64;
+    thread_local std::vector<std::pair<QRawFont, FontDescription>> described;
+    for (const auto &[known, description] : described) {
+        if (known == font)
+            return description;
+    }
+    if (described.size() >= maxDescribed)
+        described.clear();
+    described.emplace_back(font, describe(font, sampleGlyph));
+    return described.back().second;
+}
+
+// Whether `font` is the described font. The sample glyph is measured last, once the face is
+// known to be the same: another font need not have a glyph of that index.
+bool isDescribed(const QRawFont &font, const FontDescription &description)
+{
+    if (!font.isValid())
+        return false;
+    FontDescription face = describeFace(font);
+    face.sampleGlyph = description.sampleGlyph;
+    face.sampleBounds = description.sampleBounds;
+    return face == description
+           && sampleBounds(font, description.sampleGlyph) == description.sampleBounds;
+}
+
+// The font of this thread that is the described one, or a null font when none is proven to be.
+// The candidates are the fonts a layout of the pieces draws with: a piece's own font, and a
+// fallback font, which QFontEngineMulti loads as the piece's font with the fallback's family and
+// no merging. Each is checked against the description, so a wrong guess costs a shaping on this
+// thread, never a wrong glyph. Matches are kept for this thread and forgotten when many have
+// come and gone.
+QRawFont matchingRawFont(const FontDescription &description,
+                         const std::vector<ShapingPiece> &pieces)
+{
+    constexpr std::size_t maxMatches = 64;
+    thread_local std::vector<std::pair<FontDescription, QRawFont>> matches;
+    for (const auto &[known, font] : matches) {
+        if (known == description)
+            return font;
+    }
+    for (const ShapingPiece &piece : pieces) {
+        QFont fallback = piece.style->font;
+        fallback.setFamilies({description.family});
+        fallback.setStyleStrategy(
+            QFont::StyleStrategy(fallback.styleStrategy() | QFont::NoFontMerging));
+        // The fallback request also carries the style name of the font it falls back from, which
+        // can pick a face of another weight (a regular face made bold) than the weight alone.
+        QFont namedFallback = fallback;
+        namedFallback.setStyleName(description.styleName);
+        for (const QFont &font : {piece.style->font, fallback, namedFallback}) {
+            const QRawFont candidate = QRawFont::fromFont(font);
+            if (isDescribed(candidate, description)) {
+                const QRawFont shared = sharedRawFont(candidate);
+                if (matches.size() >= maxMatches)
+                    matches.clear();
+                matches.emplace_back(description, shared);
+                return shared;
+            }
+        }
+    }
+    return {};
 }
 
 // Caret positions as QTextLine gives them, in the 1/64 pixel units it computes them in; empty
@@ -172,7 +313,7 @@ bool ShapedRun::keepGlyphs(Segment &segment)
     OneOrMore<Segment::GlyphSpan> spans;
     std::vector<qint32> indexes;
     std::vector<qint32> positions;
-    for (const QGlyphRun &glyphs : segment.layout->glyphRuns()) {
+    for (const QGlyphRun &glyphs : inPositionOrder(segment.layout->glyphRuns())) {
         const QList<quint32> glyphIndexes = glyphs.glyphIndexes();
         const QList<QPointF> glyphPositions = glyphs.positions();
         if (glyphPositions.size() != glyphIndexes.size())
@@ -206,9 +347,89 @@ struct ShapedRun::Shaped {
     double length = 0.0;
 };
 
+// A run shaped on a worker thread (see ShapedRun::draft): shaped as make() shapes it, with every
+// font object of the worker taken out. Its glyph spans name their fonts by index into `fonts`,
+// one index per span in the order of the segments and their spans.
+struct ShapedRunDraft {
+    explicit ShapedRunDraft(ShapedRun::Shaped &&shapedRun) : shaped(std::move(shapedRun)) {}
+
+    ShapedRun::Shaped shaped; // no segments once used up
+    std::vector<int> spanFonts;
+    std::vector<FontDescription> fonts;
+    std::vector<QRawFont> rawFonts; // the worker's fonts of `fonts`, while drafting only
+
+    // The index of `font` in `fonts`, described with `sampleGlyph` (one it draws) when new.
+    int fontIndex(const QRawFont &font, quint32 sampleGlyph)
+    {
+        const auto known = std::find(rawFonts.begin(), rawFonts.end(), font);
+        if (known != rawFonts.end())
+            return static_cast<int>(known - rawFonts.begin());
+        rawFonts.push_back(font);
+        fonts.push_back(describedFont(font, sampleGlyph));
+        return static_cast<int>(fonts.size()) - 1;
+    }
+};
+
 ShapedRunPointer ShapedRun::make(const QString &text, const std::vector<ShapingPiece> &pieces)
 {
-    Shaped shaped = shapeParts(text, pieces);
+    return allocate(shapeParts(text, pieces));
+}
+
+std::shared_ptr<ShapedRunDraft> ShapedRun::draft(const QString &text,
+                                                 const std::vector<ShapingPiece> &pieces)
+{
+    auto draft = std::make_shared<ShapedRunDraft>(shapeParts(text, pieces));
+    General &general = draft->shaped.general;
+    // A part that kept its layout makes the draft of no use. Everything that holds this thread's
+    // font engines goes here, on this thread: the pieces' fonts (finish() gives the run those of
+    // its own thread), the face's fonts, and the raw fonts of the glyphs.
+    for (const Segment &segment : general.segments) {
+        if (segment.layout)
+            return nullptr;
+    }
+    for (Segment &segment : general.segments) {
+        for (Segment::GlyphSpan &span : segment.spans) {
+            const quint32 sample = span.count > 0 ? segment.glyphIndex(span.first) : 0;
+            draft->spanFonts.push_back(draft->fontIndex(span.font, sample));
+            span.font = QRawFont();
+        }
+    }
+    general.fonts = {};
+    draft->shaped.face.font = QFont();
+    draft->shaped.face.drawnFont = QRawFont();
+    draft->rawFonts.clear();
+    return draft;
+}
+
+ShapedRunPointer ShapedRun::finish(ShapedRunDraft &draft, const std::vector<ShapingPiece> &pieces)
+{
+    if (draft.shaped.general.segments.empty())
+        return {};
+    std::vector<QRawFont> fonts;
+    fonts.reserve(draft.fonts.size());
+    for (const FontDescription &description : draft.fonts) {
+        QRawFont font = matchingRawFont(description, pieces);
+        if (!font.isValid())
+            return {};
+        fonts.push_back(std::move(font));
+    }
+    Shaped shaped = std::move(draft.shaped);
+    draft.shaped.general.segments = {};
+    General &general = shaped.general;
+    // What shapeParts() takes from the pieces and the glyphs' fonts, with this thread's fonts.
+    for (const ShapingPiece &piece : pieces)
+        general.fonts.push_back({piece.length, piece.style->font});
+    std::size_t span = 0;
+    for (Segment &segment : general.segments) {
+        for (Segment::GlyphSpan &glyphs : segment.spans)
+            glyphs.font = fonts[std::size_t(draft.spanFonts[span++])];
+    }
+    setFaceFonts(shaped);
+    return allocate(std::move(shaped));
+}
+
+ShapedRunPointer ShapedRun::allocate(Shaped &&shaped)
+{
     const std::optional<CompactForm> compact = compactFormOf(shaped.general);
     void *memory = ::operator new(sizeof(ShapedRun) + (compact ? compact->bytes() : 0));
     try {
@@ -295,20 +516,8 @@ ShapedRun::Shaped ShapedRun::shapeParts(const QString &text, const std::vector<S
             segment.layout.reset();
     }
 
+    setFaceFonts(shaped);
     Face &face = shaped.face;
-    // The font the first part is shaped with: that of the first piece with any text.
-    face.font = general.fonts.front().font;
-    for (const FontPiece &piece : general.fonts) {
-        if (piece.length > 0) {
-            face.font = piece.font;
-            break;
-        }
-    }
-    const Segment &first = general.segments.front();
-    if (general.segments.size() == 1 && first.data && first.spans.size() == 1) {
-        face.drawnFont = first.spans.front().font;
-        face.flags = first.spans.front().flags;
-    }
     const double naturalHeight = naturalAscent + naturalDescent;
     face.unscaledAscent = naturalAscent;
     double lineHeight = 0.0;
@@ -326,6 +535,25 @@ ShapedRun::Shaped ShapedRun::shapeParts(const QString &text, const std::vector<S
         face.thickness = naturalHeight;
     }
     return shaped;
+}
+
+void ShapedRun::setFaceFonts(Shaped &shaped)
+{
+    const General &general = shaped.general;
+    Face &face = shaped.face;
+    // The font the first part is shaped with: that of the first piece with any text.
+    face.font = general.fonts.front().font;
+    for (const FontPiece &piece : general.fonts) {
+        if (piece.length > 0) {
+            face.font = piece.font;
+            break;
+        }
+    }
+    const Segment &first = general.segments.front();
+    if (general.segments.size() == 1 && first.data && first.spans.size() == 1) {
+        face.drawnFont = first.spans.front().font;
+        face.flags = first.spans.front().flags;
+    }
 }
 
 std::optional<ShapedRun::CompactForm> ShapedRun::compactFormOf(const General &general)

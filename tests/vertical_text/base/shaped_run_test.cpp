@@ -2,6 +2,7 @@
 
 #include "ink.h"
 #include "paragraph_test_support.h"
+#include "shaped_run_compare.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,10 @@
 #include <QTextLine>
 #include <QTextOption>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 
 namespace quilvane::testing {
 namespace {
@@ -150,7 +153,12 @@ TEST_F(ShapedRunTest, AnswersAndPaintsAsTheLayoutItWasShapedIn)
         for (double x = -2.0; x < run->length() + 2.0; x += 0.25)
             EXPECT_EQ(run->offsetForX(x), line.xToCursor(x, QTextLine::CursorBetweenCharacters)) << x;
 
-        const QList<QGlyphRun> expected = layout.glyphRuns();
+        // In the order of their first glyphs: the layout's own order depends on where its font
+        // engines lie in memory.
+        QList<QGlyphRun> expected = layout.glyphRuns();
+        std::stable_sort(expected.begin(), expected.end(), [](const QGlyphRun &a, const QGlyphRun &b) {
+            return a.positions().value(0).x() < b.positions().value(0).x();
+        });
         const QList<QGlyphRun> actual = run->glyphRuns();
         ASSERT_EQ(actual.size(), expected.size());
         for (qsizetype i = 0; i < actual.size(); ++i) {
@@ -211,6 +219,36 @@ TEST_F(ShapedRunTest, AnswersAndPaintsAsTheLayoutItWasShapedIn)
                 EXPECT_FALSE(inkRect(drawn).isNull());
             EXPECT_EQ(drawn, reference) << "pieces: " << paint.size();
         }
+    }
+}
+
+// Drafts made on another thread with that thread's fonts become, here, the runs shaped here: every
+// font of their glyphs is matched to one of this thread. A run with a part too long to keep
+// without its layout makes no draft.
+TEST_F(ShapedRunTest, ADraftShapedOnAnotherThreadFinishesAsTheRunShapedHere)
+{
+    const std::vector<VarietyRun> runs = shapingVariety();
+    std::vector<std::shared_ptr<ShapedRunDraft>> drafts(runs.size());
+    std::thread worker([&] {
+        const std::vector<ShapingStyle> styles = varietyStyles();
+        for (std::size_t i = 0; i < runs.size(); ++i)
+            drafts[i] = ShapedRun::draft(runs[i].text, piecesOf(runs[i], styles));
+    });
+    worker.join();
+
+    const std::vector<ShapingStyle> styles = varietyStyles();
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(runs[i].text.left(20).toStdString());
+        const std::vector<ShapingPiece> pieces = piecesOf(runs[i], styles);
+        const ShapedRunPointer expected = ShapedRun::make(runs[i].text, pieces);
+        const bool onePartTooLong = runs[i].text.size() > ShapedRun::maxCompactUnits
+                                    && expected->undrawnUnits() == 0;
+        ASSERT_EQ(drafts[i] == nullptr, onePartTooLong);
+        if (onePartTooLong)
+            continue;
+        const ShapedRunPointer run = ShapedRun::finish(*drafts[i], pieces);
+        ASSERT_TRUE(run);
+        expectSameRun(*run, *expected);
     }
 }
 
