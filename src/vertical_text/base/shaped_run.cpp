@@ -183,11 +183,12 @@ bool isDescribed(const QRawFont &font, const FontDescription &description)
 }
 
 // The font of this thread that is the described one, or a null font when none is proven to be.
-// The candidates are the fonts a layout of the pieces draws with: a piece's own font, and a
-// fallback font, which QFontEngineMulti loads as the piece's font with the fallback's family and
-// no merging. Each is checked against the description, so a wrong guess costs a shaping on this
-// thread, never a wrong glyph. Matches are kept for this thread and forgotten when many have
-// come and gone.
+// Only a piece's own font (the first of its families) is a candidate. Which fallback font draws a
+// character that font lacks depends on what the thread shaped before (Qt's font engines are kept
+// per thread), so a run drawn in part by a fallback is shaped again on this thread, as it would
+// have been without workers. The candidate is checked against the description, so a wrong guess
+// costs a shaping on this thread, never a wrong glyph. Matches are kept for this thread and
+// forgotten when many have come and gone.
 QRawFont matchingRawFont(const FontDescription &description,
                          const std::vector<ShapingPiece> &pieces)
 {
@@ -198,23 +199,13 @@ QRawFont matchingRawFont(const FontDescription &description,
             return font;
     }
     for (const ShapingPiece &piece : pieces) {
-        QFont fallback = piece.style->font;
-        fallback.setFamilies({description.family});
-        fallback.setStyleStrategy(
-            QFont::StyleStrategy(fallback.styleStrategy() | QFont::NoFontMerging));
-        // The fallback request also carries the style name of the font it falls back from, which
-        // can pick a face of another weight (a regular face made bold) than the weight alone.
-        QFont namedFallback = fallback;
-        namedFallback.setStyleName(description.styleName);
-        for (const QFont &font : {piece.style->font, fallback, namedFallback}) {
-            const QRawFont candidate = QRawFont::fromFont(font);
-            if (isDescribed(candidate, description)) {
-                const QRawFont shared = sharedRawFont(candidate);
-                if (matches.size() >= maxMatches)
-                    matches.clear();
-                matches.emplace_back(description, shared);
-                return shared;
-            }
+        const QRawFont candidate = QRawFont::fromFont(piece.style->font);
+        if (isDescribed(candidate, description)) {
+            const QRawFont shared = sharedRawFont(candidate);
+            if (matches.size() >= maxMatches)
+                matches.clear();
+            matches.emplace_back(description, shared);
+            return shared;
         }
     }
     return {};

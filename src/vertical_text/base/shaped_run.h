@@ -86,9 +86,10 @@ public:
                                                  const std::vector<ShapingPiece> &pieces);
     // The run of `draft`, on the thread that uses it: `pieces` are those the draft was shaped
     // from, with this thread's fonts (equal to the draft's in every property), and each described
-    // font is matched to a font of this thread proven to be the same face at the same size. The
-    // run is then kept as make() keeps it. Null when a font cannot be matched: shape the run on
-    // this thread then. Uses up the draft.
+    // font is matched to a piece's own font of this thread, proven to be the same face at the
+    // same size. The run is then kept as make() keeps it. Null when a font cannot be matched, as
+    // when a fallback font draws some of its glyphs: shape the run on this thread then. Uses up
+    // the draft.
     static ShapedRunPointer finish(ShapedRunDraft &draft, const std::vector<ShapingPiece> &pieces);
     ~ShapedRun();
     ShapedRun(const ShapedRun &) = delete;

@@ -223,8 +223,9 @@ TEST_F(ShapedRunTest, AnswersAndPaintsAsTheLayoutItWasShapedIn)
 }
 
 // Drafts made on another thread with that thread's fonts become, here, the runs shaped here: every
-// font of their glyphs is matched to one of this thread. A run with a part too long to keep
-// without its layout makes no draft.
+// font of their glyphs is matched to a piece's own font of this thread. A run with a part too long
+// to keep without its layout makes no draft, and one drawn in part by a fallback font is not
+// finished: which fallback a thread picks depends on what it shaped before.
 TEST_F(ShapedRunTest, ADraftShapedOnAnotherThreadFinishesAsTheRunShapedHere)
 {
     const std::vector<VarietyRun> runs = shapingVariety();
@@ -237,6 +238,7 @@ TEST_F(ShapedRunTest, ADraftShapedOnAnotherThreadFinishesAsTheRunShapedHere)
     worker.join();
 
     const std::vector<ShapingStyle> styles = varietyStyles();
+    std::size_t finished = 0;
     for (std::size_t i = 0; i < runs.size(); ++i) {
         SCOPED_TRACE(runs[i].text.left(20).toStdString());
         const std::vector<ShapingPiece> pieces = piecesOf(runs[i], styles);
@@ -246,10 +248,25 @@ TEST_F(ShapedRunTest, ADraftShapedOnAnotherThreadFinishesAsTheRunShapedHere)
         ASSERT_EQ(drafts[i] == nullptr, onePartTooLong);
         if (onePartTooLong)
             continue;
+        bool drawnByOwnFonts = true;
+        for (const QGlyphRun &glyphs : expected->glyphRuns()) {
+            drawnByOwnFonts = drawnByOwnFonts
+                              && std::any_of(pieces.begin(), pieces.end(), [&](const ShapingPiece &piece) {
+                                     const QRawFont own = QRawFont::fromFont(piece.style->font);
+                                     const QRawFont drawn = glyphs.rawFont();
+                                     return own.familyName() == drawn.familyName()
+                                            && own.styleName() == drawn.styleName()
+                                            && own.pixelSize() == drawn.pixelSize();
+                                 });
+        }
         const ShapedRunPointer run = ShapedRun::finish(*drafts[i], pieces);
-        ASSERT_TRUE(run);
-        expectSameRun(*run, *expected);
+        ASSERT_EQ(bool(run), drawnByOwnFonts);
+        finished += drawnByOwnFonts ? 1 : 0;
+        if (run)
+            expectSameRun(*run, *expected);
     }
+    EXPECT_GT(finished, runs.size() / 2);
+    EXPECT_LT(finished, runs.size());
 }
 
 // A search match that ends inside a joined word: the letters after it keep the text's colour,
