@@ -199,9 +199,15 @@ void BM_KeystrokeInTheEditorView(benchmark::State &state)
     // The whole text laid out first, so that only the keystroke's own work is timed.
     while (field->state().isBackgroundLayoutActive())
         QCoreApplication::processEvents();
+    // Types new words: letters, and a space after every seventh, as the editable text's own
+    // keystroke benchmark does.
+    int typed = 0;
+    Random letters(7);
     const auto keystroke = [&] {
+        const bool space = ++typed % 8 == 0;
         QInputMethodEvent event;
-        event.setCommitString(QStringLiteral("\u1820"));
+        event.setCommitString(space ? QStringLiteral(" ")
+                                    : QString(QChar(char16_t(0x1820 + letters.between(0, 0x22)))));
         QCoreApplication::sendEvent(field, &event);
         // Posted events only, among them the repaint of the editor's window: the background
         // layout's timer would run a slice of its own, which comes after the frame.
