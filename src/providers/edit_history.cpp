@@ -1,7 +1,8 @@
 #include "providers/edit_history.h"
 
+#include "vertical_text/base/common_affixes.h"
+
 #include <algorithm>
-#include <cstring>
 
 namespace quilvane {
 
@@ -9,25 +10,9 @@ EditHistory::EditHistory(std::size_t maxUndoSteps) : m_maxUndoSteps(maxUndoSteps
 
 EditHistory::Step EditHistory::between(const QString &before, const QString &after)
 {
-    // Compared a block at a time: a keystroke in a long document compares it all.
-    constexpr qsizetype block = 64;
-    const qsizetype shorter = std::min(before.size(), after.size());
-    const QChar *b = before.constData();
-    const QChar *a = after.constData();
-    qsizetype prefix = 0;
-    while (prefix + block <= shorter
-           && std::memcmp(b + prefix, a + prefix, block * sizeof(QChar)) == 0)
-        prefix += block;
-    while (prefix < shorter && b[prefix] == a[prefix])
-        ++prefix;
-    const QChar *bEnd = b + before.size();
-    const QChar *aEnd = a + after.size();
-    qsizetype suffix = 0;
-    while (suffix + block <= shorter - prefix
-           && std::memcmp(bEnd - suffix - block, aEnd - suffix - block, block * sizeof(QChar)) == 0)
-        suffix += block;
-    while (suffix < shorter - prefix && bEnd[-1 - suffix] == aEnd[-1 - suffix])
-        ++suffix;
+    const qsizetype prefix = commonPrefixLength(before, after);
+    const qsizetype suffix =
+        commonSuffixLength(QStringView(before).sliced(prefix), QStringView(after).sliced(prefix));
     return {prefix, after.size() - prefix - suffix,
             before.mid(prefix, before.size() - prefix - suffix)};
 }

@@ -1,10 +1,11 @@
 #include "vertical_text/base/mongol_paragraph_builder.h"
 
+#include "vertical_text/base/common_affixes.h"
+
 #include "vertical_text/base/line_breaker.h"
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 
 namespace quilvane {
 
@@ -13,36 +14,6 @@ namespace quilvane {
 // segmented and shaped afresh. Without a suffix (`lazyRest`), everything after the prefix is left
 // for the paragraph to shape as it is asked for.
 namespace {
-
-constexpr int comparedBlock = 64; // code units compared at a time before the one that differs
-
-// How many of their first `length` code units `a` and `b` share, compared a block at a time.
-int commonPrefixLength(const char16_t *a, const char16_t *b, int length)
-{
-    int prefix = 0;
-    while (prefix + comparedBlock <= length
-           && std::memcmp(a + prefix, b + prefix, comparedBlock * sizeof(char16_t)) == 0)
-        prefix += comparedBlock;
-    while (prefix < length && a[prefix] == b[prefix])
-        ++prefix;
-    return prefix;
-}
-
-// How many code units `a` and `b` share at their ends, compared a block at a time.
-int commonSuffixLength(const char16_t *a, int aLength, const char16_t *b, int bLength)
-{
-    constexpr int block = comparedBlock;
-    const int common = std::min(aLength, bLength);
-    int suffix = 0;
-    while (suffix + block <= common
-           && std::memcmp(a + aLength - suffix - block, b + bLength - suffix - block,
-                          block * sizeof(char16_t))
-                  == 0)
-        suffix += block;
-    while (suffix < common && a[aLength - 1 - suffix] == b[bLength - 1 - suffix])
-        ++suffix;
-    return suffix;
-}
 
 } // namespace
 
@@ -156,15 +127,13 @@ MongolParagraphBuilder::ReusePlan MongolParagraphBuilder::planReuse() const
             continue;
         const QString &oldText = record->text;
         const int oldLength = static_cast<int>(oldText.size());
-        const int common = std::min(oldLength, newLength);
-        const char16_t *oldData = reinterpret_cast<const char16_t *>(oldText.constData());
-        const char16_t *newData = reinterpret_cast<const char16_t *>(m_plainText.constData());
-        const int prefix = commonPrefixLength(oldData, newData, common);
+        const int prefix = static_cast<int>(commonPrefixLength(oldText, m_plainText));
         // Of a build that was still being shaped, only its runs at the start can be taken over.
         const bool partial = !record->complete();
         const int suffix = partial ? 0
-                                   : commonSuffixLength(oldData + prefix, oldLength - prefix,
-                                                        newData + prefix, newLength - prefix);
+                                   : static_cast<int>(commonSuffixLength(
+                                       QStringView(oldText).sliced(prefix),
+                                       QStringView(m_plainText).sliced(prefix)));
         const int prefixLimit =
             std::min({prefix, piecePrefixLimit(*record), record->coveredEnd});
         const int suffixLimit = partial ? 0 : std::min(suffix, pieceSuffixLimit(*record));
