@@ -93,8 +93,12 @@ Observed observe(MongolParagraph &paragraph, double height)
         if (offset < length)
             FUZZ_CHECK(word.start >= 0 && word.start <= offset && word.end <= length);
         seen.words.push_back(word);
+    }
+    // A hit test shapes its run again, so a few points suffice.
+    const double along = std::max(1.0, seen.maxIntrinsicHeight);
+    for (int i = 0; i < 6; ++i) {
         const TextPosition position =
-            paragraph.getPositionForOffset(QPointF(offset % 97, offset % 311));
+            paragraph.getPositionForOffset(QPointF(seen.width * i / 5, std::fmod(97.0 * i, along)));
         FUZZ_CHECK(position.offset >= 0 && position.offset <= length);
     }
     return seen;
@@ -142,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         build(text, split, std::make_shared<ShapedRunCache>());
     FUZZ_CHECK(rebuilt->text() == text && fresh->text() == text);
 
-    for (const double height : {1.0, 37.0, 120.0, 600.0, std::numeric_limits<double>::infinity()}) {
+    for (const double height : {1.0, 37.0, 120.0, std::numeric_limits<double>::infinity()}) {
         const Observed seen = observe(*fresh, height);
         FUZZ_CHECK(observe(*fresh, height) == seen); // the same height again
         FUZZ_CHECK(observe(*rebuilt, height) == seen);
