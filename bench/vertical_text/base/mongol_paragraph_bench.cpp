@@ -2,6 +2,7 @@
 // slices of background layout, rebuild after one keystroke, layout at a new height, and painting
 // one window. Percentages compare with the cold build.
 #include "support/deterministic_random.h"
+#include "support/peak_memory.h"
 #include "support/synthetic_text.h"
 #include "vertical_text/base/mongol_paragraph.h"
 #include "vertical_text/base/mongol_paragraph_builder.h"
@@ -32,6 +33,7 @@ constexpr double fontSize = 22.0;
 constexpr int megabyte = 1 << 20;
 
 using bench::Random;
+using bench::peakResidentMiB;
 using bench::syntheticText;
 
 const QString &megabyteText()
@@ -69,18 +71,6 @@ std::unique_ptr<MongolParagraph> buildAndLayout(const QString &text,
     if (extent == Extent::whole)
         paragraph->completeLayout();
     return paragraph;
-}
-
-double peakResidentMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0.0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0.0;
 }
 
 // Bytes the heap hands out at the moment (0 where the C library cannot tell).

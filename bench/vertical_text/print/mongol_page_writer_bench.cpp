@@ -1,6 +1,7 @@
 // Printing the 1 MB benchmark text to PDF pages (A4, 20 mm margins, 24 px type) into a file, as
 // the editor's export does: time, pages, the PDF's size and the process's peak memory. Run it
 // alone (--benchmark_filter=PrintPdf) for a peak that belongs to it.
+#include "support/peak_memory.h"
 #include "support/synthetic_text.h"
 #include "vertical_text/base/bundled_font.h"
 #include "vertical_text/base/text_style.h"
@@ -8,7 +9,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QFile>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -18,18 +18,7 @@ namespace quilvane {
 namespace {
 
 constexpr int megabyte = 1 << 20;
-
-double peakResidentMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0.0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0.0;
-}
+using bench::peakResidentMiB;
 
 void PrintPdf(benchmark::State &state)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vertical_text/base/ink.h"
+
 #include <QDir>
 #include <QImage>
 #include <QProcess>
@@ -52,16 +54,10 @@ inline bool isDark(const QImage &image, int x, int y)
     return qGray(image.pixel(x, y)) < 160;
 }
 
-// The bounding box of the dark pixels inside `area`; null without any.
+// The bounding box of the dark pixels inside `area` (the whole page when null); null without any.
 inline QRect darkRect(const QImage &image, QRect area)
 {
-    area &= image.rect();
-    QRect bounds;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (isDark(image, x, y))
-                bounds |= QRect(x, y, 1, 1);
-    return bounds;
+    return inkRect(image, area, isDark);
 }
 
 } // namespace quilvane::testing
