@@ -202,6 +202,26 @@ TEST_F(MongolPageWriterTest, PagesHoldTheScreensColumnsWholeAndUncut)
     EXPECT_EQ(next, columns.size()) << "columns left over after the last page";
 }
 
+// Qt's PDF engine maps each glyph back to a character through the font's character map only. A
+// glyph that one character gives directly comes back (Latin, digits, CJK, Mongolian punctuation
+// and isolated letters); the initial, medial and final forms that shaping chose have no entry and
+// are dropped, so Mongolian words do not come back.
+TEST_F(MongolPageWriterTest, TextExtractionGivesBackCharactersWithTheirOwnGlyphs)
+{
+    const QString text = QStringLiteral("ᠠ ᠡ ᠮᠣᠩᠭᠣᠯ᠃
+ABC abc 123
+中国");
+    const PdfRun run = writePdf(m_dir, QStringLiteral("text"), text, QPageSize::A5);
+    ASSERT_EQ(run.result.outcome, PrintOutcome::done);
+    const QString extracted = testing::pdfText(run.path);
+    for (const QString &kept : {QStringLiteral("ABC abc 123"), QStringLiteral("ᠠ"),
+                                QStringLiteral("ᠡ"), QStringLiteral("᠃"), QStringLiteral("中国")})
+        EXPECT_TRUE(extracted.contains(kept)) << kept.toStdString() << " in "
+                                              << extracted.toStdString();
+    EXPECT_FALSE(extracted.contains(QStringLiteral("ᠮᠣᠩᠭᠣᠯ")))
+        << "Mongolian words now come back from the PDF: say so where printing is described";
+}
+
 TEST_F(MongolPageWriterTest, AnEmptyTextPrintsOneBlankNumberedPage)
 {
     const PdfRun run = writePdf(m_dir, QStringLiteral("empty"), QString(), QPageSize::A5);
