@@ -11,6 +11,7 @@
 #include "views/picture_export_dialog.h"
 #include "views/vertical_editor.h"
 
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QImage>
 #include <QLocale>
@@ -21,6 +22,7 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QSaveFile>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <climits>
@@ -66,10 +68,11 @@ QPageSize localPaperSize()
 // Draws the pages with a progress dialog that appears when the run takes a while and whose
 // button cancels it.
 PrintOutcome printPages(const CommandContext &context, QPainter &painter,
-                        QPagedPaintDevice &device, const QString &label, QWidget *parent)
+                        QPagedPaintDevice &device, const QString &label, QWidget *parent,
+                        const PageSetup &setup = {})
 {
     const QString text = context.editor->text();
-    const MongolPageWriter writer(text, printStyle(context));
+    const MongolPageWriter writer(text, printStyle(context), setup);
     QProgressDialog progress(label, QStringLiteral("取消"), 0,
                              int(std::min<qsizetype>(text.size(), INT_MAX)), parent);
     progress.setObjectName(QStringLiteral("printProgress"));
@@ -84,7 +87,7 @@ PrintOutcome printPages(const CommandContext &context, QPainter &painter,
 }
 
 void printOnto(const CommandContext &context, QPrinter &printer, QWidget *parent,
-               const ErrorReport &reportError)
+               const ErrorReport &reportError, const PageSetup &setup = {})
 {
     QPainter painter;
     if (!painter.begin(&printer)) {
@@ -92,7 +95,7 @@ void printOnto(const CommandContext &context, QPrinter &printer, QWidget *parent
         return;
     }
     const PrintOutcome outcome = printPages(context, painter, printer, QStringLiteral("正在打印…"),
-                                            parent);
+                                            parent, setup);
     if (outcome == PrintOutcome::cancelled)
         printer.abort();
     painter.end();
@@ -106,8 +109,19 @@ void print(const CommandContext &context, QWidget *parent, const ErrorReport &re
     printer.setDocName(context.editor->document().fileName());
     QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("打印"));
-    if (dialog.exec() == QDialog::Accepted)
-        printOnto(context, printer, parent, reportError);
+    // Headers are off unless asked for on the dialog's own tab.
+    QWidget headerTab;
+    headerTab.setWindowTitle(QStringLiteral("页眉"));
+    auto *header = new QCheckBox(QStringLiteral("在页眉打印文件名"), &headerTab);
+    header->setObjectName(QStringLiteral("printHeader"));
+    (new QVBoxLayout(&headerTab))->addWidget(header);
+    dialog.setOptionTabs({&headerTab});
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    PageSetup setup;
+    if (header->isChecked())
+        setup.header = context.editor->document().fileName();
+    printOnto(context, printer, parent, reportError, setup);
 }
 
 void preview(const CommandContext &context, QWidget *parent, const ErrorReport &reportError)

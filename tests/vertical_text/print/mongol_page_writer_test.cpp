@@ -48,14 +48,15 @@ struct PdfRun {
 };
 
 PdfRun writePdf(const QTemporaryDir &dir, const QString &name, const QString &text,
-                QPageSize::PageSizeId page, const PrintProgress &progress = {})
+                QPageSize::PageSizeId page, const PrintProgress &progress = {},
+                const PageSetup &setup = {})
 {
     PdfRun run;
     run.path = dir.filePath(name + QStringLiteral(".pdf"));
     QPdfWriter pdf(run.path);
     pdf.setPageSize(QPageSize(page));
     pdf.setPageMargins(QMarginsF());
-    const MongolPageWriter writer(text, blackText());
+    const MongolPageWriter writer(text, blackText(), setup);
     run.content = writer.contentRect(MongolPageWriter::pageSize(pdf));
     QPainter painter(&pdf);
     run.result = writer.print(painter, pdf, progress);
@@ -208,28 +209,40 @@ TEST_F(MongolPageWriterTest, PagesHoldTheScreensColumnsWholeAndUncut)
 // are dropped, so Mongolian words do not come back.
 TEST_F(MongolPageWriterTest, TextExtractionGivesBackCharactersWithTheirOwnGlyphs)
 {
-    const QString text = QStringLiteral("ᠠ ᠡ ᠮᠣᠩᠭᠣᠯ᠃
-ABC abc 123
-中国");
+    const QString text = QStringLiteral("ᠠ ᠡ ᠮᠣᠩᠭᠣᠯ᠃\nABC abc 123\n中国");
     const PdfRun run = writePdf(m_dir, QStringLiteral("text"), text, QPageSize::A5);
     ASSERT_EQ(run.result.outcome, PrintOutcome::done);
     const QString extracted = testing::pdfText(run.path);
     for (const QString &kept : {QStringLiteral("ABC abc 123"), QStringLiteral("ᠠ"),
-                                QStringLiteral("ᠡ"), QStringLiteral("᠃"), QStringLiteral("中国")})
+                                QStringLiteral("ᠡ"), QStringLiteral("᠃"), QStringLiteral("中"),
+                                QStringLiteral("国")}) // upright, so each on a line of its own
         EXPECT_TRUE(extracted.contains(kept)) << kept.toStdString() << " in "
                                               << extracted.toStdString();
     EXPECT_FALSE(extracted.contains(QStringLiteral("ᠮᠣᠩᠭᠣᠯ")))
         << "Mongolian words now come back from the PDF: say so where printing is described";
 }
 
-TEST_F(MongolPageWriterTest, AnEmptyTextPrintsOneBlankNumberedPage)
+TEST_F(MongolPageWriterTest, AnEmptyTextPrintsOneBlankNumberedPageWithAHeaderWhenAsked)
 {
-    const PdfRun run = writePdf(m_dir, QStringLiteral("empty"), QString(), QPageSize::A5);
-    EXPECT_EQ(run.result.outcome, PrintOutcome::done);
-    EXPECT_EQ(run.result.pages, 1);
-    const std::vector<QImage> pages = pdfPageImages(run.path);
-    ASSERT_EQ(pages.size(), 1u);
-    EXPECT_TRUE(darkRect(pages[0], run.content.toAlignedRect()).isNull());
+    PageSetup withHeader;
+    withHeader.header = QStringLiteral("notes.txt");
+    for (const PageSetup &setup : {PageSetup{}, withHeader}) {
+        SCOPED_TRACE(setup.header ? "with a header" : "without a header");
+        const PdfRun run = writePdf(m_dir, setup.header ? QStringLiteral("header")
+                                                        : QStringLiteral("empty"),
+                                    QString(), QPageSize::A5, {}, setup);
+        EXPECT_EQ(run.result.outcome, PrintOutcome::done);
+        EXPECT_EQ(run.result.pages, 1);
+        const std::vector<QImage> pages = pdfPageImages(run.path);
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_TRUE(darkRect(pages[0], run.content.toAlignedRect()).isNull());
+        const QRect top = QRectF(0, 0, pages[0].width(), run.content.top()).toAlignedRect();
+        EXPECT_EQ(darkRect(pages[0], top).isNull(), !setup.header.has_value());
+        const QRect bottom = QRectF(0, run.content.bottom(), pages[0].width(),
+                                    pages[0].height() - run.content.bottom())
+                                 .toAlignedRect();
+        EXPECT_FALSE(darkRect(pages[0], bottom).isNull()) << "no page number";
+    }
 }
 
 TEST_F(MongolPageWriterTest, ProgressReachesTheEndAndCancelStopsTheRun)
