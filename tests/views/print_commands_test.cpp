@@ -15,6 +15,8 @@
 #include <QImage>
 #include <QMenu>
 #include <QProcess>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -125,6 +127,28 @@ TEST(PrintCommandsTest, CancelledOrFailedExportsLeaveNoFile)
     f.chooseFromFileMenu(QStringLiteral("export_pdf"));
     EXPECT_FALSE(QFileInfo::exists(missingFolder));
     EXPECT_TRUE(f.snackText().startsWith(QStringLiteral("导出 PDF 失败"))) << f.snackText().toStdString();
+}
+
+// The preview lays the pages out on the printer's paper through the same page writer.
+TEST(PrintCommandsTest, PrintPreviewShowsThePages)
+{
+    PrintFixture f;
+    QString longText;
+    for (int i = 0; i < 40; ++i)
+        longText += article + u'\n';
+    f.app->editor().controller().setText(longText);
+    int pages = -1;
+    QTimer::singleShot(0, [&pages] {
+        auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto *preview = dialog->findChild<QPrintPreviewWidget *>();
+        ASSERT_NE(preview, nullptr);
+        preview->updatePreview();
+        pages = preview->pageCount();
+        dialog->reject();
+    });
+    f.chooseFromFileMenu(QStringLiteral("print_preview"));
+    EXPECT_GT(pages, 1);
 }
 
 // The menu's picture is the one quilvane-render draws: the same MongolPicture at the same
