@@ -87,8 +87,12 @@ PrintOutcome printPages(const CommandContext &context, QPainter &painter,
 }
 
 void printOnto(const CommandContext &context, QPrinter &printer, QWidget *parent,
-               const ErrorReport &reportError, const PageSetup &setup = {})
+               const ErrorReport &reportError, PageSetup setup = {})
 {
+    if (printer.printRange() == QPrinter::PageRange) {
+        setup.fromPage = printer.fromPage();
+        setup.toPage = printer.toPage();
+    }
     QPainter painter;
     if (!painter.begin(&printer)) {
         reportError(QStringLiteral("打印失败"));

@@ -1,6 +1,7 @@
 // Printing the 1 MB benchmark text to PDF pages (A4, 20 mm margins, 24 px type) into a file, as
 // the editor's export does: time, pages, the PDF's size and the process's peak memory. Run it
-// alone (--benchmark_filter=PrintPdf) for a peak that belongs to it.
+// alone (--benchmark_filter=PrintPdf/1, then /4) for a peak that belongs to it: with pages laid out
+// and drawn one at a time, 4 MB should need little more memory than 1 MB beyond the text itself.
 #include "support/peak_memory.h"
 #include "support/synthetic_text.h"
 #include "vertical_text/base/bundled_font.h"
@@ -53,7 +54,7 @@ void PrintPdf(benchmark::State &state)
     state.counters["rss_before_MiB"] = baseMiB;
     state.SetBytesProcessed(state.iterations() * text.toUtf8().size());
 }
-BENCHMARK(PrintPdf)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PrintPdf)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 } // namespace quilvane

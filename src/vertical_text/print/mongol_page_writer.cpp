@@ -64,7 +64,8 @@ Columns columnsOf(MongolTextPainter &painter, double columnHeight, bool endsWith
 
 } // namespace
 
-// One print run: the page being filled and how much of its width the columns placed on it take.
+// One print run: the page being filled, how much of its width the columns placed on it take, and
+// how many pages were begun on the device (pages outside the range asked for are laid out only).
 class MongolPageWriter::Run {
 public:
     Run(const MongolPageWriter &writer, QPainter &painter, QPagedPaintDevice &device)
@@ -77,7 +78,12 @@ public:
 
     bool hasRoom() const { return m_content.width() > 0.0 && m_content.height() > 0.0; }
     double columnHeight() const { return m_content.height(); }
-    int pages() const { return m_pages; }
+    int pages() const { return m_printed; }
+    // Whether the page being filled comes after the last page asked for.
+    bool isPastRange() const
+    {
+        return m_writer.m_setup.toPage > 0 && m_page > m_writer.m_setup.toPage;
+    }
 
     // Places the columns of a stretch on pages, drawing them at once; false when a page could not
     // be begun.
@@ -98,10 +104,13 @@ public:
             if (end == first) {
                 if (!nextPage())
                     return false;
+                if (isPastRange())
+                    return true;
                 continue;
             }
             ensurePage();
-            drawColumns(text, columns.left[first], width);
+            if (isInRange(m_page))
+                drawColumns(text, columns.left[first], width);
             m_used += width;
             first = end;
         }
@@ -111,23 +120,32 @@ public:
     // Makes sure there is a page, blank if no text lands on it.
     void ensurePage()
     {
-        if (m_pages == 0)
-            beginPage();
+        if (m_page == 0)
+            nextPage();
     }
 
 private:
+    bool isInRange(int page) const
+    {
+        const PageSetup &setup = m_writer.m_setup;
+        return page >= setup.fromPage && (setup.toPage <= 0 || page <= setup.toPage);
+    }
+
     bool nextPage()
     {
-        if (m_pages > 0 && !m_device.newPage())
+        ++m_page;
+        m_used = 0.0;
+        if (!isInRange(m_page))
+            return true;
+        if (m_printed > 0 && !m_device.newPage())
             return false;
-        beginPage();
+        ++m_printed;
+        drawPageFrame();
         return true;
     }
 
-    void beginPage()
+    void drawPageFrame()
     {
-        ++m_pages;
-        m_used = 0.0;
         m_painter.save();
         usePaperCoordinates();
         const QSizeF page = pageSize(m_device);
@@ -161,7 +179,7 @@ private:
         if (m_writer.m_setup.pageNumbers) {
             m_painter.drawText(QRectF(m_content.left(), m_content.bottom(), m_content.width(),
                                       page.height() - m_content.bottom()),
-                               Qt::AlignCenter, QString::number(m_pages));
+                               Qt::AlignCenter, QString::number(m_page));
         }
     }
 
@@ -186,7 +204,8 @@ private:
     QPainter &m_painter;
     QPagedPaintDevice &m_device;
     QRectF m_content;
-    int m_pages = 0;
+    int m_page = 0;    // the page being filled, from 1; 0 before the first
+    int m_printed = 0; // pages begun on the device
     double m_used = 0.0; // width taken by columns on the current page
 };
 
@@ -226,6 +245,8 @@ PrintResult MongolPageWriter::print(QPainter &painter, QPagedPaintDevice &device
         cutWords += columns.cut;
         if (!run.place(text, columns))
             return {PrintOutcome::failed, run.pages(), cutWords};
+        if (run.isPastRange())
+            break;
         start = end;
         if (progress && !progress(start, total))
             return {PrintOutcome::cancelled, run.pages(), cutWords};

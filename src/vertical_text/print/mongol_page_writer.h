@@ -19,6 +19,10 @@ struct PageSetup {
     double marginMillimetres = 20.0; // on every side of the paper
     bool pageNumbers = true;         // "1", "2", ... centred in the bottom margin
     std::optional<QString> header;   // drawn centred in the top margin; none by default
+    // The pages to print, from 1, both included; 0 for from the first or to the last. The pages
+    // before are laid out but not drawn, and keep their numbers.
+    int fromPage = 0;
+    int toPage = 0;
 };
 
 // What a print run reports after each stretch of lines: code units of the text drawn, out of
@@ -29,7 +33,7 @@ enum class PrintOutcome { done, cancelled, failed };
 
 struct PrintResult {
     PrintOutcome outcome = PrintOutcome::failed;
-    int pages = 0; // pages begun, the one being drawn when cancelled included
+    int pages = 0; // pages begun on the device, the one being drawn when cancelled included
     int cutWords = 0; // columns longer than the page's column height, cut at the bottom margin
 };
 

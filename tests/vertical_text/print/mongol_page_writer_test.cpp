@@ -245,6 +245,27 @@ TEST_F(MongolPageWriterTest, AnEmptyTextPrintsOneBlankNumberedPageWithAHeaderWhe
     }
 }
 
+// A range of pages prints those pages as they are in the whole, with their own numbers.
+TEST_F(MongolPageWriterTest, APageRangePrintsThosePagesOfTheWhole)
+{
+    QString text;
+    for (int i = 0; i < 12; ++i)
+        text += articleText() + u'\n';
+    const PdfRun whole = writePdf(m_dir, QStringLiteral("all"), text, QPageSize::A5);
+    ASSERT_GE(whole.result.pages, 4);
+    PageSetup range;
+    range.fromPage = 2;
+    range.toPage = 3;
+    const PdfRun part = writePdf(m_dir, QStringLiteral("part"), text, QPageSize::A5, {}, range);
+    EXPECT_EQ(part.result.outcome, PrintOutcome::done);
+    EXPECT_EQ(part.result.pages, 2);
+    const std::vector<QImage> all = pdfPageImages(whole.path);
+    const std::vector<QImage> some = pdfPageImages(part.path);
+    ASSERT_EQ(some.size(), 2u);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(some[i], all[i + 1]) << "page " << i + 2;
+}
+
 TEST_F(MongolPageWriterTest, ProgressReachesTheEndAndCancelStopsTheRun)
 {
     QString text;
