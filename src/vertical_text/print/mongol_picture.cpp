@@ -60,6 +60,8 @@ bool MongolPicture::writeSvg(QIODevice &device, const QColor &background, const 
     generator.setSize(QSize(int(std::min<qint64>(m_width, std::numeric_limits<int>::max())),
                             m_height));
     generator.setViewBox(QRectF(0.0, 0.0, double(m_width), m_height));
+    // The size is written in millimetres; at 96 dpi a browser shows one pixel per pixel.
+    generator.setResolution(96);
     generator.setTitle(title);
     QPainter painter;
     if (!painter.begin(&generator))

@@ -6,7 +6,9 @@
 #include <QRegularExpression>
 #include <QImage>
 #include <QProcess>
+#include <QPainter>
 #include <QStandardPaths>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 
 #include <utility>
@@ -222,9 +224,25 @@ TEST_F(QuilvaneRenderTest, WritesSvgAndPdfByTheOutputsExtension)
         text += QString::fromUtf8("ᠮᠣᠩᠭᠣᠯ ᠪᠢᠴᠢᠭ\n");
     writeFile(path("in.txt"), text.toUtf8());
     ASSERT_EQ(runRender({path("in.txt"), path("out.SVG"), "--height", "300"}).exitCode, 0);
-    QFile svg(path("out.SVG"));
-    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(svg.readAll().contains("<svg"));
+    ASSERT_EQ(runRender({path("in.txt"), path("out.png"), "--height", "300"}).exitCode, 0);
+    // The SVG draws the PNG's picture: the same size and the same columns of ink.
+    const QImage png(path("out.png"));
+    QSvgRenderer svg(path("out.SVG"));
+    ASSERT_TRUE(svg.isValid());
+    EXPECT_EQ(svg.viewBoxF().size(), QSizeF(png.size()));
+    QImage drawn(png.size(), QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    {
+        QPainter painter(&drawn);
+        svg.render(&painter);
+    }
+    const auto pngColumns = inkColumns(png);
+    const auto svgColumns = inkColumns(drawn);
+    ASSERT_EQ(svgColumns.size(), pngColumns.size());
+    for (std::size_t i = 0; i < pngColumns.size(); ++i) {
+        EXPECT_NEAR(svgColumns[i].first, pngColumns[i].first, 1);
+        EXPECT_NEAR(svgColumns[i].second, pngColumns[i].second, 1);
+    }
 
     const auto pdfInfo = [](const QString &pdf) {
         QProcess process;

@@ -12,6 +12,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -212,12 +213,14 @@ TEST_F(MongolPageWriterTest, TextExtractionGivesBackCharactersWithTheirOwnGlyphs
     const QString text = QStringLiteral("ᠠ ᠡ ᠮᠣᠩᠭᠣᠯ᠃\nABC abc 123\n中国");
     const PdfRun run = writePdf(m_dir, QStringLiteral("text"), text, QPageSize::A5);
     ASSERT_EQ(run.result.outcome, PrintOutcome::done);
-    const QString extracted = testing::pdfText(run.path);
-    for (const QString &kept : {QStringLiteral("ABC abc 123"), QStringLiteral("ᠠ"),
+    // pdftotext guesses spaces from the gaps between glyphs; only the characters are compared.
+    const QString extracted =
+        testing::pdfText(run.path).remove(QRegularExpression(QStringLiteral("\\s")));
+    for (const QString &kept : {QStringLiteral("ABCabc123"), QStringLiteral("ᠠ"),
                                 QStringLiteral("ᠡ"), QStringLiteral("᠃"), QStringLiteral("中"),
-                                QStringLiteral("国")}) // upright, so each on a line of its own
-        EXPECT_TRUE(extracted.contains(kept)) << kept.toStdString() << " in "
-                                              << extracted.toStdString();
+                                QStringLiteral("国")})
+        EXPECT_TRUE(extracted.contains(kept))
+            << kept.toStdString() << " in " << extracted.toStdString();
     EXPECT_FALSE(extracted.contains(QStringLiteral("ᠮᠣᠩᠭᠣᠯ")))
         << "Mongolian words now come back from the PDF: say so where printing is described";
 }
