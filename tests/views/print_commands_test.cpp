@@ -7,6 +7,7 @@
 #include "views/picture_export_dialog.h"
 #include "views/snack_bar.h"
 #include "views/toolbar/desktop_menu_bar.h"
+#include "vertical_text/print/mongol_page_writer.h"
 #include "vertical_text/print/mongol_picture.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPrintPreviewDialog>
+#include <QProgressDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -127,6 +129,35 @@ TEST(PrintCommandsTest, CancelledOrFailedExportsLeaveNoFile)
     f.chooseFromFileMenu(QStringLiteral("export_pdf"));
     EXPECT_FALSE(QFileInfo::exists(missingFolder));
     EXPECT_TRUE(f.snackText().startsWith(QStringLiteral("导出 PDF 失败"))) << f.snackText().toStdString();
+}
+
+// A long export shows its progress; its cancel button stops it and leaves no file.
+TEST(PrintCommandsTest, CancellingALongExportLeavesNoFile)
+{
+    PrintFixture f;
+    QString longText;
+    while (longText.size() < 8 * MongolPageWriter::stretchLength)
+        longText += article + u'\n';
+    f.app->editor().controller().setText(longText);
+    const QString target = f.dir.filePath(QStringLiteral("long.pdf"));
+    f.dialogs.saveAnswers.push_back(target);
+    bool cancelled = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *progress = widget->findChild<QProgressDialog *>(QStringLiteral("printProgress"));
+            if (!cancelled && progress && progress->isVisible()) {
+                QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
+                cancelled = true;
+            }
+        }
+    });
+    watcher.start(20);
+    f.chooseFromFileMenu(QStringLiteral("export_pdf"));
+    EXPECT_TRUE(cancelled) << "the progress dialog did not show";
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(QDir(f.dir.path()).entryList({QStringLiteral("long*")}).isEmpty());
+    EXPECT_EQ(f.snackText(), QString());
 }
 
 // The preview lays the pages out on the printer's paper through the same page writer.
