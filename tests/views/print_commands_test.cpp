@@ -7,6 +7,8 @@
 #include "views/picture_export_dialog.h"
 #include "views/snack_bar.h"
 #include "views/toolbar/desktop_menu_bar.h"
+#include "views/vertical_editor.h"
+#include "vertical_text/widgets/mongol_editable_text_widget.h"
 #include "vertical_text/print/mongol_page_writer.h"
 #include "vertical_text/print/mongol_picture.h"
 
@@ -129,6 +131,22 @@ TEST(PrintCommandsTest, CancelledOrFailedExportsLeaveNoFile)
     f.chooseFromFileMenu(QStringLiteral("export_pdf"));
     EXPECT_FALSE(QFileInfo::exists(missingFolder));
     EXPECT_TRUE(f.snackText().startsWith(QStringLiteral("导出 PDF 失败"))) << f.snackText().toStdString();
+}
+
+// Ctrl+P in the editor opens the print dialog; closing it prints nothing.
+TEST(PrintCommandsTest, CtrlPOpensThePrintDialog)
+{
+    PrintFixture f;
+    QString seen;
+    QTimer::singleShot(0, [&seen] {
+        if (QWidget *dialog = QApplication::activeModalWidget()) {
+            seen = QString::fromLatin1(dialog->metaObject()->className());
+            dialog->close();
+        }
+    });
+    QWidget *field = f.screen().verticalEditor()->editableText();
+    QTest::keyClick(field ? field : f.screen().verticalEditor(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(seen, QStringLiteral("QPrintDialog"));
 }
 
 // A long export shows its progress; its cancel button stops it and leaves no file.
