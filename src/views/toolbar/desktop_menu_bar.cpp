@@ -7,6 +7,7 @@
 #include "views/about_dialog.h"
 #include "views/donation_dialog.h"
 #include "views/glyph_icon.h"
+#include "views/print_commands.h"
 #include "views/unsaved_dialog.h"
 #include "views/toolbar/command_bar.h"
 #include "views/web_addresses.h"
@@ -275,6 +276,15 @@ void DesktopMenuBar::rebuildFileMenu()
     m_fileMenu->addSeparator();
     addItem(m_fileMenu, QStringLiteral("share"), QStringLiteral("⇪"), QStringLiteral("分享"));
     m_fileMenu->addSeparator();
+    addItem(m_fileMenu, QStringLiteral("print"), QStringLiteral("🖶"), QStringLiteral("打印…"),
+            QStringLiteral("⌘P"));
+    addItem(m_fileMenu, QStringLiteral("print_preview"), QStringLiteral("🖶"),
+            QStringLiteral("打印预览…"));
+    addItem(m_fileMenu, QStringLiteral("export_pdf"), QStringLiteral("⇩"),
+            QStringLiteral("导出 PDF…"));
+    addItem(m_fileMenu, QStringLiteral("export_picture"), QStringLiteral("⇩"),
+            QStringLiteral("导出图片…"));
+    m_fileMenu->addSeparator();
     const QStringList recent = m_context.settings->recentFiles();
     const QFontMetrics metrics(m_fileMenu->font());
     for (const QString &path : recent.mid(0, recentFilesShown)) {
@@ -350,7 +360,10 @@ void DesktopMenuBar::handleAction(const QString &key)
 {
     static const QStringList fileKeys{QStringLiteral("new"),     QStringLiteral("open"),
                                       QStringLiteral("save"),    QStringLiteral("save_as"),
-                                      QStringLiteral("share"),   QStringLiteral("clear_recent")};
+                                      QStringLiteral("share"),   QStringLiteral("clear_recent"),
+                                      QStringLiteral("print"),   QStringLiteral("print_preview"),
+                                      QStringLiteral("export_pdf"),
+                                      QStringLiteral("export_picture")};
     static const QStringList editKeys{QStringLiteral("undo"),       QStringLiteral("redo"),
                                       QStringLiteral("find"),       QStringLiteral("replace"),
                                       QStringLiteral("to_unicode"), QStringLiteral("to_menksoft")};
@@ -377,6 +390,10 @@ void DesktopMenuBar::handleFileAction(const QString &key)
     auto mayReplace = [&] {
         return UnsavedDialog::checkAndHandle(editor, *m_context.unsavedPrompt, dialogParent);
     };
+    const auto reportError = [self](const QString &message) {
+        if (self)
+            emit self->errorMessage(message);
+    };
     if (key == QLatin1String("share")) {
         editor.shareAsFile();
     } else if (key == QLatin1String("clear_recent")) {
@@ -384,12 +401,9 @@ void DesktopMenuBar::handleFileAction(const QString &key)
     } else if (key.startsWith(recentPrefix)) {
         if (mayReplace())
             editor.openFilePath(key.mid(recentPrefix.size()));
-    } else {
+    } else if (!runPrintCommand(key, m_context, dialogParent, reportError)) {
         runDocumentCommand(key, m_context, dialogParent, {saveFailedMessage, saveAsFailedMessage},
-                           [self](const QString &message) {
-                               if (self)
-                                   emit self->errorMessage(message);
-                           });
+                           reportError);
     }
     editor.requestFocus();
 }

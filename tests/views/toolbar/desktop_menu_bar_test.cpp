@@ -108,7 +108,9 @@ TEST(DesktopMenuBarTest, FileMenuListsItsItemsAndTheNewestFiveRecentFiles)
 {
     MenuFixture f;
     const QStringList fixed{"new|新建|⌘N", "open|打开|⌘O", "-", "save|保存|⌘S",
-                            "save_as|另存为|⇧⌘S", "-", "share|分享|", "-"};
+                            "save_as|另存为|⇧⌘S", "-", "share|分享|", "-",
+                            "print|打印…|⌘P", "print_preview|打印预览…|",
+                            "export_pdf|导出 PDF…|", "export_picture|导出图片…|", "-"};
     EXPECT_EQ(describe(*f.bar().fileMenu()), fixed);
 
     for (int i = 1; i <= 6; ++i)
