@@ -1,5 +1,6 @@
 // quilvane-render: lays a UTF-8 text file out in vertical Mongolian columns with the bundled
 // font and writes the result as a PNG image.
+#include "providers/editor_provider.h"
 #include "tools/output_file.h"
 #include "tools/utf8_text.h"
 #include "vertical_text/base/bundled_font.h"
@@ -177,7 +178,10 @@ QImage render(const Options &options, const QString &text, int *cutWords)
     const QColor foreground = options.dark ? QColor(0xE6, 0xE6, 0xE6) : QColor(Qt::black);
 
     TextStyle style;
-    style.fontFamily = family;
+    // The editor's own test: a text with Menksoft codes asks for the Menksoft family, after
+    // which the family list brings the bundled Menksoft display font.
+    style.fontFamily = EditorProvider::containsMenksoft(text) ? EditorProvider::menksoftFont()
+                                                              : family;
     style.fontSize = options.fontSize;
     style.color = foreground;
     MongolTextPainter painter(TextSpan{text, style, {}});
