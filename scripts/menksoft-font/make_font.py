@@ -4,10 +4,11 @@
 Usage: make_font.py NOTO.ttf GLYPH-MAP.tsv OUT.ttf
 
 GLYPH-MAP.tsv is written by the quilvane-menksoft-glyph-map tool: for each Menksoft code, the
-Noto glyphs (with their offsets) that the code's letter takes in the code's position. Each code
-becomes one composite glyph of those glyphs, so the outlines are Noto's own. The font keeps only
-these glyphs, maps only the Menksoft codes, and has no layout tables: a Menksoft code is already
-one presentation form. Noto Sans Mongolian is under the SIL Open Font License 1.1, which lets a
+Noto glyphs (with their offsets) that the code's letter takes in the code's position, and for
+pairs of codes whose letters Noto draws as one ligature, that ligature. Each code becomes one
+composite glyph of those glyphs, so the outlines are Noto's own, and each pair a ligature
+substitution ("liga" and "rlig"). The font keeps only these glyphs, maps only the Menksoft
+codes, and has no other layout: a Menksoft code is already one presentation form. Noto Sans Mongolian is under the SIL Open Font License 1.1, which lets a
 modified version ship under another name, so the name table names our own family and keeps the
 licence. Running the script again on the same inputs gives the same font.
 """
@@ -15,6 +16,7 @@ licence. Running the script again on the same inputs gives the same font.
 import sys
 
 from fontTools import subset
+from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib import TTFont
 
@@ -24,25 +26,31 @@ VERSION = "1.000"
 
 
 def read_glyph_map(path):
-    """[(code, advance, [(glyph id, x, y), ...]), ...] in code order."""
+    """[((code, ...), advance, [(glyph id, x, y), ...]), ...] in the table's order."""
     rows = []
     with open(path, encoding="utf-8") as lines:
         for line in lines:
             if line.startswith("#") or not line.strip():
                 continue
-            code, _decoded, advance, components = line.rstrip("\n").split("\t")
+            codes, _decoded, advance, components = line.rstrip("\n").split("\t")
             parts = [tuple(int(n) for n in c.split(":")) for c in components.split()]
-            rows.append((int(code, 16), int(advance), parts))
+            rows.append((tuple(int(c, 16) for c in codes.split()), int(advance), parts))
     return rows
 
 
-def add_code_glyphs(font, rows):
-    """Adds one composite glyph per code and maps the code to it; returns the codes."""
+def glyph_name(codes):
+    return "_".join("uni%04X" % code for code in codes)
+
+
+def add_glyphs(font, rows):
+    """Adds one composite glyph per row and maps each single code to its glyph; returns the
+    codes and the ligature substitutions as (names of the codes, name of the ligature)."""
     order = font.getGlyphOrder()
     glyf, hmtx, vmtx = font["glyf"], font["hmtx"], font["vmtx"]
     cmap = {}
-    for code, advance, parts in rows:
-        name = "uni%04X" % code
+    ligatures = []
+    for codes, advance, parts in rows:
+        name = glyph_name(codes)
         pen = TTGlyphPen(font.getGlyphSet())
         for glyph_id, x, y in parts:
             pen.addComponent(order[glyph_id], (1, 0, 0, 1, x, y))
@@ -50,16 +58,29 @@ def add_code_glyphs(font, rows):
         glyf[name] = glyph  # also appends the name to the glyph order
         glyph.recalcBounds(glyf)
         hmtx[name] = (advance, getattr(glyph, "xMin", 0))
-        # A code whose letter a ligature of the code before draws is empty.
-        vmtx[name] = vmtx[order[parts[0][0]] if parts else order[0]]
-        cmap[code] = name
+        vmtx[name] = vmtx[order[parts[0][0]]]
+        if len(codes) == 1:
+            cmap[codes[0]] = name
+        else:
+            ligatures.append(([glyph_name((code,)) for code in codes], name))
     for table in font["cmap"].tables:
         if table.isUnicode():
             table.cmap = dict(cmap)
-    return sorted(cmap)
+    return sorted(cmap), ligatures
 
 
-def keep_only(font, codes):
+def add_ligatures(font, ligatures):
+    """A ligature feature for every pair of codes that Noto draws as one glyph."""
+    if not ligatures:
+        return
+    rules = "".join("    sub %s by %s;\n" % (" ".join(parts), name) for parts, name in ligatures)
+    features = "languagesystem DFLT dflt;\n"
+    for tag in ("rlig", "liga"):
+        features += "feature %s {\n%s} %s;\n" % (tag, rules, tag)
+    addOpenTypeFeaturesFromString(font, features)
+
+
+def keep_only(font, codes, ligatures):
     options = subset.Options()
     options.layout_features = []
     options.drop_tables += ["GSUB", "GPOS", "GDEF", "DSIG"]
@@ -68,7 +89,7 @@ def keep_only(font, codes):
     options.notdef_outline = True
     options.recalc_timestamp = False
     subsetter = subset.Subsetter(options)
-    subsetter.populate(unicodes=codes)
+    subsetter.populate(unicodes=codes, glyphs=[name for _, name in ligatures])
     subsetter.subset(font)
 
 
@@ -102,8 +123,9 @@ def main(argv):
         sys.stderr.write("Usage: make_font.py NOTO.ttf GLYPH-MAP.tsv OUT.ttf\n")
         return 2
     font = TTFont(argv[1], recalcTimestamp=False)
-    codes = add_code_glyphs(font, read_glyph_map(argv[2]))
-    keep_only(font, codes)
+    codes, ligatures = add_glyphs(font, read_glyph_map(argv[2]))
+    keep_only(font, codes, ligatures)
+    add_ligatures(font, ligatures)
     rename(font)
     font.save(argv[3])
     return 0

@@ -2,20 +2,23 @@
 // Mongolian font draws for the same letter in the same position, and writes them as a table that
 // scripts/menksoft-font/make_font.py turns into a font with the Menksoft codes.
 //
-// Each letter code is decoded by the converter in its position, between glyphs of LA: the
-// position where the decoding encodes back to the same codes, that is, where our own rules put
-// the code. HarfBuzz shapes the decoded word, and the glyphs of the code's own characters, with
-// their offsets, are the code's glyph; variation selectors and a leading MVS draw nothing of
-// their own. Punctuation, and the few codes never written between letters, are decoded alone,
-// with the NIRUGU stems of that decoding made zero width joiners. A code whose letter or sign the
-// font does not have is left out.
+// The words of the TEXT files are encoded into Menksoft codes and decoded again by our own rules;
+// where the decoding encodes back to the same codes, the n-th letter of the decoded word belongs
+// to the n-th letter code. HarfBuzz shapes the decoded word, and the glyphs of each letter (with
+// its variation selectors), with their offsets, are its code's glyph in that word; each code gets
+// the glyph it has most often. Where the font draws two letters as one ligature, the pair of
+// codes gets that ligature, which the font gives as a ligature substitution. A letter code seen
+// in no word is decoded in its position between glyphs of LA (the position where the decoding
+// encodes back to the same codes, that is, where our rules put the code) and shaped between zero
+// width joiners; punctuation is decoded alone. Variation selectors and a leading MVS draw
+// nothing of their own, and a code whose letter or sign the font does not have is left out.
 //
-// Usage: quilvane-menksoft-glyph-map FONT OUT.tsv
-// Exit status: 0 on success, 1 when the font cannot be read or the table written, 2 on wrong usage.
+// Usage: quilvane-menksoft-glyph-map FONT OUT.tsv [TEXT...]
+// Exit status: 0 on success, 1 when a file cannot be read or the table written, 2 on wrong usage.
 
 #include "code_conversion/menksoft/menksoft_to_unicode.h"
-#include "code_conversion/shared/menksoft_code.h"
 #include "code_conversion/shared/location.h"
+#include "code_conversion/shared/menksoft_code.h"
 #include "code_conversion/shared/mongol_code.h"
 #include "code_conversion/unicode/unicode_to_menksoft.h"
 #include "tools/utf8_text.h"
@@ -202,7 +205,8 @@ bool isLetter(char16_t c)
 // The glyphs each letter code takes in real words, counted by kind. A word of `text` is encoded,
 // decoded again by our rules, and shaped; where the decoding encodes back to the same codes, its
 // n-th letter is the n-th letter code, and that letter's glyphs (with those of its variation
-// selectors) are the code's glyph in that word.
+// selectors) are the code's glyph in that word; a ligature of two letters is the glyph of the
+// pair of codes.
 class RealWordGlyphs {
 public:
     void learnFrom(hb_font_t *font, std::u16string_view text)
@@ -220,11 +224,12 @@ public:
         }
     }
 
-    // The glyph `code` takes most often, if it was seen; among equally frequent ones the
-    // first in the order of their descriptions, so that the table is the same on every run.
-    std::optional<CodeGlyph> mostFrequent(char16_t code) const
+    // The glyph `codes` (one code, or two that a ligature draws together) take most often, if
+    // they were seen; among equally frequent glyphs the first in the order of their
+    // descriptions, so that the table is the same on every run.
+    std::optional<CodeGlyph> mostFrequent(std::u16string_view codes) const
     {
-        const auto found = m_seen.find(code);
+        const auto found = m_seen.find(std::u16string(codes));
         if (found == m_seen.end())
             return std::nullopt;
         const Seen *best = nullptr;
@@ -233,6 +238,17 @@ public:
                 best = &seen;
         }
         return best->glyph;
+    }
+
+    // The pairs of codes seen drawn as one ligature, in code order.
+    std::vector<std::u16string> ligatures() const
+    {
+        std::vector<std::u16string> pairs;
+        for (const auto &[codes, seen] : m_seen) {
+            if (codes.size() == 2)
+                pairs.push_back(codes);
+        }
+        return pairs;
     }
 
 private:
@@ -279,8 +295,20 @@ private:
                 glyphs[letterOf[k]].decoded += text[k];
         }
         for (std::size_t n = 0; n < glyphs.size(); ++n) {
-            Seen &seen = m_seen[letterCodes[n]][describe(glyphs[n])];
-            seen.glyph = glyphs[n];
+            if (glyphs[n].components.empty())
+                continue; // the second letter of a ligature
+            // A ligature draws two letters as one glyph: it is counted for the pair of codes.
+            const bool ligature = n + 1 < glyphs.size() && glyphs[n + 1].components.empty();
+            if (ligature && n + 2 < glyphs.size() && glyphs[n + 2].components.empty())
+                continue; // of three letters, which no pair of codes holds
+            std::u16string key(1, letterCodes[n]);
+            CodeGlyph glyph = glyphs[n];
+            if (ligature) {
+                key += letterCodes[n + 1];
+                glyph.decoded += glyphs[n + 1].decoded;
+            }
+            Seen &seen = m_seen[key][describe(glyph)];
+            seen.glyph = glyph;
             ++seen.count;
         }
     }
@@ -294,7 +322,7 @@ private:
         return key;
     }
 
-    std::map<char16_t, std::map<std::string, Seen>> m_seen;
+    std::map<std::u16string, std::map<std::string, Seen>> m_seen;
 };
 
 std::string hex(std::u16string_view text)
@@ -343,19 +371,24 @@ int main(int argc, char **argv)
         learned.learnFrom(font, tools::decodeUtf8(*bytes).text);
     }
     std::ofstream out(argv[2], std::ios::binary);
-    out << "# code\tdecoded\tadvance\tglyph:x:y ...\n";
-    for (char16_t code = Menksoft::firstCode; code <= Menksoft::lastCode; ++code) {
-        const std::optional<CodeGlyph> seen = learned.mostFrequent(code);
-        const CodeGlyph glyph = seen ? *seen : shapeAlone(font, code);
-        if (glyph.components.empty() && !seen)
-            continue;
-        out << hex({&code, 1}) << '\t' << hex(glyph.decoded) << '\t' << glyph.advance << '\t';
+    out << "# codes\tdecoded\tadvance\tglyph:x:y ...   (two codes: a ligature of the two)\n";
+    const auto write = [&out](std::u16string_view codes, const CodeGlyph &glyph) {
+        out << hex(codes) << '\t' << hex(glyph.decoded) << '\t' << glyph.advance << '\t';
         for (std::size_t i = 0; i < glyph.components.size(); ++i) {
             const Component &c = glyph.components[i];
             out << (i ? " " : "") << c.glyph << ':' << c.x << ':' << c.y;
         }
         out << '\n';
+    };
+    for (char16_t code = Menksoft::firstCode; code <= Menksoft::lastCode; ++code) {
+        const std::u16string_view codes(&code, 1);
+        const std::optional<CodeGlyph> seen = learned.mostFrequent(codes);
+        const CodeGlyph glyph = seen ? *seen : shapeAlone(font, code);
+        if (!glyph.components.empty())
+            write(codes, glyph);
     }
+    for (const std::u16string &pair : learned.ligatures())
+        write(pair, *learned.mostFrequent(pair));
     out.close();
     hb_font_destroy(font);
     hb_face_destroy(face);

@@ -142,9 +142,9 @@ std::vector<DrawnWord> drawWords(const QString &text, const QString &family)
 
 // Drawn word by word at 40 pixels, each word of the Menksoft article has its ink where the same
 // word in Unicode has it, within two pixels along the line and across it, and no glyph is a
-// missing-glyph box. A suffix after NNBSP, or a vowel after MVS, starts with a code that words use
-// inside them too, where Noto draws its letter in another form: a word with one starts where the
-// Unicode word starts and ends within one em of where it ends.
+// missing-glyph box. In five words the suffix after NNBSP starts with a code that words use inside
+// them too, where Noto draws its letter in another form: they start where the Unicode word starts
+// and end within one em of where it ends.
 TEST(MenksoftDisplayFontTest, MenksoftArticleLooksLikeTheUnicodeArticle)
 {
     const QByteArray article =
@@ -157,6 +157,11 @@ TEST(MenksoftDisplayFontTest, MenksoftArticleLooksLikeTheUnicodeArticle)
     const std::vector<DrawnWord> expected = drawWords(unicode, registerBundledFonts());
     const std::vector<DrawnWord> drawn = drawWords(menksoft, menksoftDisplayFamily());
     const QStringList words = unicode.split(QRegularExpression("[ \\n]"), Qt::SkipEmptyParts);
+    const QStringList suffixStartsDifferently{
+        u"ᠴᠢᠯᠥᠭᠡ\u202Fᠲᠡᠢ᠂"_qs, u"ᠲᠥᠷᠥ\u202Fᠲᠡᠢ᠂"_qs, u"ᠤᠴᠢᠷ\u202Fᠲᠠᠢ᠃"_qs, // 3 to 4 pixels
+        u"ᠳᠡᠭᠦᠦ\u202Fᠢᠨ"_qs,                                               // 18 pixels
+        u"ᠰᠠᠨᠠᠭᠠ\u202Fᠥᠠᠷ"_qs, // 32 pixels: the suffix is not one of the standard ones
+    };
     ASSERT_EQ(drawn.size(), expected.size());
     ASSERT_EQ(drawn.size(), 27u); // a suffix after NNBSP belongs to its word here
     int close = 0;
@@ -164,7 +169,7 @@ TEST(MenksoftDisplayFontTest, MenksoftArticleLooksLikeTheUnicodeArticle)
         SCOPED_TRACE("word " + std::to_string(i + 1) + ": " + words[i].toStdString());
         EXPECT_FALSE(drawn[i].missingGlyph);
         EXPECT_FALSE(expected[i].missingGlyph);
-        const bool separated = words[i].contains(u'\u202F') || words[i].contains(u'\u180E');
+        const bool separated = suffixStartsDifferently.contains(words[i]);
         close += !separated;
         // Along the line (the column, once turned) and across it.
         EXPECT_NEAR(drawn[i].ink.left(), expected[i].ink.left(), 2);
@@ -172,7 +177,7 @@ TEST(MenksoftDisplayFontTest, MenksoftArticleLooksLikeTheUnicodeArticle)
         EXPECT_NEAR(drawn[i].ink.top(), expected[i].ink.top(), separated ? 8 : 2);
         EXPECT_NEAR(drawn[i].ink.bottom(), expected[i].ink.bottom(), separated ? 8 : 2);
     }
-    EXPECT_EQ(close, 18);
+    EXPECT_EQ(close, 22);
 }
 
 } // namespace
