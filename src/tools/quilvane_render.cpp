@@ -1,5 +1,6 @@
 // quilvane-render: lays a UTF-8 text file out in vertical Mongolian columns with the bundled
 // font and writes the result as a PNG or SVG picture, or as PDF pages.
+#include "providers/editor_provider.h"
 #include "tools/output_file.h"
 #include "tools/utf8_text.h"
 #include "vertical_text/base/bundled_font.h"
@@ -227,13 +228,16 @@ QString readUtf8Text(const QString &path)
     return text;
 }
 
-TextStyle textStyle(const Options &options, const QColor &foreground)
+TextStyle textStyle(const Options &options, const QString &text, const QColor &foreground)
 {
     const QString family = registerBundledFonts();
     if (family.isEmpty())
         throw Failure{QStringLiteral("the bundled Mongolian font could not be loaded")};
     TextStyle style;
-    style.fontFamily = family;
+    // The editor's own test: a text with Menksoft codes asks for the Menksoft family, after
+    // which the family list brings the bundled Menksoft display font.
+    style.fontFamily = EditorProvider::containsMenksoft(text) ? EditorProvider::menksoftFont()
+                                                              : family;
     style.fontSize = options.fontSize;
     style.color = foreground;
     return style;
@@ -253,7 +257,7 @@ QByteArray renderPicture(const Options &options, const QString &text)
 {
     const QColor background = options.dark ? QColor(0x12, 0x12, 0x12) : QColor(Qt::white);
     const QColor foreground = options.dark ? QColor(0xE6, 0xE6, 0xE6) : QColor(Qt::black);
-    MongolPicture picture(text, textStyle(options, foreground), options.height, margin);
+    MongolPicture picture(text, textStyle(options, text, foreground), options.height, margin);
     warnOfCutWords(picture.cutWords(), options.height - 2 * margin);
 
     QByteArray bytes;
@@ -294,7 +298,7 @@ QByteArray renderPages(const Options &options, const QString &text)
     pdf.setCreator(QStringLiteral("quilvane-render"));
     PageSetup setup;
     setup.marginMillimetres = options.marginMillimetres;
-    const MongolPageWriter writer(text, textStyle(options, Qt::black), setup);
+    const MongolPageWriter writer(text, textStyle(options, text, Qt::black), setup);
     QPainter painter(&pdf);
     const PrintResult result = writer.print(painter, pdf);
     if (!painter.end() || result.outcome != PrintOutcome::done)

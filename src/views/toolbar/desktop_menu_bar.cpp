@@ -4,8 +4,10 @@
 #include "providers/search_provider.h"
 #include "providers/settings_provider.h"
 #include "services/url_launcher.h"
+#include "vertical_text/base/bundled_font.h"
 #include "views/about_dialog.h"
 #include "views/donation_dialog.h"
+#include "views/font_labels.h"
 #include "views/glyph_icon.h"
 #include "views/print_commands.h"
 #include "views/unsaved_dialog.h"
@@ -316,7 +318,8 @@ void DesktopMenuBar::rebuildViewMenu()
     auto *fonts = new QActionGroup(m_viewMenu);
     fonts->setExclusive(true);
     auto addFont = [&](const QString &name, bool enabled) {
-        QAction *action = m_viewMenu->addAction(name);
+        const bool installed = isFamilyInstalled(name);
+        QAction *action = m_viewMenu->addAction(installed ? name : notInstalledLabel(name));
         action->setObjectName(fontPrefix + name);
         action->setData(fontPrefix + name);
         action->setCheckable(true);
@@ -327,10 +330,10 @@ void DesktopMenuBar::rebuildViewMenu()
             font.setBold(true);
             action->setFont(font);
         }
-        // Disabled: faint; the current standard font in the primary colour, the current
+        // Disabled or not installed: faint; the current standard font in the primary colour, the current
         // Menksoft font in the tertiary colour; others in the menu's own colour.
         const ColorScheme &scheme = m_theme.colorScheme;
-        if (!enabled) {
+        if (!enabled || !installed) {
             QColor faint = scheme.onSurface;
             faint.setAlphaF(0.25f);
             action->setProperty(textColorProperty, faint);
@@ -346,6 +349,7 @@ void DesktopMenuBar::rebuildViewMenu()
         addFont(name, !menksoft);
     addHeading(m_viewMenu, QStringLiteral("── 蒙科立编码字体 ──"));
     addFont(EditorProvider::menksoftFont(), menksoft);
+    addHeading(m_viewMenu, drawnFontLabel(current, menksoft));
     m_viewMenu->addSeparator();
 
     const bool dark = settings.themeMode() == ThemeMode::dark;

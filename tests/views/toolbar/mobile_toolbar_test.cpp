@@ -186,7 +186,11 @@ TEST(MobileToolbarTest, FontSheetWithAMenksoftDocumentShowsThreeRowsAndPicksASta
     QStringList names;
     for (const QPushButton *row : sheet->rows())
         names.append(row->findChild<QLabel *>(QStringLiteral("name"))->text());
-    EXPECT_EQ(names, (QStringList{"OyunHaraTig", "OyunAgulaTig", "Menksoft Hara"}));
+    // None of them is installed here: each says so, and the sheet names what draws the text.
+    EXPECT_EQ(names, (QStringList{"OyunHaraTig（未安装）", "OyunAgulaTig（未安装）",
+                                  "Menksoft Hara（未安装）"}));
+    EXPECT_EQ(sheet->findChild<QLabel *>(QStringLiteral("drawn"))->text(),
+              QStringLiteral("实际显示：Quilvane Menksoft"));
     EXPECT_EQ(sheet->checkedFonts(), QStringList{EditorProvider::menksoftFont()});
     // Each name is written in its own font.
     EXPECT_EQ(sheet->rows().at(1)->findChild<QLabel *>(QStringLiteral("name"))->font().family(),
@@ -222,6 +226,8 @@ TEST(MobileToolbarTest, FontSheetWithAMenksoftDocumentShowsThreeRowsAndPicksASta
     ASSERT_NE(f.bar().fontPicker(), nullptr);
     EXPECT_EQ(f.bar().fontPicker()->rows().size(), 2);
     EXPECT_EQ(f.bar().fontPicker()->checkedFonts(), QStringList{"OyunAgulaTig"});
+    EXPECT_EQ(f.bar().fontPicker()->findChild<QLabel *>(QStringLiteral("drawn"))->text(),
+              QStringLiteral("实际显示：Noto Sans Mongolian"));
     f.bar().fontPicker()->close();
 }
 
