@@ -2,6 +2,7 @@
 // slices of background layout, rebuild after one keystroke, layout at a new height, and painting
 // one window. Percentages compare with the cold build.
 #include "support/deterministic_random.h"
+#include "support/process_memory.h"
 #include "vertical_text/base/mongol_paragraph.h"
 #include "vertical_text/base/mongol_paragraph_builder.h"
 #include "vertical_text/base/shaped_run_cache.h"
@@ -19,10 +20,6 @@
 #include <map>
 #include <memory>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace quilvane {
 namespace {
 
@@ -30,6 +27,8 @@ constexpr double layoutHeight = 800.0;
 constexpr double fontSize = 22.0;
 constexpr int megabyte = 1 << 20;
 
+using bench::heapBytesInUse;
+using bench::peakResidentMiB;
 using bench::Random;
 
 // Synthetic Mongolian running text of at least `bytes` UTF-8 bytes: words of 2 to 10 letters,
@@ -104,29 +103,6 @@ std::unique_ptr<MongolParagraph> buildAndLayout(const QString &text,
     if (extent == Extent::whole)
         paragraph->completeLayout();
     return paragraph;
-}
-
-double peakResidentMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0.0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0.0;
-}
-
-// Bytes the heap hands out at the moment (0 where the C library cannot tell).
-double heapBytesInUse()
-{
-#if defined(__GLIBC__)
-    const struct mallinfo2 info = mallinfo2();
-    return static_cast<double>(info.uordblks + info.hblkhd);
-#else
-    return 0.0;
-#endif
 }
 
 // The 20 MB figures take tens of seconds and a few GiB; they run only when asked for.

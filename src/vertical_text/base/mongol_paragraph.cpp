@@ -191,17 +191,23 @@ void MongolParagraph::breakLines()
         const double visible = run.visibleLength;
         // A run of nothing but a space (or a line break) hangs like the space before it.
         if (open.start < i && visible > 0.0 && open.extent + visible > height) {
-            if (run.breakBefore) {
+            if (run.breakBefore || (open.lastBreak <= open.start && run.insideWord)) {
                 addLine(open.start, i, height, i);
                 open.start = i;
                 open.extent = 0.0;
                 open.lastBreak = -1;
-            } else if (open.lastBreak > open.start) {
+                open.lastWordCut = -1;
+            } else if (open.lastBreak > open.start || open.lastWordCut > open.start) {
                 // The run may not start a line: the runs since the last opportunity go with it.
-                addLine(open.start, open.lastBreak, height, i);
-                open.start = open.lastBreak;
-                open.extent -= open.extentAtBreak;
+                // Only where the column has none does a word cut short break there.
+                const bool atBreak = open.lastBreak > open.start;
+                const int at = atBreak ? open.lastBreak : open.lastWordCut;
+                const double extentAt = atBreak ? open.extentAtBreak : open.extentAtWordCut;
+                addLine(open.start, at, height, i);
+                open.start = at;
+                open.extent -= extentAt;
                 open.lastBreak = -1;
+                open.extentAtWordCut -= extentAt;
             }
             if (m_didExceedMaxLines)
                 break;
@@ -209,6 +215,10 @@ void MongolParagraph::breakLines()
         if (open.start < i && run.breakBefore) {
             open.lastBreak = i;
             open.extentAtBreak = open.extent;
+        }
+        if (open.start < i && run.insideWord) {
+            open.lastWordCut = i;
+            open.extentAtWordCut = open.extent;
         }
         open.extent += run.length;
         open.lastEndedWithNewLine = runEndsWithNewLine(i);

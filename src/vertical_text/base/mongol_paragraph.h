@@ -150,6 +150,8 @@ private:
         double extent = 0.0;     // the lengths of the runs on the open line
         int lastBreak = -1; // the last run after `start` on the open line a line may start with
         double extentAtBreak = 0.0;
+        int lastWordCut = -1; // the last run on the open line that continues a word cut short
+        double extentAtWordCut = 0.0;
         bool lastEndedWithNewLine = false;
     };
     // How far the running intrinsic heights have looked.

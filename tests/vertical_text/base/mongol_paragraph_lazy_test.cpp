@@ -177,5 +177,46 @@ TEST(MongolParagraphLazyTest, ARebuildOfAPartlyShapedTextEqualsAFreshBuild)
     }
 }
 
+// Texts with nowhere for a stretch of shaping to stop but inside them, and with columns by the
+// hundred: laid out lazily (and rebuilt after an edit) they give the columns of a whole layout.
+TEST(MongolParagraphLazyTest, PathologicalTextsLaidOutLazilyGiveTheColumnsOfAWholeLayout)
+{
+    const QString word = u"ᠮᠣᠩᠭᠣᠯ"_qs;
+    const struct {
+        const char *name;
+        QString text;
+    } texts[] = {
+        {"line feeds", QString(400, u'\n')},
+        {"CR LF pairs", QString(u"\r\n"_qs).repeated(150)},
+        {"NUL characters", QString(700, QChar(0))},
+        {"control characters", QString(u"\u0001\t\u007F\r\u001B\u0085"_qs).repeated(100)},
+        {"one long word", word.repeated(100)},
+        {"a letter with endless marks", u"a"_qs + QString(500, QChar(0x0301)) + u" b"_qs},
+        {"a long word among words", u"ᠪᠢᠴᠢᠭ ᠦᠨ "_qs + word.repeated(80) + u" ᠬᠡᠯᠡ\n"_qs},
+        {"spaces", QString(600, u' ') + u"ᠠ"_qs},
+    };
+    for (const auto &t : texts) {
+        SCOPED_TRACE(t.name);
+        auto whole = buildParagraph(t.text, ParagraphOptions().withLazyShaping(std::nullopt));
+        const Snapshot expected = snapshot(*whole);
+        for (const int stretch : {7, 64}) {
+            SCOPED_TRACE(stretch);
+            auto lazy = buildParagraph(t.text, ParagraphOptions().withLazyShaping(stretch));
+            lazy->layout({120});
+            EXPECT_EQ(snapshot(*lazy), expected);
+        }
+        const int middle = static_cast<int>(t.text.size()) / 2;
+        for (const QString &edited :
+             {QString(t.text).insert(middle, u"ᠠ"_qs), QString(t.text).remove(middle, 3)}) {
+            auto cache = std::make_shared<ShapedRunCache>();
+            auto first = buildParagraph(t.text, ParagraphOptions().withCache(cache).withLazyShaping(16));
+            first->layout({120});
+            auto rebuilt = buildParagraph(edited, ParagraphOptions().withCache(cache).withLazyShaping(16));
+            auto fresh = buildParagraph(edited, ParagraphOptions().withLazyShaping(std::nullopt));
+            EXPECT_EQ(snapshot(*rebuilt), snapshot(*fresh));
+        }
+    }
+}
+
 } // namespace
 } // namespace quilvane::testing
