@@ -191,10 +191,14 @@ private:
     double lineTop(const LineInfo &line) const;
     double paintedExtent(int lineIndex) const;
     double centralLine(const LineInfo &line) const;
-    void drawLine(QPainter &painter, int lineIndex, bool shouldDrawEllipsis) const;
+    // `along`: the stretch along the column, in the paragraph frame, that is painted.
+    void drawLine(QPainter &painter, int lineIndex, bool shouldDrawEllipsis,
+                  std::pair<double, double> along) const;
     void drawRun(QPainter &painter, const TextRun &run, const std::vector<PaintPiece> &paint,
                  double position, double centre) const;
-    std::pair<int, int> visibleLines(const QPainter &painter, QPointF offset) const;
+    // The part of the paragraph frame the painter may paint; none when it cannot tell.
+    std::optional<QRectF> paintedArea(const QPainter &painter, QPointF offset) const;
+    std::pair<int, int> visibleLines(const std::optional<QRectF> &area) const;
     QRectF boxFromLine(int lineIndex, int start, int end) const;
     int runFromOffset(int offset) const;
     double alignmentOffset(double lineHeight) const;

@@ -76,7 +76,8 @@ TEST(LineBreakerTest, AStretchWithoutABreakIsCutAtItsLengthLimitBetweenClusters)
          {{letters.left(limit), false, true}, {letters.mid(limit) + u' ', false, false},
           {"b", false, false}}},
         {"letters with selectors", pairs,
-         {{pairs.left(limit + 1), false, true}, {pairs.mid(limit + 1), false, false}}},
+         // A stretch that reaches the limit is cut there, at the end of the text too.
+         {{pairs.left(limit + 1), false, true}, {pairs.mid(limit + 1), false, true}}},
         {"a letter with endless marks", marks,
          {{marks.left(limit), false, true}, {marks.mid(limit, limit), false, true},
           {marks.mid(2 * limit), false, false}}},

@@ -137,12 +137,12 @@ TEST(MongolParagraphTest, AWordLongerThanAColumnIsBrokenInsideBetweenGraphemeClu
     // units, which a break must never part.
     const QString word = QString(u"ᠭ\u180Bᠠa\u0301ᠪ"_qs).repeated(40);
     const QString text = u"ᠮᠣᠩᠭᠣᠯ "_qs + word + u" ᠪᠢᠴᠢᠭ"_qs;
-    const double height = 240;
+    const double height = 400; // a little more than a piece of a word as long as a run may be
     auto paragraph = layoutParagraph(text, height);
     const std::vector<TextRange> columns = columnsOf(*paragraph);
     ASSERT_GT(columns.size(), 3u);
     // As a browser does: the word first goes to a column of its own, and only then breaks.
-    EXPECT_EQ(columns.front(), TextRange(0, 6));
+    EXPECT_EQ(columns.front(), TextRange(0, 7));
     QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
     const std::vector<MongolLineMetrics> metrics = paragraph->computeLineMetrics();
     for (std::size_t i = 0; i < columns.size(); ++i) {
