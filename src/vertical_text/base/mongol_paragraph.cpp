@@ -189,6 +189,18 @@ void MongolParagraph::breakLines()
         const int i = static_cast<int>(open.nextRun);
         const TextRun &run = m_runs[i];
         const double visible = run.visibleLength;
+        // Runs that take no room (control characters) never fill a column: at a height that
+        // can be filled, a column ends after so many of them, so a window needs only the
+        // start of such a text laid out.
+        if (open.start + maxRunsPerColumn <= i && std::isfinite(height)) {
+            addLine(open.start, i, height, i);
+            open.start = i;
+            open.extent = 0.0;
+            open.lastBreak = -1;
+            open.lastWordCut = -1;
+            if (m_didExceedMaxLines)
+                break;
+        }
         // A run of nothing but a space (or a line break) hangs like the space before it.
         if (open.start < i && visible > 0.0 && open.extent + visible > height) {
             if (run.breakBefore || (open.lastBreak <= open.start && run.insideWord)) {
@@ -476,7 +488,10 @@ void MongolParagraph::drawLine(QPainter &painter, int lineIndex, bool shouldDraw
         const double length = run.shaped->length();
         if (position > last && gap >= 0.0 && !shouldDrawEllipsis)
             break;
-        if (position + length >= first && position <= last)
+        // Runs that take no room after one that took none would only pile up on one spot.
+        const bool pilesUp =
+            length == 0.0 && gap == 0.0 && i > line.firstRun && m_runs[i - 1].length == 0.0;
+        if (position + length >= first && position <= last && !pilesUp)
             drawRun(painter, run, paintFor(i), position, centre.value_or(0.0));
         position += length + gap;
     }

@@ -78,6 +78,8 @@ public:
     // stretch of columns, at least firstLayoutExtent wide.
     bool isComplete() const { return !m_shaper && m_linesClosed; }
     static constexpr double firstLayoutExtent = 2048.0;
+    // The most runs a column of a finite height holds; only runs that take no room reach it.
+    static constexpr int maxRunsPerColumn = 1024;
     // Lays out more columns, a stretch at a time, as long as the next stretch is expected to end
     // before `deadline` (at least one); true while some remain.
     bool continueLayout(std::chrono::steady_clock::time_point deadline);

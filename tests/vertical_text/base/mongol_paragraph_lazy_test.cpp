@@ -234,5 +234,19 @@ TEST(MongolParagraphLazyTest, PathologicalTextsLaidOutLazilyGiveTheColumnsOfAWho
     }
 }
 
+TEST(MongolParagraphLazyTest, RunsThatTakeNoRoomFillAColumnAfterAFixedCount)
+{
+    // NUL characters take no room: without a limit the first column would hold the whole text.
+    const QString text(40 * MongolParagraph::maxRunsPerColumn, QChar(0));
+    auto lazy = buildParagraph(text, ParagraphOptions().withLazyShaping(64));
+    lazy->layout({120});
+    auto whole = buildParagraph(text, ParagraphOptions().withLazyShaping(std::nullopt));
+    whole->layout({120});
+    EXPECT_GT(whole->lineCount(), 1);
+    EXPECT_EQ(lazy->computeLineMetrics(), whole->computeLineMetrics());
+    for (int offset = 0; offset < text.size(); offset += 997)
+        EXPECT_EQ(lazy->getLineBoundary({offset}), whole->getLineBoundary({offset})) << offset;
+}
+
 } // namespace
 } // namespace quilvane::testing
