@@ -2,7 +2,7 @@
 // slices of background layout, rebuild after one keystroke, layout at a new height, and painting
 // one window. Percentages compare with the cold build.
 #include "support/deterministic_random.h"
-#include "support/peak_memory.h"
+#include "support/process_memory.h"
 #include "support/synthetic_text.h"
 #include "vertical_text/base/mongol_paragraph.h"
 #include "vertical_text/base/mongol_paragraph_builder.h"
@@ -21,10 +21,6 @@
 #include <map>
 #include <memory>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace quilvane {
 namespace {
 
@@ -32,6 +28,8 @@ constexpr double layoutHeight = 800.0;
 constexpr double fontSize = 22.0;
 constexpr int megabyte = 1 << 20;
 
+using bench::heapBytesInUse;
+using bench::peakResidentMiB;
 using bench::Random;
 using bench::peakResidentMiB;
 using bench::syntheticText;
@@ -73,17 +71,8 @@ std::unique_ptr<MongolParagraph> buildAndLayout(const QString &text,
     return paragraph;
 }
 
-// Bytes the heap hands out at the moment (0 where the C library cannot tell).
-double heapBytesInUse()
-{
-#if defined(__GLIBC__)
-    const struct mallinfo2 info = mallinfo2();
-    return static_cast<double>(info.uordblks + info.hblkhd);
-#else
-    return 0.0;
-#endif
-}
-
+#include "support/process_memory.h"
+#include "support/synthetic_text.h"
 // The 20 MB figures take tens of seconds and a few GiB; they run only when asked for.
 bool largeBenchmarksWanted()
 {

@@ -2,7 +2,7 @@
 // the editor's export does: time, pages, the PDF's size and the process's peak memory. Run it
 // alone (--benchmark_filter=PrintPdf/1, then /4) for a peak that belongs to it: with pages laid out
 // and drawn one at a time, 4 MB should need little more memory than 1 MB beyond the text itself.
-#include "support/peak_memory.h"
+#include "support/process_memory.h"
 #include "support/synthetic_text.h"
 #include "vertical_text/base/bundled_font.h"
 #include "vertical_text/base/text_style.h"
