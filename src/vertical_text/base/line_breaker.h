@@ -27,11 +27,13 @@ struct RotatableString {
 // Walks a text by grapheme clusters and hands out its segments one at a time. Runs once.
 class LineBreaker {
 public:
-    // Longer than any word of running text (so words are shaped whole), short enough that a
-    // word cut into pieces of it can be broken across columns of a few hundred pixels. A
-    // grapheme cluster longer than this (a letter with thousands of marks) is cut too, between
+    // Longer than any word of running text, so that words are shaped whole: Mongolian joins
+    // every letter of a word to the next, and a piece shaped alone shows its end letters in the
+    // wrong form (transliterated Sanskrit words in Mongolian letters reach 81 code units). Only
+    // a text without spaces is cut, into pieces that the layout can still break between columns.
+    // A grapheme cluster longer than this (a letter with thousands of marks) is cut too, between
     // code points.
-    static constexpr int maxSegmentLength = 32;
+    static constexpr int maxSegmentLength = 256;
 
     explicit LineBreaker(const QString &text);
     LineBreaker(const LineBreaker &) = delete;

@@ -1,5 +1,6 @@
 // A paragraph shaped a stretch at a time answers exactly as one shaped at once, whatever order
 // it is asked in.
+#include "vertical_text/base/line_breaker.h"
 #include "vertical_text/base/mongol_paragraph.h"
 
 #include "paragraph_snapshot.h"
@@ -237,7 +238,8 @@ TEST(MongolParagraphLazyTest, PathologicalTextsLaidOutLazilyGiveTheColumnsOfAWho
 TEST(MongolParagraphLazyTest, RunsThatTakeNoRoomFillAColumnAfterAFixedCount)
 {
     // NUL characters take no room: without a limit the first column would hold the whole text.
-    const QString text(40 * MongolParagraph::maxRunsPerColumn, QChar(0));
+    const QString text(2 * MongolParagraph::maxRunsPerColumn * LineBreaker::maxSegmentLength,
+                       QChar(0));
     auto lazy = buildParagraph(text, ParagraphOptions().withLazyShaping(64));
     lazy->layout({120});
     auto whole = buildParagraph(text, ParagraphOptions().withLazyShaping(std::nullopt));

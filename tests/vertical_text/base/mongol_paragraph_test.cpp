@@ -135,9 +135,9 @@ TEST(MongolParagraphTest, AWordLongerThanAColumnIsBrokenInsideBetweenGraphemeClu
 {
     // Letters with variation selectors and Latin letters with accents: clusters of two code
     // units, which a break must never part.
-    const QString word = QString(u"ᠭ\u180Bᠠa\u0301ᠪ"_qs).repeated(40);
+    const QString word = QString(u"ᠭ\u180Bᠠa\u0301ᠪ"_qs).repeated(300);
     const QString text = u"ᠮᠣᠩᠭᠣᠯ "_qs + word + u" ᠪᠢᠴᠢᠭ"_qs;
-    const double height = 400; // a little more than a piece of a word as long as a run may be
+    const double height = 3000; // a little more than a piece of a word as long as a run may be
     auto paragraph = layoutParagraph(text, height);
     const std::vector<TextRange> columns = columnsOf(*paragraph);
     ASSERT_GT(columns.size(), 3u);
