@@ -16,5 +16,6 @@ int main(int argc, char **argv)
     if (arguments.size() > 1)
         app.openAtStart(arguments.at(1));
     app.show();
+    app.offerRecovery();
     return QApplication::exec();
 }

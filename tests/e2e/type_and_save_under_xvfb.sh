@@ -116,6 +116,51 @@ again=$(od -An -tx1 "$document" | tr -s ' \n' ' ')
 [ "$again" = "$wanted" ] || fail "after typing ᠠ and Ctrl+Z the saved bytes are [$again]"
 echo "Ctrl+Z on the Mongolian layout undid the typed letter"
 
+# Unsaved work survives kill -9: typed, killed, started again, restored, saved.
+# Waits for the restore question, answers it with Return (恢复) and gives the seconds it took.
+restore_after_kill() {
+    kill -9 "$editor_pid"; wait "$editor_pid" 2>/dev/null
+    start_editor "$@"
+    local dialog=
+    for _ in $(seq 100); do
+        dialog=$(xdotool search --onlyvisible --name '恢复未保存的文档' 2>/dev/null | head -n 1)
+        [ -n "$dialog" ] && break
+        sleep 0.1
+    done
+    [ -n "$dialog" ] || fail "no restore question after kill -9: $(tail -n 5 "$work/quilvane.log")"
+    xdotool windowfocus --sync "$dialog" 2>/dev/null
+    xdotool key --window "$dialog" Return
+    sleep 0.5
+    xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+    sleep 0.3
+}
+press $a $a $a
+sleep 2  # the recovery file is written at most a second after an edit
+restore_after_kill "$document"
+press ctrl+$s
+sleep 0.5
+recovered=$(cat "$document")
+[ "$recovered" = "${expected}ᠠᠠᠠ" ] || fail "after kill -9 and restore the document holds '$recovered'"
+echo "kill -9 after typing: the text was restored"
+
+# The same with a 20 MB document.
+large="$work/large.txt"
+yes 'ᠮᠣᠩᠭᠣᠯ ᠪᠢᠴᠢᠭ ᠮᠣᠩᠭᠣᠯ ᠪᠢᠴᠢᠭ' | head -n 300000 > "$large"
+kill "$editor_pid"; wait "$editor_pid" 2>/dev/null
+start_editor "$large"
+press ctrl+End $a
+sleep 3
+restore_after_kill "$large"
+press ctrl+$s
+for _ in $(seq 50); do
+    [ "$(tail -c 3 "$large")" = "ᠠ" ] && break
+    sleep 0.2
+done
+[ "$(tail -c 3 "$large")" = "ᠠ" ] || fail "the 20 MB document was not restored with its typed letter"
+size=$(stat -c %s "$large")
+[ "$size" = $((300000 * 70 + 3)) ] || fail "the restored 20 MB document has $size bytes"
+echo "kill -9 with a 20 MB document: restored ($size bytes)"
+
 if [ -n "$shots" ]; then
     command -v import >/dev/null || skip "ImageMagick's import is not installed"
     mkdir -p "$shots"

@@ -65,11 +65,6 @@ QString recentLabel(const QString &path)
 
 } // namespace
 
-const QString DesktopMenuBar::saveFailedMessage =
-    QStringLiteral("ᠬᠠᠳᠠᠭᠠᠯᠠᠬᠤ ᠪᠦᠲᠦᠭᠡᠳᠦᠢ (保存失败，请检查写入权限)");
-const QString DesktopMenuBar::saveAsFailedMessage =
-    QStringLiteral("ᠥᠪᠡᠷ ᠪᠡᠷ ᠬᠠᠳᠠᠭᠠᠯᠠᠬᠤ ᠪᠦᠲᠦᠭᠡᠳᠦᠢ (另存为失败)");
-
 DesktopMenuBar::DesktopMenuBar(const CommandContext &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
@@ -369,8 +364,6 @@ void DesktopMenuBar::handleAction(const QString &key)
 
 void DesktopMenuBar::handleFileAction(const QString &key)
 {
-    // A dialog runs an event loop; the bar may be gone when it returns.
-    const QPointer<DesktopMenuBar> self(this);
     EditorProvider &editor = *m_context.editor;
     SettingsProvider &settings = *m_context.settings;
     QWidget *dialogParent = window();
@@ -385,11 +378,7 @@ void DesktopMenuBar::handleFileAction(const QString &key)
         if (mayReplace())
             editor.openFilePath(key.mid(recentPrefix.size()));
     } else {
-        runDocumentCommand(key, m_context, dialogParent, {saveFailedMessage, saveAsFailedMessage},
-                           [self](const QString &message) {
-                               if (self)
-                                   emit self->errorMessage(message);
-                           });
+        runDocumentCommand(key, m_context, dialogParent);
     }
     editor.requestFocus();
 }

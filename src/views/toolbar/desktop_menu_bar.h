@@ -23,8 +23,6 @@ class DesktopMenuBar : public QWidget {
 
 public:
     static constexpr int barHeight = 44;
-    static const QString saveFailedMessage;
-    static const QString saveAsFailedMessage;
 
     explicit DesktopMenuBar(const CommandContext &context, QWidget *parent = nullptr);
 
@@ -43,10 +41,6 @@ public:
 
     // Runs the action of a menu item, as choosing it does.
     void handleAction(const QString &key);
-
-signals:
-    // A save or save-as failed; the screen shows the message on the error colour.
-    void errorMessage(const QString &text);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

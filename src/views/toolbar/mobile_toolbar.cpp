@@ -33,10 +33,6 @@ const QString findSymbol = QStringLiteral("🔍");
 
 } // namespace
 
-const QString MobileToolbar::saveFailedMessage = QStringLiteral("ᠬᠠᠳᠠᠭᠠᠯᠠᠬᠤ ᠪᠦᠲᠦᠭᠡᠳᠦᠢ (保存失败)");
-const QString MobileToolbar::saveAsFailedMessage =
-    QStringLiteral("ᠥᠪᠡᠷ ᠪᠡᠷ ᠬᠠᠳᠠᠭᠠᠯᠠᠬᠤ ᠪᠦᠲᠦᠭᠡᠳᠦᠢ (另存为失败)");
-
 MobileToolbar::MobileToolbar(const CommandContext &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
@@ -208,8 +204,6 @@ void MobileToolbar::unfocus()
 
 void MobileToolbar::handleAction(const QString &key)
 {
-    // A dialog runs an event loop; the bar may be gone when it returns.
-    const QPointer<MobileToolbar> self(this);
     EditorProvider &editor = *m_context.editor;
     SettingsProvider &settings = *m_context.settings;
     if (key == QLatin1String("undo")) {
@@ -251,11 +245,7 @@ void MobileToolbar::handleAction(const QString &key)
     } else {
         if (key == QLatin1String("new") || key == QLatin1String("open"))
             unfocus();
-        runDocumentCommand(key, m_context, window(), {saveFailedMessage, saveAsFailedMessage},
-                           [self](const QString &message) {
-                               if (self)
-                                   emit self->errorMessage(message);
-                           });
+        runDocumentCommand(key, m_context, window());
     }
 }
 

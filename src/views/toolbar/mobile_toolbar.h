@@ -25,8 +25,6 @@ class MobileToolbar : public QWidget {
 
 public:
     static constexpr int barHeight = 48;
-    static const QString saveFailedMessage;   // the menu's save: "... (保存失败)"
-    static const QString saveAsFailedMessage; // "... (另存为失败)"
 
     explicit MobileToolbar(const CommandContext &context, QWidget *parent = nullptr);
 
@@ -45,10 +43,6 @@ public:
     // Runs the action of a menu item, as choosing it does.
     void handleAction(const QString &key);
     void showFontPicker();
-
-signals:
-    // A save or save-as from the menu failed; the screen shows the message on the error colour.
-    void errorMessage(const QString &text);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
