@@ -197,6 +197,13 @@ void QuilvaneApp::offerRecovery()
     }
 }
 
+bool QuilvaneApp::holdsUnsavedTextOf(const QString &path) const
+{
+    const Document &document = m_editor->document();
+    return document.isModified && document.filePath
+           && QFileInfo(*document.filePath) == QFileInfo(QFileInfo(path).absoluteFilePath());
+}
+
 bool QuilvaneApp::openAtStart(const QString &path)
 {
     // A path relative to the folder the program was started in.

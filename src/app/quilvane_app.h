@@ -76,6 +76,8 @@ public:
     // The folder beside the preferences that holds recovery files and kept copies.
     QString recoveryFolder() const;
     CrashRecovery &crashRecovery() const { return *m_recovery; }
+    // Whether the document is a restored, unsaved text of the file at `path`.
+    bool holdsUnsavedTextOf(const QString &path) const;
     // Asks about a change another program made to the open file: reload, or keep this text.
     // Runs whenever the program becomes active again.
     void checkDiskChange();

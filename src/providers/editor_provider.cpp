@@ -203,8 +203,9 @@ void EditorProvider::replaceDocument(Document document)
 bool EditorProvider::openFile()
 {
     FileError error;
-    std::optional<FileOpenResult> result = m_fileService.openFile(&error);
-    return loadDocument(result, error, result ? result->path : QString());
+    QString path;
+    const std::optional<FileOpenResult> result = m_fileService.openFile(&error, &path);
+    return loadDocument(result, error, path);
 }
 
 bool EditorProvider::openFilePath(const QString &path)

@@ -59,13 +59,15 @@ FileService::FileService(FileDialogs &dialogs, QString keepFolder)
 {
 }
 
-std::optional<FileOpenResult> FileService::openFile(FileError *error)
+std::optional<FileOpenResult> FileService::openFile(FileError *error, QString *chosenPath)
 {
     const std::optional<QString> path = m_dialogs.pickFileToOpen({QStringLiteral("txt")});
     if (!path || path->isEmpty()) {
         report(error, {FileFailure::cancelled, {}});
         return std::nullopt;
     }
+    if (chosenPath)
+        *chosenPath = *path;
     return decodeFile(*path, QStringLiteral("FileService.openFile 错误: "), error);
 }
 

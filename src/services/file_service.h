@@ -68,7 +68,9 @@ public:
 
     // Lets the user pick a .txt file and reads it; none when cancelled (`error` says
     // `cancelled`) or unreadable (`error` says why).
-    std::optional<FileOpenResult> openFile(FileError *error = nullptr);
+    // `chosenPath` gets the path picked, also when it could not be read.
+    std::optional<FileOpenResult> openFile(FileError *error = nullptr,
+                                           QString *chosenPath = nullptr);
     std::optional<FileOpenResult> readFile(const QString &path, FileError *error = nullptr);
     // Writes the file at `path`, wherever it is; an untitled document (no path) goes through
     // the save dialog. A failed write is returned with its cause, never turned into a dialog.

@@ -1,11 +1,11 @@
 #include "services/native_file_io.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCryptographicHash>
-#include <QDateTime>
 #include <QSaveFile>
 
 #ifdef Q_OS_UNIX
@@ -47,6 +47,8 @@ FileFailure failureFromErrno(int code)
     case EFBIG:
         return FileFailure::diskFull;
     case EISDIR:
+    case ENXIO: // a socket, or a device without its driver
+    case ENODEV:
         return FileFailure::notRegularFile;
     case ENOMEM:
         return FileFailure::outOfMemory;
@@ -101,6 +103,20 @@ QString tooLargeDetail(const QString &path, qint64 size, qint64 maxBytes)
         .arg(maxBytes);
 }
 
+// A short write sets no error of its own (a full disk or the file-size limit shows only as
+// fewer bytes written); writing on until every byte is taken makes the system name the cause.
+bool writeAll(QFileDevice &file, const QByteArray &bytes)
+{
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
+        if (count <= 0)
+            return false;
+        written += count;
+    }
+    return true;
+}
+
 const QString keptCopyPrefix = QStringLiteral("in-place-");
 const QString recordSuffix = QStringLiteral(".path");
 
@@ -108,7 +124,7 @@ const QString recordSuffix = QStringLiteral(".path");
 // until the disk has it.
 FileError overwrite(QFile &file, const QByteArray &bytes)
 {
-    if (!file.seek(0) || file.write(bytes) != bytes.size() || !file.flush()
+    if (!file.seek(0) || !writeAll(file, bytes) || !file.flush()
         || !file.resize(bytes.size()))
         return errorOf(file);
 #ifdef Q_OS_UNIX
@@ -161,17 +177,6 @@ bool isPrivateFolder(const QByteArray &path)
 
 } // namespace
 
-std::optional<QByteArray> NativeFileIO::readFileBytes(const QString &path)
-{
-    ReadResult result = read(path);
-    if (result.error.failure == FileFailure::notFound)
-        return std::nullopt;
-    if (result.error)
-        qWarning().noquote() << QStringLiteral("NativeFileIO.readFileBytes 错误: ")
-                                    + result.error.detail;
-    return std::move(result.bytes);
-}
-
 ReadResult NativeFileIO::read(const QString &path, qint64 maxBytes)
 {
     ReadResult result;
@@ -212,7 +217,7 @@ ReadResult NativeFileIO::read(const QString &path, qint64 maxBytes)
         return fail(FileFailure::tooLarge, tooLargeDetail(path, info.size(), maxBytes));
     file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(failureFromQt(file), file.errorString());
+        return fail(errorOf(file).failure, file.errorString());
     result.stamp = stampOf(path).value_or(FileStamp{});
 #endif
     try {
@@ -315,7 +320,7 @@ WriteResult NativeFileIO::write(const QString &path, const QByteArray &bytes,
     if (existed)
         keepOwnerAndMode(file.handle(), old);
 #endif
-    if (file.write(bytes) != bytes.size()) {
+    if (!writeAll(file, bytes)) {
         const FileError error = errorOf(file);
         file.cancelWriting();
         return {{}, error};

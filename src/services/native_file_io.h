@@ -32,8 +32,8 @@ struct KeptCopy {
     QString copy;   // its old content
 };
 
-// Reads and writes whole files by path. Never throws; failures are returned (and, by the
-// logging calls, logged). Only regular files are read or written: a link is followed to its
+// Reads and writes whole files by path. Never throws; failures are returned (and logged by
+// writeFile). Only regular files are read or written: a link is followed to its
 // target, and a folder, pipe, device or socket is refused without being opened for long enough
 // to block or replaced. Writes go through a temporary file that replaces the target only when
 // it is complete and takes over the target's owner, group and mode, so a failed write leaves
@@ -47,8 +47,6 @@ public:
     // layout), so a larger one would need several gigabytes.
     static constexpr qint64 maxReadBytes = qint64(256) << 20;
 
-    // All bytes of the file, or none when there is no file at `path` or it cannot be read.
-    static std::optional<QByteArray> readFileBytes(const QString &path);
     // Writes `bytes`, replacing the file's whole content; logs the start, end or failure.
     static WriteResult writeFile(const QString &path, const QByteArray &bytes,
                                  const QString &keepFolder = {});

@@ -143,20 +143,24 @@ QByteArray encodeUtf8(QStringView text)
 {
     QByteArray bytes;
     bytes.reserve(text.size() * 3);
-    qsizetype runStart = 0;
-    auto flushRun = [&](qsizetype end) {
-        bytes.append(text.sliced(runStart, end - runStart).toUtf8());
-    };
+    qsizetype runStart = 0; // the text between lone surrogates is converted a run at a time
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i].unicode();
-        const bool pairedLow = i > 0 && QChar::isHighSurrogate(text[i - 1].unicode());
-        if (isEscapedByte(unit) && !pairedLow) {
-            flushRun(i);
-            bytes.append(char(unit - escapeBase));
-            runStart = i + 1;
+        if (!QChar::isSurrogate(unit))
+            continue;
+        if (QChar::isHighSurrogate(unit) && i + 1 < text.size()
+            && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            ++i; // a pair is a letter like any other
+            continue;
         }
+        bytes.append(text.sliced(runStart, i - runStart).toUtf8());
+        if (isEscapedByte(unit))
+            bytes.append(char(unit - escapeBase));
+        else
+            bytes.append("\xEF\xBF\xBD");
+        runStart = i + 1;
     }
-    flushRun(text.size());
+    bytes.append(text.sliced(runStart).toUtf8());
     return bytes;
 }
 

@@ -1,5 +1,6 @@
 #include "app/quilvane_app.h"
 
+#include "providers/crash_recovery.h"
 #include "providers/editor_provider.h"
 #include "providers/search_provider.h"
 #include "providers/settings_provider.h"

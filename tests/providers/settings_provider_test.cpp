@@ -115,16 +115,11 @@ TEST_F(SettingsProviderTest, AStoredSizeOutsideWhatTheMenusSetIsClampedWhenRead)
         double fontSize;
         double lineHeight;
     } cases[] = {
-        {"font_size=1e9
-line_height=1000", 48, 3},
-        {"font_size=1e-300
-line_height=1e-300", 12, 1},
-        {"font_size=-4
-line_height=0", 12, 1},
-        {"font_size=inf
-line_height=-inf", 48, 1},
-        {"font_size=60
-line_height=2.5", 48, 2.5},
+        {"font_size=1e9\nline_height=1000", 48, 3},
+        {"font_size=1e-300\nline_height=1e-300", 12, 1},
+        {"font_size=-4\nline_height=0", 12, 1},
+        {"font_size=inf\nline_height=-inf", 48, 1},
+        {"font_size=60\nline_height=2.5", 48, 2.5},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.ini.toStdString());

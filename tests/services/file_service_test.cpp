@@ -44,7 +44,7 @@ TEST_F(FileServiceFileTest, ReadFileDecodesAndKeepsThePath)
 {
     writeBytes(path("a.txt"), QByteArray("\xFF\xFE" "A\0", 4));
     EXPECT_EQ(m_service.readFile(path("a.txt")),
-              (FileOpenResult{u"A"_qs, path("a.txt"), utf16Le}));
+              (FileOpenResult{u"A"_qs, path("a.txt"), utf16Le, -1, false, {}}));
     EXPECT_TRUE(m_log.lines().isEmpty());
 }
 
@@ -85,7 +85,7 @@ TEST_F(FileServiceFileTest, OpenFileAsksForATextFileAndReadsIt)
 {
     writeBytes(path("a.txt"), "\xEF\xBB\xBF" "A");
     m_dialogs.willChoose(path("a.txt"));
-    EXPECT_EQ(m_service.openFile(), (FileOpenResult{u"A"_qs, path("a.txt"), utf8Bom}));
+    EXPECT_EQ(m_service.openFile(), (FileOpenResult{u"A"_qs, path("a.txt"), utf8Bom, -1, false, {}}));
     ASSERT_EQ(m_dialogs.openRequests.size(), 1);
     EXPECT_EQ(m_dialogs.openRequests[0], QStringList{u"txt"_qs});
 }
@@ -187,8 +187,8 @@ TEST_F(FileServiceFileTest, SaveAsReportsAFailedWrite)
     EXPECT_FALSE(result.success);
     EXPECT_EQ(result.error.failure, FileFailure::folderMissing);
     EXPECT_EQ(m_dialogs.saveRequests.at(0).suggestedName, u"C:\\docs/a.txt"_qs);
-    ASSERT_EQ(m_log.lines().size(), 1);
-    EXPECT_TRUE(m_log.lines()[0].startsWith(u"FileService.saveAs 错误: "_qs));
+    ASSERT_FALSE(m_log.lines().isEmpty());
+    EXPECT_TRUE(m_log.lines().last().startsWith(u"FileService.saveAs 错误: "_qs));
 }
 
 #ifdef Q_OS_UNIX
