@@ -42,9 +42,10 @@ struct KeptCopy {
 // `keepFolder` until the new content is on the disk.
 class NativeFileIO {
 public:
-    // The largest file the editor reads: 256 MiB. Measured on the benchmark text, an opened
-    // file costs about seven times its size in memory (the text twice in UTF-16 plus its
-    // layout), so a larger one would need several gigabytes.
+    // The largest file the editor reads: 256 MiB. Measured with the whole program, an opened
+    // file costs up to about five times its size in memory for Latin text (105 MB of it: 544
+    // MB) and 2.5 times for Mongolian (three bytes a letter), the text being held twice in
+    // UTF-16 beside its layout; so this limit keeps an open file within about 1.4 GB.
     static constexpr qint64 maxReadBytes = qint64(256) << 20;
 
     // Writes `bytes`, replacing the file's whole content; logs the start, end or failure.

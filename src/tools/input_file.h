@@ -8,7 +8,7 @@
 namespace quilvane::tools {
 
 // The largest input the command-line tools take: 256 MiB, the editor's own limit. A text that
-// large already needs gigabytes once decoded, converted and laid out.
+// large already needs more than a gigabyte once decoded, converted and laid out.
 constexpr std::size_t maxInputBytes = std::size_t(256) << 20;
 
 // Why an input could not be read; `message` is for the user, without the program name.

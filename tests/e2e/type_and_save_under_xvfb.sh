@@ -18,16 +18,6 @@ done
 [ -f /usr/share/X11/xkb/symbols/cn ] || skip "xkb-data has no cn layout"
 [ -x "$binary" ] || fail "no program at $binary"
 
-# The editor saves a file under a temporary-looking path (one holding /tmp/, /cache/ or /Inbox/)
-# through the save-as dialog; a build inside such a folder works in a folder of its own below
-# the home folder instead, removed at the end.
-own_work=
-case "$work/" in
-    */tmp/*|*/cache/*|*/Inbox/*)
-        own_work=$(mktemp -d "${HOME:-/root}/quilvane-e2e-XXXXXX") || fail "no work folder"
-        work=$own_work
-        ;;
-esac
 rm -rf "$work"
 mkdir -p "$work/home" "$work/config"
 document="$work/document.txt"
@@ -39,7 +29,6 @@ cleanup() {
         kill "$pid" 2>/dev/null
     done
     wait 2>/dev/null
-    [ -n "$own_work" ] && rm -rf "$own_work"
 }
 trap cleanup EXIT
 
@@ -119,7 +108,7 @@ echo "Ctrl+Z on the Mongolian layout undid the typed letter"
 # Unsaved work survives kill -9: typed, killed, started again, restored, saved.
 # Waits for the restore question, answers it with Return (恢复) and gives the seconds it took.
 restore_after_kill() {
-    kill -9 "$editor_pid"; wait "$editor_pid" 2>/dev/null
+    kill -9 "$editor_pid" 2>/dev/null; wait "$editor_pid" 2>/dev/null
     start_editor "$@"
     local dialog=
     for _ in $(seq 100); do
@@ -142,6 +131,17 @@ sleep 0.5
 recovered=$(cat "$document")
 [ "$recovered" = "${expected}ᠠᠠᠠ" ] || fail "after kill -9 and restore the document holds '$recovered'"
 echo "kill -9 after typing: the text was restored"
+
+# SIGTERM right after a keystroke, before the timer: the letter is written on the way out.
+press $a
+sleep 0.2
+kill -TERM "$editor_pid"; wait "$editor_pid" 2>/dev/null
+restore_after_kill "$document"
+press ctrl+$s
+sleep 0.5
+recovered=$(cat "$document")
+[ "$recovered" = "${expected}ᠠᠠᠠᠠ" ] || fail "after SIGTERM and restore the document holds '$recovered'"
+echo "SIGTERM right after typing: the text was restored"
 
 # The same with a 20 MB document.
 large="$work/large.txt"

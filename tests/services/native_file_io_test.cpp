@@ -273,15 +273,27 @@ TEST_F(NativeFileIOTest, AnInPlaceWriteKilledMidWayLeavesTheOldContentOrGetsItBa
 {
     const InPlaceContents contents;
     const QString file = path(u"a.txt"_qs);
+    const auto writeInPlace = [&] {
+        return NativeFileIO::writeInPlace(file, contents.fresh, keepFolder()).ok();
+    };
+    // One whole write gives the time over which the kills are spread.
+    writeBytes(file, contents.old);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(runChild(writeInPlace, std::nullopt, std::nullopt), 0);
+    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - start);
+    ASSERT_EQ(readBytes(file), contents.fresh);
+
     int interrupted = 0;
-    for (int attempt = 0; attempt < 8; ++attempt) {
+    constexpr int attempts = 8;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
         SCOPED_TRACE(attempt);
         writeBytes(file, contents.old);
-        const int status = runChild(
-            [&] { return NativeFileIO::writeInPlace(file, contents.fresh, keepFolder()).ok(); },
-            std::nullopt, std::chrono::milliseconds(5 + 10 * attempt));
+        const int status = runChild(writeInPlace, std::nullopt,
+                                    whole * (2 * attempt + 1) / (2 * attempts));
         const QList<KeptCopy> kept = NativeFileIO::keptCopies(keepFolder());
-        if (WIFSIGNALED(status) && readBytes(file) != contents.old)
+        const QByteArray left = readBytes(file);
+        if (WIFSIGNALED(status) && left != contents.old && left != contents.fresh)
             ++interrupted;
         // What the next start offers back: the old content, in full.
         for (const KeptCopy &copy : kept) {
@@ -292,7 +304,8 @@ TEST_F(NativeFileIOTest, AnInPlaceWriteKilledMidWayLeavesTheOldContentOrGetsItBa
         EXPECT_TRUE(now == contents.old || now == contents.fresh) << "size " << now.size();
         EXPECT_TRUE(NativeFileIO::keptCopies(keepFolder()).isEmpty());
     }
-    std::cout << "in-place writes killed after touching the file: " << interrupted << " of 8\n";
+    std::cout << "in-place writes of " << whole.count() / 1000 << " ms killed with the file "
+              << "half written: " << interrupted << " of " << attempts << "\n";
 }
 
 TEST_F(NativeFileIOTest, AWriteOnAFullFileSystemLeavesTheOldContent)
