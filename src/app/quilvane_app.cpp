@@ -18,6 +18,7 @@
 #include "views/unsaved_dialog.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QEvent>
 #include <QFileInfo>
 #include <QStyleHints>
@@ -97,6 +98,8 @@ QuilvaneApp::QuilvaneApp(QuilvaneAppOptions options)
     m_termination = new TerminationSignals(this);
     connect(m_termination, &TerminationSignals::received, this, [this](int signalNumber) {
         m_recovery->writeAndKeep();
+        qDebug().noquote() << QStringLiteral("QuilvaneApp: 收到信号 %1，未保存的修改已写入恢复文件")
+                                  .arg(signalNumber);
         // exit(), unlike quit(), asks no window whether it may close.
         QCoreApplication::exit(128 + signalNumber);
     });

@@ -117,40 +117,59 @@ restore_after_kill() {
         sleep 0.1
     done
     [ -n "$dialog" ] || fail "no restore question after kill -9: $(tail -n 5 "$work/quilvane.log")"
-    xdotool windowfocus --sync "$dialog" 2>/dev/null
-    xdotool key --window "$dialog" Return
-    sleep 0.5
+    # Return answers the focused question with its default button; repeated until it is gone.
+    for _ in $(seq 20); do
+        sleep 0.3
+        dialog=$(xdotool search --onlyvisible --name '恢复未保存的文档' 2>/dev/null | head -n 1)
+        [ -n "$dialog" ] || break
+        xdotool windowfocus --sync "$dialog" >/dev/null 2>&1
+        xdotool key Return >/dev/null 2>&1
+    done
+    [ -z "$dialog" ] || fail "the restore question did not close"
     xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
     sleep 0.3
+}
+# Saves with Ctrl+S and checks the document holds EXPECTED; WHAT names the case.
+save_and_expect() {
+    press ctrl+$s
+    sleep 0.5
+    local recovered
+    recovered=$(cat "$document")
+    [ "$recovered" = "$1" ] || fail "after $2 and restore the document holds '$recovered'"
+    echo "$2: the text was restored"
 }
 press $a $a $a
 sleep 2  # the recovery file is written at most a second after an edit
 restore_after_kill "$document"
-press ctrl+$s
-sleep 0.5
-recovered=$(cat "$document")
-[ "$recovered" = "${expected}ᠠᠠᠠ" ] || fail "after kill -9 and restore the document holds '$recovered'"
-echo "kill -9 after typing: the text was restored"
+save_and_expect "${expected}ᠠᠠᠠ" "kill -9 after typing"
 
-# SIGTERM right after a keystroke, before the timer: the letter is written on the way out.
+# SIGTERM right after a keystroke, before the timer: the letter is written on the way out. A
+# restored document opens with the caret at its start, where the letter goes.
 press $a
 sleep 0.2
 kill -TERM "$editor_pid"; wait "$editor_pid" 2>/dev/null
 restore_after_kill "$document"
-press ctrl+$s
-sleep 0.5
-recovered=$(cat "$document")
-[ "$recovered" = "${expected}ᠠᠠᠠᠠ" ] || fail "after SIGTERM and restore the document holds '$recovered'"
-echo "SIGTERM right after typing: the text was restored"
+save_and_expect "ᠠ${expected}ᠠᠠᠠ" "SIGTERM right after typing"
 
 # The same with a 20 MB document.
 large="$work/large.txt"
 yes 'ᠮᠣᠩᠭᠣᠯ ᠪᠢᠴᠢᠭ ᠮᠣᠩᠭᠣᠯ ᠪᠢᠴᠢᠭ' | head -n 300000 > "$large"
 kill "$editor_pid"; wait "$editor_pid" 2>/dev/null
+# Waits until the window's title is TITLE (the document is loaded or marked modified).
+wait_for_title() {
+    for _ in $(seq 600); do
+        [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "the window's title never became '$1'"
+}
 start_editor "$large"
+wait_for_title "large.txt - Quilvane"
 press ctrl+End $a
-sleep 3
+wait_for_title "large.txt * - Quilvane"
+sleep 2
 restore_after_kill "$large"
+wait_for_title "large.txt * - Quilvane"
 press ctrl+$s
 for _ in $(seq 50); do
     [ "$(tail -c 3 "$large")" = "ᠠ" ] && break
