@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -96,15 +97,18 @@ TEST(StatusBarTest, TheEncodingMenuChoosesTheEncodingOfTheNextSave)
     ASSERT_TRUE(app.editor().openFilePath(path));
     StatusBar &bar = *app.homeScreen().statusBar();
     QToolButton *button = bar.encodingButton();
-    QTest::mouseClick(button, Qt::LeftButton);
     QMenu *menu = button->menu();
-    ASSERT_TRUE(menu->isVisible());
+    // The button's menu runs its own event loop inside the click; it is answered from there.
     QStringList offered;
-    for (QAction *action : menu->actions())
-        offered.append(action->text() + (action->isChecked() ? QStringLiteral(" ✓") : QString()));
+    QTimer::singleShot(0, menu, [menu, &offered] {
+        for (QAction *action : menu->actions())
+            offered.append(action->text() + (action->isChecked() ? QStringLiteral(" ✓") : QString()));
+        QAction *utf16 = menu->actions().at(2);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(utf16).center());
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(menu->isVisible());
     EXPECT_EQ(offered, (QStringList{"UTF-8 ✓", "UTF-8 (BOM)", "UTF-16 LE", "UTF-16 BE", "Latin-1"}));
-    QAction *utf16 = menu->actions().at(2);
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(utf16).center());
     EXPECT_EQ(bar.encodingText(), QStringLiteral("UTF-16 LE"));
     EXPECT_TRUE(bar.showsModifiedMark());
     ASSERT_TRUE(app.editor().save());
