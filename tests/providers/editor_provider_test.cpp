@@ -522,13 +522,18 @@ TEST_F(EditorProviderShareTest, ALinkPlantedInTheTemporaryFolderIsNeverFollowed)
 }
 #endif
 
-TEST_F(EditorProviderShareTest, ShareFailuresAreOnlyLogged)
+TEST_F(EditorProviderShareTest, ShareFailuresAreLoggedAndReported)
 {
     type(u"text"_qs);
     m_share.failWith = u"no share target"_qs;
     LogCapture log;
+    QSignalSpy reports(&m_editor, &EditorProvider::fileReport);
     m_editor.shareAsFile();
     EXPECT_EQ(log.lines(), QStringList{u"Share failed: no share target"_qs});
+    ASSERT_EQ(reports.count(), 1);
+    const FileReport report = reports.at(0).at(0).value<FileReport>();
+    EXPECT_EQ(report.kind, FileReport::Kind::shareFailed);
+    EXPECT_EQ(report.error.detail, u"no share target"_qs);
 
     m_share.failWith.clear();
     m_share.shared.clear();
@@ -540,6 +545,7 @@ TEST_F(EditorProviderShareTest, ShareFailuresAreOnlyLogged)
     EXPECT_TRUE(m_share.shared.empty());
     ASSERT_EQ(log.lines().size(), 1);
     EXPECT_TRUE(log.lines()[0].startsWith(u"Share failed: "_qs));
+    EXPECT_EQ(reports.count(), 2);
 }
 
 TEST_F(EditorProviderTest, OnlyStandardFontsBecomeActiveButEveryChoiceNotifies)
