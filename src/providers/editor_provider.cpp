@@ -177,8 +177,18 @@ bool EditorProvider::loadDocument(const std::optional<FileOpenResult> &result,
             emit fileReport(FileReport::failure(FileReport::Kind::openFailed, path, error));
         return false;
     }
-    replaceDocument(Document{result->text, result->path, result->encoding, false,
-                             result->usesCrLf, result->stamp});
+    try {
+        replaceDocument(Document{result->text, result->path, result->encoding, false,
+                                 result->usesCrLf, result->stamp});
+    } catch (const std::bad_alloc &) {
+        // The text was read but there is no memory to show it; an empty document is the
+        // state that surely fits.
+        replaceDocument(Document());
+        emit fileReport(FileReport::failure(FileReport::Kind::openFailed, result->path,
+                                            {FileFailure::outOfMemory,
+                                             QStringLiteral("out of memory showing the text")}));
+        return false;
+    }
     if (result->firstInvalidOffset >= 0)
         emit fileReport({FileReport::Kind::invalidBytes, result->path, {}, result->encoding,
                          result->firstInvalidOffset});

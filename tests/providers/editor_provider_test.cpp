@@ -16,7 +16,11 @@
 #include <QTemporaryDir>
 
 #ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <fstream>
 #endif
 
 namespace quilvane {
@@ -323,6 +327,37 @@ TEST_F(EditorProviderTest, AFailedOpenLeavesTheDocumentAsItWasAndSaysWhy)
     EXPECT_TRUE(m_editor.document().isModified);
     EXPECT_TRUE(m_editor.canUndo());
 }
+
+#ifdef Q_OS_UNIX
+TEST_F(EditorProviderTest, RunningOutOfMemoryInOpenIsReportedNotAnAbort)
+{
+    // 200 MB of NUL bytes (sparse) become 400 MB of text; the child process may not have that.
+    const QString file = path("zeros.txt");
+    QFile zeros(file);
+    ASSERT_TRUE(zeros.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(zeros.resize(200 << 20));
+    zeros.close();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_AS, &limit);
+        std::ifstream status("/proc/self/statm");
+        unsigned long pages = 0;
+        status >> pages;
+        limit.rlim_cur = rlim_t(pages) * ::sysconf(_SC_PAGESIZE) + (300u << 20);
+        ::setrlimit(RLIMIT_AS, &limit);
+        FileReport report;
+        QObject::connect(&m_editor, &EditorProvider::fileReport,
+                         [&report](const FileReport &r) { report = r; });
+        const bool opened = m_editor.openFilePath(file);
+        ::_exit(!opened && report.error.failure == FileFailure::outOfMemory ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+#endif
 
 TEST_F(EditorProviderTest, SavingAnOpenedFileKeepsItsEncodingAndTheHistory)
 {
