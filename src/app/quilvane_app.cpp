@@ -129,7 +129,7 @@ QuilvaneApp::~QuilvaneApp()
 AppState QuilvaneApp::state() const
 {
     return AppState{m_settings.get(), m_editor.get(), m_search.get(), m_options.unsavedPrompt,
-                    m_options.urlLauncher};
+                    m_options.urlLauncher, m_options.fileDialogs};
 }
 
 const ThemeData &QuilvaneApp::theme() const

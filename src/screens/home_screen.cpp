@@ -60,6 +60,8 @@ HomeScreen::HomeScreen(const AppState &state, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
     m_editor->setFocusPolicy(Qt::StrongFocus);
+    connect(m_menuBar, &DesktopMenuBar::errorMessage, this, &HomeScreen::showError);
+    connect(m_toolbar, &MobileToolbar::errorMessage, this, &HomeScreen::showError);
     // Whichever command opened or saved the file, what failed is said in the window.
     connect(m_state.editor, &EditorProvider::fileReport, this, [this](const FileReport &report) {
         if (report.isFailure())

@@ -42,6 +42,11 @@ public:
     // Runs the action of a menu item, as choosing it does.
     void handleAction(const QString &key);
 
+signals:
+    // A print or export failed; the screen shows the message on the error colour. (The
+    // editor reports failures of open and save itself.)
+    void errorMessage(const QString &text);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

@@ -8,6 +8,7 @@
 #include "views/donation_dialog.h"
 #include "views/font_picker_sheet.h"
 #include "views/glyph_icon.h"
+#include "views/print_commands.h"
 #include "views/toolbar/command_bar.h"
 #include "views/web_addresses.h"
 
@@ -183,6 +184,9 @@ void MobileToolbar::rebuildMenu()
     addItem(QStringLiteral("oyun_ime"), QStringLiteral("⌨"), QStringLiteral("奥云输入法官网"));
     addItem(QStringLiteral("other_tools"), QStringLiteral("⚒"), QStringLiteral("其他工具"));
     addItem(QStringLiteral("share"), QStringLiteral("⇪"), QStringLiteral("分享文件"));
+    addItem(QStringLiteral("print"), QStringLiteral("🖶"), QStringLiteral("打印"));
+    addItem(QStringLiteral("export_pdf"), QStringLiteral("⇩"), QStringLiteral("导出 PDF"));
+    addItem(QStringLiteral("export_picture"), QStringLiteral("⇩"), QStringLiteral("导出图片"));
     m_menu->addSeparator();
     addItem(QStringLiteral("donate"), glyphs::heart, QStringLiteral("感谢作者"));
     addItem(QStringLiteral("about"), QStringLiteral("ℹ"), QStringLiteral("关于编辑器"));
@@ -204,6 +208,8 @@ void MobileToolbar::unfocus()
 
 void MobileToolbar::handleAction(const QString &key)
 {
+    // A dialog runs an event loop; the bar may be gone when it returns.
+    const QPointer<MobileToolbar> self(this);
     EditorProvider &editor = *m_context.editor;
     SettingsProvider &settings = *m_context.settings;
     if (key == QLatin1String("undo")) {
@@ -243,9 +249,15 @@ void MobileToolbar::handleAction(const QString &key)
         unfocus();
         settings.toggleReadMode();
     } else {
-        if (key == QLatin1String("new") || key == QLatin1String("open"))
+        const auto reportError = [self](const QString &message) {
+            if (self)
+                emit self->errorMessage(message);
+        };
+        if (key == QLatin1String("new") || key == QLatin1String("open")
+            || key.startsWith(QLatin1String("print")) || key.startsWith(QLatin1String("export")))
             unfocus();
-        runDocumentCommand(key, m_context, window());
+        if (!runPrintCommand(key, m_context, window(), reportError))
+            runDocumentCommand(key, m_context, window());
     }
 }
 

@@ -44,6 +44,11 @@ public:
     void handleAction(const QString &key);
     void showFontPicker();
 
+signals:
+    // A print or export failed; the screen shows the message on the error colour. (The
+    // editor reports failures of open and save itself.)
+    void errorMessage(const QString &text);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -82,9 +82,8 @@ const std::string unicodeText = "\xE1\xA0\xA8\xE1\xA0\xA0 \xE1\xA0\xAE\xE1\xA0\x
                                 "\xE1\xA0\xA4\xE1\xA0\xA8\n";
 const std::string menksoftText = "\xEE\x8A\xB3\xEE\x89\xA8 \xEE\x8B\xB2\xEE\x89\xA8\xEE\x89\xA3"
                                  "\xEE\x8A\x92\xEE\x8A\xB5\n";
-// What the Menksoft text decodes to: the suffix comes back after MVS.
-const std::string unicodeBack = "\xE1\xA0\xA8\xE1\xA0\xA0 \xE1\xA0\xAE\xE1\xA0\xA0\xE1\xA0\x8E"
-                                "\xE1\xA0\xA4\xE1\xA0\xA8\n";
+// What the Menksoft text decodes to: the Unicode text again, the suffix after its NNBSP.
+const std::string &unicodeBack = unicodeText;
 const std::string bom = "\xEF\xBB\xBF";
 
 TEST_F(QuilvaneConvertTest, ConvertsFilesAndStandardStreams)

@@ -11,6 +11,7 @@
 #include "views/web_addresses.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -108,7 +109,9 @@ TEST(DesktopMenuBarTest, FileMenuListsItsItemsAndTheNewestFiveRecentFiles)
 {
     MenuFixture f;
     const QStringList fixed{"new|新建|⌘N", "open|打开|⌘O", "-", "save|保存|⌘S",
-                            "save_as|另存为|⇧⌘S", "-", "share|分享|", "-"};
+                            "save_as|另存为|⇧⌘S", "-", "share|分享|", "-",
+                            "print|打印…|⌘P", "print_preview|打印预览…|",
+                            "export_pdf|导出 PDF…|", "export_picture|导出图片…|", "-"};
     EXPECT_EQ(describe(*f.bar().fileMenu()), fixed);
 
     for (int i = 1; i <= 6; ++i)
@@ -149,10 +152,21 @@ TEST(DesktopMenuBarTest, EditAndHelpMenusListTheirItems)
 TEST(DesktopMenuBarTest, ViewMenuMarksTheCurrentFontAndEnablesOnlyFontsOfTheTextsCode)
 {
     MenuFixture f;
-    const QStringList top{"zoom_in|放大|⌘+", "zoom_out|缩小|⌘-", "-",
-                          "heading|── 标准编码字体 ──",      "font:OyunHaraTig|OyunHaraTig|",
-                          "font:OyunAgulaTig|OyunAgulaTig|", "heading|── 蒙科立编码字体 ──",
-                          "font:MenksoftHara|MenksoftHara|", "-"};
+    // None of the requested families is installed here; the bundled font draws the text.
+    for (const char *family : {"OyunHaraTig", "OyunAgulaTig", "MenksoftHara"}) {
+        if (QFontDatabase::hasFamily(family))
+            GTEST_SKIP() << family << " is installed on this machine";
+    }
+    const QStringList top{"zoom_in|放大|⌘+",
+                          "zoom_out|缩小|⌘-",
+                          "-",
+                          "heading|── 标准编码字体 ──",
+                          "font:OyunHaraTig|OyunHaraTig（未安装）|",
+                          "font:OyunAgulaTig|OyunAgulaTig（未安装）|",
+                          "heading|── 蒙科立编码字体 ──",
+                          "font:MenksoftHara|MenksoftHara（未安装）|",
+                          "heading|实际显示：Noto Sans Mongolian",
+                          "-"};
     EXPECT_EQ(describe(*f.bar().viewMenu()),
               top + (QStringList{"toggle_theme|深色模式|", "toggle_read|阅读模式|"}));
 
@@ -184,9 +198,10 @@ TEST(DesktopMenuBarTest, ViewMenuMarksTheCurrentFontAndEnablesOnlyFontsOfTheText
             .value<QColor>();
     };
     const ColorScheme &scheme = f.screen().theme().colorScheme;
-    EXPECT_EQ(textColor("font:OyunHaraTig"), scheme.primary);
-    EXPECT_FALSE(textColor("font:OyunAgulaTig").isValid());
-    EXPECT_NEAR(textColor("font:MenksoftHara").alphaF(), 0.25, 0.01);
+    // Not installed: faint, the current one too (it is bold).
+    for (const char *name : {"font:OyunHaraTig", "font:OyunAgulaTig", "font:MenksoftHara"})
+        EXPECT_NEAR(textColor(name).alphaF(), 0.25, 0.01) << name;
+    EXPECT_TRUE(item(*f.bar().viewMenu(), "font:OyunHaraTig")->font().bold());
 
     f.choose(f.bar().viewMenu(), QStringLiteral("font:OyunAgulaTig"));
     EXPECT_EQ(f.editor().activeFont(), QStringLiteral("OyunAgulaTig"));
@@ -196,7 +211,7 @@ TEST(DesktopMenuBarTest, ViewMenuMarksTheCurrentFontAndEnablesOnlyFontsOfTheText
     f.editor().convertToMenksoft();
     ASSERT_TRUE(f.editor().isMenksoftEncoding());
     expectFonts({{false, false}, {false, false}, {true, true}});
-    EXPECT_EQ(textColor("font:MenksoftHara"), scheme.tertiary);
+    EXPECT_TRUE(describe(*f.bar().viewMenu()).contains("heading|实际显示：Quilvane Menksoft"));
 
     f.choose(f.bar().viewMenu(), QStringLiteral("toggle_theme"));
     f.choose(f.bar().viewMenu(), QStringLiteral("toggle_read"));
