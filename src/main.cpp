@@ -11,10 +11,12 @@ int main(int argc, char **argv)
     quilvane::registerBundledFonts();
 
     quilvane::QuilvaneApp app;
-    // `quilvane FILE` opens the file at start.
-    const QStringList arguments = QApplication::arguments();
-    if (arguments.size() > 1)
-        app.openAtStart(arguments.at(1));
+    // The window comes first, so a question or a failure to open is shown in it.
     app.show();
+    app.offerRecovery();
+    // `quilvane FILE` opens the file at start, unless its unsaved text was just restored.
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1 && !app.holdsUnsavedTextOf(arguments.at(1)))
+        app.openAtStart(arguments.at(1));
     return QApplication::exec();
 }

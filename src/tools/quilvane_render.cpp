@@ -1,6 +1,7 @@
 // quilvane-render: lays a UTF-8 text file out in vertical Mongolian columns with the bundled
 // font and writes the result as a PNG or SVG picture, or as PDF pages.
 #include "providers/editor_provider.h"
+#include "tools/input_file.h"
 #include "tools/output_file.h"
 #include "tools/utf8_text.h"
 #include "vertical_text/base/bundled_font.h"
@@ -18,11 +19,14 @@
 #include <QPdfWriter>
 #include <QStringList>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <string_view>
+#include <variant>
 
 namespace {
 
@@ -206,16 +210,20 @@ Options parseArguments(const QStringList &arguments)
 
 QString readUtf8Text(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Failure{QStringLiteral("cannot read \"%1\": %2").arg(path, file.errorString())};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Failure{QStringLiteral("cannot read \"%1\": %2").arg(path, file.errorString())};
+    const std::string name = QFile::encodeName(path).toStdString();
+    std::FILE *file = std::fopen(name.c_str(), "rb");
+    if (!file)
+        throw Failure{QStringLiteral("cannot read \"%1\": %2")
+                          .arg(path, QString::fromLocal8Bit(std::strerror(errno)))};
+    auto read = tools::readInput(file, name);
+    std::fclose(file);
+    if (auto *error = std::get_if<tools::InputError>(&read))
+        throw Failure{QStringLiteral("cannot read %1").arg(QString::fromStdString(error->message))};
+    const std::string &bytes = std::get<std::string>(read);
 
     // The same strict reading as quilvane-convert; a leading byte-order mark is dropped.
     const tools::Utf8DecodeResult decoded =
-        tools::decodeUtf8(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        tools::decodeUtf8(bytes);
     if (decoded.errorOffset)
         throw Failure{QStringLiteral("\"%1\" is not valid UTF-8 text (invalid UTF-8 at byte "
                                      "offset %2)")

@@ -68,11 +68,6 @@ QString recentLabel(const QString &path)
 
 } // namespace
 
-const QString DesktopMenuBar::saveFailedMessage =
-    QStringLiteral("ᠬᠠᠳᠠᠭᠠᠯᠠᠬᠤ ᠪᠦᠲᠦᠭᠡᠳᠦᠢ (保存失败，请检查写入权限)");
-const QString DesktopMenuBar::saveAsFailedMessage =
-    QStringLiteral("ᠥᠪᠡᠷ ᠪᠡᠷ ᠬᠠᠳᠠᠭᠠᠯᠠᠬᠤ ᠪᠦᠲᠦᠭᠡᠳᠦᠢ (另存为失败)");
-
 DesktopMenuBar::DesktopMenuBar(const CommandContext &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
@@ -406,8 +401,7 @@ void DesktopMenuBar::handleFileAction(const QString &key)
         if (mayReplace())
             editor.openFilePath(key.mid(recentPrefix.size()));
     } else if (!runPrintCommand(key, m_context, dialogParent, reportError)) {
-        runDocumentCommand(key, m_context, dialogParent, {saveFailedMessage, saveAsFailedMessage},
-                           reportError);
+        runDocumentCommand(key, m_context, dialogParent);
     }
     editor.requestFocus();
 }

@@ -34,10 +34,6 @@ const QString findSymbol = QStringLiteral("🔍");
 
 } // namespace
 
-const QString MobileToolbar::saveFailedMessage = QStringLiteral("ᠬᠠᠳᠠᠭᠠᠯᠠᠬᠤ ᠪᠦᠲᠦᠭᠡᠳᠦᠢ (保存失败)");
-const QString MobileToolbar::saveAsFailedMessage =
-    QStringLiteral("ᠥᠪᠡᠷ ᠪᠡᠷ ᠬᠠᠳᠠᠭᠠᠯᠠᠬᠤ ᠪᠦᠲᠦᠭᠡᠳᠦᠢ (另存为失败)");
-
 MobileToolbar::MobileToolbar(const CommandContext &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
@@ -261,8 +257,7 @@ void MobileToolbar::handleAction(const QString &key)
             || key.startsWith(QLatin1String("print")) || key.startsWith(QLatin1String("export")))
             unfocus();
         if (!runPrintCommand(key, m_context, window(), reportError))
-            runDocumentCommand(key, m_context, window(), {saveFailedMessage, saveAsFailedMessage},
-                               reportError);
+            runDocumentCommand(key, m_context, window());
     }
 }
 

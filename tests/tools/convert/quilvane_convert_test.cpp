@@ -189,6 +189,31 @@ TEST_F(QuilvaneConvertTest, UnreadableInputOrUnwritableOutputFails)
     EXPECT_NE(r.err.find("out.txt"), std::string::npos) << r.err;
 }
 
+TEST_F(QuilvaneConvertTest, InputsAboveTheSizeLimitAreRefusedAndEndlessOnesAreNotReadToTheEnd)
+{
+    const std::string limitMessage = "input larger than 268435456 bytes (256 MiB)";
+    // A sparse file is refused by its size, before a byte is read.
+    const fs::path large = path("large.txt");
+    { std::ofstream(large, std::ios::binary); }
+    fs::resize_file(large, (std::uintmax_t(256) << 20) + 1);
+    Result r = run("to-unicode " + quoted(large));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(limitMessage), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty());
+
+    // A pipe that never ends (standard input reads through the same code): reading stops at
+    // the limit instead of filling the memory.
+    const fs::path fifo = path("endless");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string command = "(yes > " + quoted(fifo) + " 2>/dev/null &); '"
+                                + QUILVANE_CONVERT_PATH + "' to-unicode " + quoted(fifo) + " >"
+                                + quoted(path("stdout")) + " 2>" + quoted(path("stderr"));
+    const int raw = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1);
+    EXPECT_NE(read(path("stderr")).find(limitMessage), std::string::npos) << read(path("stderr"));
+    EXPECT_EQ(fs::file_size(path("stdout")), 0u);
+}
+
 TEST_F(QuilvaneConvertTest, TheInputIsNeverTheOutput)
 {
     const fs::path input = write("m.txt", menksoftText);

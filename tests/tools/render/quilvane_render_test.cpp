@@ -153,6 +153,20 @@ TEST_F(QuilvaneRenderTest, BadInputFailsWithAClearMessageAndWritesNothing)
         << "no temporary left behind";
 }
 
+TEST_F(QuilvaneRenderTest, AnInputAboveTheSizeLimitIsRefusedBeforeItIsRead)
+{
+    // Sparse: the file system stores none of its bytes.
+    QFile large(path("large.txt"));
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(large.resize((qint64(256) << 20) + 1));
+    large.close();
+    const RenderResult run = runRender({path("large.txt"), path("out.png")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.standardError.contains(u"input larger than 268435456 bytes (256 MiB)"_qs))
+        << run.standardError.toStdString();
+    EXPECT_FALSE(QFile::exists(path("out.png")));
+}
+
 TEST_F(QuilvaneRenderTest, TheInputIsNeverOverwritten)
 {
     const QByteArray text = QString::fromUtf8("ᠮᠣᠩᠭᠣᠯ").toUtf8();

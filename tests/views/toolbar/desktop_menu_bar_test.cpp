@@ -267,27 +267,35 @@ TEST(DesktopMenuBarTest, AMenuLabelOpensItsMenuBelowTheBar)
     menu->close();
 }
 
-TEST(DesktopMenuBarTest, FailedSavesShowTheirMessageOnTheErrorColour)
+TEST(DesktopMenuBarTest, FailedSavesNameTheirCauseAndACancelledDialogShowsNothing)
 {
-    const struct {
-        const char *key;
-        const QString &message;
-    } cases[] = {
-        {"save", DesktopMenuBar::saveFailedMessage},
-        {"save_as", DesktopMenuBar::saveAsFailedMessage},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.key);
+    {
         MenuFixture f;
         f.editor().controller().setText(QStringLiteral("ᠮᠣᠩᠭᠣᠯ"));
-        f.dialogs.saveAnswers = {std::nullopt}; // the untitled document's save dialog cancelled
-        f.choose(f.bar().fileMenu(), QString::fromLatin1(c.key));
-        EXPECT_EQ(f.dialogs.saveCalls, 1);
-        EXPECT_EQ(f.snackText(), c.message);
+        f.dialogs.saveAnswers = {std::nullopt, std::nullopt};
+        f.choose(f.bar().fileMenu(), QStringLiteral("save"));
+        f.choose(f.bar().fileMenu(), QStringLiteral("save_as"));
+        EXPECT_EQ(f.dialogs.saveCalls, 2);
+        EXPECT_EQ(f.snackText(), QString()) << "a cancelled dialog is no failure";
         EXPECT_TRUE(f.editor().document().isModified);
     }
-    EXPECT_EQ(DesktopMenuBar::saveFailedMessage,
-              QStringLiteral("ᠬᠠᠳᠠᠭᠠᠯᠠᠬᠤ ᠪᠦᠲᠦᠭᠡᠳᠦᠢ (保存失败，请检查写入权限)"));
+    {
+        MenuFixture f;
+        const QString path = f.writeFile(QStringLiteral("a.txt"), "abc");
+        ASSERT_TRUE(f.editor().openFilePath(path));
+        f.editor().controller().setText(QStringLiteral("abcd"));
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QDir().mkdir(path)); // replaced by a folder since it was opened
+        f.choose(f.bar().fileMenu(), QStringLiteral("save"));
+        EXPECT_EQ(f.dialogs.saveCalls, 0);
+        EXPECT_EQ(f.snackText(),
+                  QStringLiteral("ᠬᠠᠳᠠᠭᠠᠯᠠᠬᠤ ᠪᠦᠲᠦᠭᠡᠳᠦᠢ (保存失败：不是普通文件（文件夹、管道或设备）)"));
+        EXPECT_TRUE(f.editor().document().isModified);
+
+        f.dialogs.saveAnswers = {f.dir.filePath(QStringLiteral("gone/b.txt"))};
+        f.choose(f.bar().fileMenu(), QStringLiteral("save_as"));
+        EXPECT_EQ(f.snackText(), QStringLiteral("ᠥᠪᠡᠷ ᠪᠡᠷ ᠬᠠᠳᠠᠭᠠᠯᠠᠬᠤ ᠪᠦᠲᠦᠭᠡᠳᠦᠢ (另存为失败：文件夹不存在)"));
+    }
 
     // A save that succeeds shows nothing.
     MenuFixture f;

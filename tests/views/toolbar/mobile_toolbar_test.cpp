@@ -128,12 +128,11 @@ TEST(MobileToolbarTest, ButtonsUndoSaveFindAndSwitchTheMode)
     f.settle();
     EXPECT_EQ(f.dialogs.saveCalls, 1);
     EXPECT_EQ(f.snackText(), QString());
-    // The menu's save shows the failure.
+    // Nor does the menu's.
     f.choose(QStringLiteral("save"));
-    EXPECT_EQ(f.dialogs.saveCalls, 2);
-    EXPECT_EQ(f.snackText(), QStringLiteral("ᠬᠠᠳᠠᠭᠠᠯᠠᠬᠤ ᠪᠦᠲᠦᠭᠡᠳᠦᠢ (保存失败)"));
     f.choose(QStringLiteral("save_as"));
-    EXPECT_EQ(f.snackText(), QStringLiteral("ᠥᠪᠡᠷ ᠪᠡᠷ ᠬᠠᠳᠠᠭᠠᠯᠠᠬᠤ ᠪᠦᠲᠦᠭᠡᠳᠦᠢ (另存为失败)"));
+    EXPECT_EQ(f.dialogs.saveCalls, 3);
+    EXPECT_EQ(f.snackText(), QString());
 
     f.bar().findButton()->click();
     f.settle();
