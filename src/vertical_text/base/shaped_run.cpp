@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
+#include <QPen>
 #include <QRawFont>
 #include <QTextBoundaryFinder>
 #include <QTextLine>
@@ -78,16 +79,45 @@ QRawFont sharedRawFont(const QRawFont &font)
     return font;
 }
 
-// The family of `font`, or an empty string for a font without one. When no installed font
-// supports a character's script (Qt asks for OpenType support of some scripts, Thaana among
-// them, that the fonts which have the letters lack), Qt draws it with a font of empty boxes that
-// has no family at all, and QRawFont::familyName() then reads past an empty list. Only fonts
-// with font tables come from font files and have a family.
+// Whether `font` is the font of empty boxes Qt draws with when no installed font supports a
+// character's script (Qt asks for OpenType support of some scripts, Thaana among them, that the
+// fonts which have the letters lack). It comes from no font file: it has no size of its own, no
+// font tables and no family.
+bool isBoxFont(const QRawFont &font)
+{
+    return font.isValid() && font.pixelSize() <= 0 && font.fontTable("head").isEmpty();
+}
+
+// The family of `font`, or an empty string for the box font: QRawFont::familyName() reads past
+// the empty list of families that font has.
 QString familyOf(const QRawFont &font)
 {
-    if (!font.isValid() || (font.fontTable("head").isEmpty() && font.fontTable("name").isEmpty()))
-        return {};
-    return font.familyName();
+    return font.isValid() && !isBoxFont(font) ? font.familyName() : QString();
+}
+
+// Draws `glyphs` at `origin`. Qt draws the glyphs of the box font in an unrotated frame, away from
+// the column when the painter is rotated, so their boxes are drawn here: an outline of each
+// glyph's advance from the baseline to the ascent, in the pen's colour.
+void drawGlyphs(QPainter &painter, QPointF origin, const QGlyphRun &glyphs)
+{
+    const QRawFont font = glyphs.rawFont();
+    if (!isBoxFont(font)) {
+        painter.drawGlyphRun(origin, glyphs);
+        return;
+    }
+    const QList<QPointF> positions = glyphs.positions();
+    const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs.glyphIndexes());
+    const double ascent = font.ascent();
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    QPen pen = painter.pen();
+    pen.setWidthF(1.0);
+    painter.setPen(pen);
+    for (qsizetype i = 0; i < positions.size() && i < advances.size(); ++i) {
+        const QPointF corner = origin + positions[i] - QPointF(0, ascent);
+        painter.drawRect(QRectF(corner, QSizeF(advances[i].x(), ascent)).adjusted(1, 1, -1, -1));
+    }
+    painter.restore();
 }
 
 // `runs` in the order of their first glyphs along the line. QTextLine::glyphRuns() gives them in
@@ -826,7 +856,7 @@ void ShapedRun::draw(QPainter &painter, QPointF topLeft, const std::vector<Paint
             painter.fillRect(QRectF(topLeft, QSizeF(m_length, thickness())), *piece.backgroundColor);
         painter.setPen(piece.color);
         if (!m_general) {
-            painter.drawGlyphRun(origin, compactGlyphRun());
+            drawGlyphs(painter, origin, compactGlyphRun());
             return;
         }
         for (const auto &segment : m_general->segments) {
@@ -838,7 +868,7 @@ void ShapedRun::draw(QPainter &painter, QPointF topLeft, const std::vector<Paint
                 continue;
             }
             for (const Segment::GlyphSpan &span : segment.spans)
-                painter.drawGlyphRun(position, segment.glyphRun(span, 0.0));
+                drawGlyphs(painter, position, segment.glyphRun(span, 0.0));
         }
         return;
     }

@@ -136,16 +136,23 @@ TEST(AnyCharacterLayoutTest, EveryScriptBesideEveryOther)
 }
 
 // A Thaana letter has a font with its glyphs but none that Qt accepts for its script; Qt then
-// draws it with a font of boxes that has no family, which the shaping once read.
-TEST(AnyCharacterLayoutTest, ScriptWithoutAnAcceptedFontIsDrawnAsBoxes)
+// draws it with a font of boxes that has no family, which the shaping once read. The boxes stand
+// in the column, as the letters would.
+TEST(AnyCharacterLayoutTest, ScriptWithoutAnAcceptedFontIsDrawnAsBoxesInTheColumn)
 {
-    for (const QString &text : {u"\u1825\u0780"_qs, u"\u0780\u1825"_qs, u"\u0780"_qs}) {
+    for (const QString &text : {u"\u1825\u0780"_qs, u"\u0780\u1825"_qs, u"\u0780\u0781"_qs}) {
+        SCOPED_TRACE(text.toStdString());
         const auto paragraph = buildParagraph({{text, bundledStyle()}});
         paragraph->layout({300});
-        EXPECT_GT(paragraph->width(), 0.0);
-        QImage image = transparentCanvas(100, 300);
-        QPainter painter(&image);
-        paragraph->draw(painter, {});
+        ASSERT_GT(paragraph->width(), 0.0);
+        QImage image = transparentCanvas(200, 300);
+        {
+            QPainter painter(&image);
+            paragraph->draw(painter, {});
+        }
+        const QRect ink = inkRect(image);
+        ASSERT_FALSE(ink.isNull());
+        EXPECT_LE(ink.right(), paragraph->width() + 1);
     }
 }
 
