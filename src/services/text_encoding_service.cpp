@@ -64,6 +64,15 @@ struct EscapedUtf8 {
     qsizetype multiByteLetters = 0;
 };
 
+// Valid UTF-8 as text, keeping a U+FEFF at its start: QString::fromUtf8 drops one there as a
+// byte-order mark, and a run after an invalid byte may start with one inside the file.
+QString fromValidUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless
+                                                       | QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
 EscapedUtf8 decodeUtf8Escaping(QByteArrayView bytes, qsizetype offsetBase)
 {
     EscapedUtf8 result;
@@ -79,11 +88,11 @@ EscapedUtf8 decodeUtf8Escaping(QByteArrayView bytes, qsizetype offsetBase)
         }
         if (result.firstInvalidOffset < 0)
             result.firstInvalidOffset = offsetBase + pos;
-        result.text.append(QString::fromUtf8(bytes.sliced(runStart, pos - runStart)));
+        result.text.append(fromValidUtf8(bytes.sliced(runStart, pos - runStart)));
         result.text.append(QChar(char16_t(escapeBase + static_cast<unsigned char>(bytes[pos]))));
         runStart = ++pos;
     }
-    result.text.append(QString::fromUtf8(bytes.sliced(runStart)));
+    result.text.append(fromValidUtf8(bytes.sliced(runStart)));
     return result;
 }
 

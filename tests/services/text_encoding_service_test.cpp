@@ -51,6 +51,9 @@ TEST(TextEncodingServiceTest, DecodesEveryEncodingByItsMark)
          encodingUtf8Bom, 6},
         {"truncated letter at the end", "\xE1\xA0\xA0\xE1\xA0", units({0x1820, 0xDCE1, 0xDCA0}),
          encodingUtf8, 3},
+        // A U+FEFF right after a bad byte is a character of the text, not a mark to drop.
+        {"zero-width no-break space after a bad byte", "\xE1\xA0\xA0\xFF\xEF\xBB\xBF\xE1\xA0\xA1",
+         units({0x1820, 0xDCFF, 0xFEFF, 0x1821}), encodingUtf8, 3},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
