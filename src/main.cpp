@@ -2,19 +2,33 @@
 #include "vertical_text/base/bundled_font.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QStringList>
 
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quilvane"));
-    quilvane::registerBundledFonts();
+    QApplication::setApplicationVersion(QStringLiteral(QUILVANE_VERSION));
+    // Ties the window to the installed desktop entry (its icon and name on Wayland).
+    QGuiApplication::setDesktopFileName(QStringLiteral("quilvane"));
 
+    // --help and --version print and exit here, before any window exists; an unknown option
+    // ends the program with the parser's message and status 1.
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("An editor for traditional Mongolian script in vertical columns."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The text file to open."),
+                                 QStringLiteral("[file]"));
+    parser.process(application);
+
+    quilvane::registerBundledFonts();
     quilvane::QuilvaneApp app;
-    // `quilvane FILE` opens the file at start.
-    const QStringList arguments = QApplication::arguments();
-    if (arguments.size() > 1)
-        app.openAtStart(arguments.at(1));
+    const QStringList files = parser.positionalArguments();
+    if (!files.isEmpty())
+        app.openAtStart(files.first());
     app.show();
     return QApplication::exec();
 }

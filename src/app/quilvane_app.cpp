@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
+#include <QIcon>
 #include <QStyleHints>
 #include <QWindow>
 
@@ -62,6 +63,8 @@ QuilvaneApp::QuilvaneApp(QuilvaneAppOptions options)
 
     m_homeScreen = std::make_unique<HomeScreen>(state());
     m_homeScreen->resize(initialWidth, initialHeight);
+    // Every window of the program, dialogs included, shows the program's own icon.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quilvane.svg")));
     QCoreApplication::instance()->installEventFilter(this);
     if (m_ownedFileDialogs)
         m_ownedFileDialogs->setParent(m_homeScreen.get());
