@@ -33,9 +33,10 @@ appstreamcli validate --no-net "$usr/share/metainfo/example.quilvane.Quilvane.me
     fail "appstreamcli validate"
 
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-version=$("$usr/bin/quilvane" --version 2>&1) || fail "quilvane --version: $version"
+# Standard output only: Qt may write notes about the environment to standard error.
+version=$("$usr/bin/quilvane" --version 2>>"$work/stderr.log") || fail "quilvane --version failed"
 [[ "$version" =~ ^Quilvane\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "quilvane --version said: $version"
-help=$("$usr/bin/quilvane" --help 2>&1) || fail "quilvane --help: $help"
+help=$("$usr/bin/quilvane" --help 2>>"$work/stderr.log") || fail "quilvane --help failed"
 [[ "$help" == *"Usage: "*"[options] [file]"* ]] || fail "quilvane --help said: $help"
 if "$usr/bin/quilvane" --no-such-option >/dev/null 2>&1; then
     fail "quilvane accepted an unknown option"
