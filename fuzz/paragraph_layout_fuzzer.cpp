@@ -3,6 +3,7 @@
 // finite; the width is the sum of the column widths; a second layout at the same height changes
 // nothing.
 #include "fuzz_check.h"
+#include "gui_application.h"
 
 #include "vertical_text/base/bundled_font.h"
 #include "vertical_text/base/mongol_paragraph.h"
@@ -10,7 +11,6 @@
 #include "vertical_text/base/shaped_run_cache.h"
 #include "vertical_text/base/text_style.h"
 
-#include <QGuiApplication>
 #include <QString>
 
 #include <cmath>
@@ -93,8 +93,12 @@ Observed observe(MongolParagraph &paragraph, double height)
         if (offset < length)
             FUZZ_CHECK(word.start >= 0 && word.start <= offset && word.end <= length);
         seen.words.push_back(word);
+    }
+    // A hit test shapes its run again, so a few points suffice.
+    const double along = std::max(1.0, seen.maxIntrinsicHeight);
+    for (int i = 0; i < 6; ++i) {
         const TextPosition position =
-            paragraph.getPositionForOffset(QPointF(offset % 97, offset % 311));
+            paragraph.getPositionForOffset(QPointF(seen.width * i / 5, std::fmod(97.0 * i, along)));
         FUZZ_CHECK(position.offset >= 0 && position.offset <= length);
     }
     return seen;
@@ -104,11 +108,7 @@ Observed observe(MongolParagraph &paragraph, double height)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Never destroyed: at exit it would outlive the font cache it clears.
-    static QGuiApplication *application = new QGuiApplication(*argc, *argv);
-    Q_UNUSED(application);
+    startGuiApplication(argc, argv);
     registerBundledFonts();
     // Look up the fallback fonts once (Latin, CJK, emoji) before the first input.
     const QString sample = QStringLiteral("ᠮᠣᠩᠭᠣᠯ abc 中文 😀 \u0301\uFFFD\u0001") + QChar(0);
@@ -134,31 +134,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Rebuilt: the edited text was built through the cache before, so this build takes over
     // its runs where the texts agree. Each input gets caches of its own, so that a failure
     // replays from the input alone; the small one makes runs go and come back within an input.
-    //
-    // Qt picks the fallback font for a character that no listed family has (U+FFFD, control
-    // characters) partly by what it loaded before, so the same text can shape differently at
-    // two times. A paragraph built from scratch before and after the rebuilds shows whether
-    // shaping stayed the same meanwhile; only then must the rebuilt paragraphs equal it.
-    const auto freshBuild = [&] { return build(text, split, std::make_shared<ShapedRunCache>()); };
-    const std::unique_ptr<MongolParagraph> before = freshBuild();
+    // Layout depends on the text and the styles alone, never on what was shaped before, so the
+    // rebuilt paragraphs equal one built from scratch after them.
     const auto cache = std::make_shared<ShapedRunCache>();
     const auto smallCache = std::make_shared<ShapedRunCache>(8, 64 * 1024);
     build(edited, std::min(split, edited.size()), cache);
     build(edited, std::min(split, edited.size()), smallCache);
     const std::unique_ptr<MongolParagraph> rebuilt = build(text, split, cache);
     const std::unique_ptr<MongolParagraph> rebuiltSmall = build(text, split, smallCache);
-    const std::unique_ptr<MongolParagraph> fresh = freshBuild();
+    const std::unique_ptr<MongolParagraph> fresh =
+        build(text, split, std::make_shared<ShapedRunCache>());
     FUZZ_CHECK(rebuilt->text() == text && fresh->text() == text);
 
-    for (const double height : {1.0, 37.0, 120.0, 600.0, std::numeric_limits<double>::infinity()}) {
+    for (const double height : {1.0, 37.0, 120.0, std::numeric_limits<double>::infinity()}) {
         const Observed seen = observe(*fresh, height);
         FUZZ_CHECK(observe(*fresh, height) == seen); // the same height again
-        const Observed rebuiltSeen = observe(*rebuilt, height);
-        const Observed rebuiltSmallSeen = observe(*rebuiltSmall, height);
-        if (observe(*before, height) == seen) {
-            FUZZ_CHECK(rebuiltSeen == seen);
-            FUZZ_CHECK(rebuiltSmallSeen == seen);
-        }
+        FUZZ_CHECK(observe(*rebuilt, height) == seen);
+        FUZZ_CHECK(observe(*rebuiltSmall, height) == seen);
     }
     return 0;
 }

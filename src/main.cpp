@@ -26,9 +26,12 @@ int main(int argc, char **argv)
 
     quilvane::registerBundledFonts();
     quilvane::QuilvaneApp app;
-    const QStringList files = parser.positionalArguments();
-    if (!files.isEmpty())
-        app.openAtStart(files.first());
+    // The window comes first, so a question or a failure to open is shown in it.
     app.show();
+    app.offerRecovery();
+    // `quilvane FILE` opens the file at start, unless its unsaved text was just restored.
+    const QStringList files = parser.positionalArguments();
+    if (!files.isEmpty() && !app.holdsUnsavedTextOf(files.first()))
+        app.openAtStart(files.first());
     return QApplication::exec();
 }

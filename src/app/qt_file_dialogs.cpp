@@ -24,6 +24,7 @@ std::optional<QString> QtFileDialogs::pickFileToOpen(const QStringList &extensio
 std::optional<QString> QtFileDialogs::pickFileToSave(const QString &title,
                                                      const QString &suggestedName)
 {
+    // A full path opens the dialog in the document's own folder; a bare name in the home folder.
     const QString start = QDir::home().filePath(suggestedName);
     const QString path = QFileDialog::getSaveFileName(m_parent, title, start);
     if (path.isEmpty())

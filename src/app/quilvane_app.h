@@ -12,7 +12,12 @@
 
 namespace quilvane {
 
+class CrashRecovery;
 class EditorProvider;
+class FileChangePrompt;
+class RecoveryPrompt;
+class RecoveryStore;
+class TerminationSignals;
 class FileDialogs;
 class FileService;
 class HomeScreen;
@@ -34,6 +39,8 @@ struct QuilvaneAppOptions {
     ShareFacility *shareFacility = nullptr;
     UnsavedPrompt *unsavedPrompt = nullptr;
     UrlLauncher *urlLauncher = nullptr;
+    RecoveryPrompt *recoveryPrompt = nullptr;
+    FileChangePrompt *fileChangePrompt = nullptr;
     std::function<Brightness()> systemBrightness;
 };
 
@@ -63,6 +70,18 @@ public:
 
     void show();
 
+    // Offers back what a run that did not close cleanly left: the old content of a file whose
+    // save was cut short, and the newest unsaved document (restore or discard each).
+    void offerRecovery();
+    // The folder beside the preferences that holds recovery files and kept copies.
+    QString recoveryFolder() const;
+    CrashRecovery &crashRecovery() const { return *m_recovery; }
+    // Whether the document is a restored, unsaved text of the file at `path`.
+    bool holdsUnsavedTextOf(const QString &path) const;
+    // Asks about a change another program made to the open file: reload, or keep this text.
+    // Runs whenever the program becomes active again.
+    void checkDiskChange();
+
     // Opens the file named on the command line; false (with the reason in the log) when it
     // cannot be read, and the editor keeps its empty document.
     bool openAtStart(const QString &path);
@@ -87,11 +106,18 @@ private:
     std::unique_ptr<ShareFacility> m_ownedShareFacility;
     std::unique_ptr<UnsavedPrompt> m_ownedUnsavedPrompt;
     std::unique_ptr<UrlLauncher> m_ownedUrlLauncher;
+    std::unique_ptr<RecoveryPrompt> m_ownedRecoveryPrompt;
+    std::unique_ptr<FileChangePrompt> m_ownedFileChangePrompt;
+    bool m_checkingDisk = false;
+    QString m_recoveryFolder;
+    std::unique_ptr<RecoveryStore> m_recoveryStore;
     std::unique_ptr<FileService> m_fileService;
     std::unique_ptr<SettingsProvider> m_settings;
     std::unique_ptr<EditorProvider> m_editor;
     std::unique_ptr<SearchProvider> m_search;
     std::unique_ptr<HomeScreen> m_homeScreen;
+    std::unique_ptr<CrashRecovery> m_recovery;
+    TerminationSignals *m_termination = nullptr;
     Brightness m_systemBrightness = Brightness::light;
 };
 

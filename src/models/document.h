@@ -1,12 +1,14 @@
 #pragma once
 
+#include "models/file_error.h"
+
 #include <QString>
 
 #include <optional>
 
 namespace quilvane {
 
-// Names of the encodings a text file can be read in; a saved file is always "UTF-8".
+// Names of the encodings a text file can be read and written in.
 inline const QString encodingUtf8Bom = QStringLiteral("UTF-8 (BOM)");
 inline const QString encodingUtf16Le = QStringLiteral("UTF-16 LE");
 inline const QString encodingUtf16Be = QStringLiteral("UTF-16 BE");
@@ -17,8 +19,10 @@ inline const QString encodingLatin1 = QStringLiteral("Latin-1");
 struct Document {
     QString content;                 // the text as of the last recorded change
     std::optional<QString> filePath; // none for a document that was never opened or saved
-    QString encoding = encodingUtf8; // the encoding it was read in; "UTF-8" after a save
+    QString encoding = encodingUtf8; // the encoding it was read in and is saved in
     bool isModified = false;         // differs from what was last opened or saved
+    bool usesCrLf = false;           // its lines end with CR LF, and new ones are saved so
+    std::optional<FileStamp> stamp;  // the file as last read or written; none when untitled
 
     // The last piece of the path, with "/" and "\" both taken as separators;
     // "未命名文档" for an untitled document.

@@ -162,11 +162,36 @@ void EditorProvider::newDocument()
     replaceDocument(Document());
 }
 
-bool EditorProvider::loadDocument(const std::optional<FileOpenResult> &result)
+void EditorProvider::restoreUnsaved(const QString &text, const std::optional<QString> &filePath,
+                                    const QString &encoding, bool usesCrLf)
 {
-    if (!result)
+    // The stamp stays unknown: whatever the file holds now was not what this text came from.
+    replaceDocument(Document{text, filePath, encoding, true, usesCrLf, std::nullopt});
+}
+
+bool EditorProvider::loadDocument(const std::optional<FileOpenResult> &result,
+                                  const FileError &error, const QString &path)
+{
+    if (!result) {
+        if (error.failure != FileFailure::cancelled)
+            emit fileReport(FileReport::failure(FileReport::Kind::openFailed, path, error));
         return false;
-    replaceDocument(Document{result->text, result->path, result->encoding, false});
+    }
+    try {
+        replaceDocument(Document{result->text, result->path, result->encoding, false,
+                                 result->usesCrLf, result->stamp});
+    } catch (const std::bad_alloc &) {
+        // The text was read but there is no memory to show it; an empty document is the
+        // state that surely fits.
+        replaceDocument(Document());
+        emit fileReport(FileReport::failure(FileReport::Kind::openFailed, result->path,
+                                            {FileFailure::outOfMemory,
+                                             QStringLiteral("out of memory showing the text")}));
+        return false;
+    }
+    if (result->firstInvalidOffset >= 0)
+        emit fileReport({FileReport::Kind::invalidBytes, result->path, {}, result->encoding,
+                         result->firstInvalidOffset});
     return true;
 }
 
@@ -187,34 +212,90 @@ void EditorProvider::replaceDocument(Document document)
 
 bool EditorProvider::openFile()
 {
-    return loadDocument(m_fileService.openFile());
+    FileError error;
+    QString path;
+    const std::optional<FileOpenResult> result = m_fileService.openFile(&error, &path);
+    return loadDocument(result, error, path);
 }
 
 bool EditorProvider::openFilePath(const QString &path)
 {
-    return loadDocument(m_fileService.readFile(path));
+    FileError error;
+    return loadDocument(m_fileService.readFile(path, &error), error, path);
 }
 
-bool EditorProvider::finishSave(const SaveResult &result)
+SaveFormat EditorProvider::saveFormat() const
 {
-    if (!result.success)
+    return {m_document.encoding, m_document.usesCrLf};
+}
+
+bool EditorProvider::finishSave(const SaveResult &result, FileReport::Kind failureKind)
+{
+    if (!result.success) {
+        if (result.error.failure != FileFailure::cancelled)
+            emit fileReport(FileReport::failure(failureKind, m_document.filePath.value_or(QString()),
+                                                result.error));
         return false;
+    }
+    const bool chosenInDialog = result.path && result.path != m_document.filePath;
+    const QString asked = m_document.encoding;
     if (result.path)
         m_document.filePath = result.path;
     m_document.isModified = false;
-    m_document.encoding = encodingUtf8;
+    m_document.encoding = result.encoding;
+    m_document.stamp = result.stamp;
     emit changed();
+    if (result.encoding != asked)
+        emit fileReport({FileReport::Kind::savedInOtherEncoding, *m_document.filePath, {}, asked, -1});
+    if (chosenInDialog)
+        emit savedAs(*m_document.filePath);
     return true;
+}
+
+EditorProvider::DiskChange EditorProvider::diskChange() const
+{
+    if (!m_document.filePath || !m_document.stamp)
+        return DiskChange::none;
+    const std::optional<FileStamp> now = NativeFileIO::stampOf(*m_document.filePath);
+    if (!now)
+        return DiskChange::removed;
+    return *now == *m_document.stamp ? DiskChange::none : DiskChange::changed;
+}
+
+void EditorProvider::keepDiskChange()
+{
+    if (m_document.filePath)
+        m_document.stamp = NativeFileIO::stampOf(*m_document.filePath);
+}
+
+void EditorProvider::setOverwriteCheck(std::function<bool(const QString &path)> check)
+{
+    m_overwriteCheck = std::move(check);
 }
 
 bool EditorProvider::save()
 {
-    return finishSave(m_fileService.save(m_controller->text(), m_document.filePath));
+    if (m_overwriteCheck && diskChange() == DiskChange::changed
+        && !m_overwriteCheck(*m_document.filePath))
+        return false;
+    return finishSave(m_fileService.save(m_controller->text(), m_document.filePath, saveFormat()),
+                      m_document.filePath ? FileReport::Kind::saveFailed
+                                          : FileReport::Kind::saveAsFailed);
 }
 
 bool EditorProvider::saveAs()
 {
-    return finishSave(m_fileService.saveAs(m_controller->text()));
+    return finishSave(m_fileService.saveAs(m_controller->text(), m_document.filePath, saveFormat()),
+                      FileReport::Kind::saveAsFailed);
+}
+
+void EditorProvider::setSaveEncoding(const QString &encoding)
+{
+    if (encoding == m_document.encoding || !TextEncodingService::encodings().contains(encoding))
+        return;
+    m_document.encoding = encoding;
+    m_document.isModified = true;
+    emit changed();
 }
 
 void EditorProvider::shareAsFile()
@@ -230,8 +311,11 @@ void EditorProvider::shareAsFile()
         name = shareFallbackName;
     QString error;
     const std::optional<QString> path = NativeFileIO::writeTemporaryCopy(name, text, &error);
-    if (!path || !m_shareFacility.shareFile(*path, name, &error))
+    if (!path || !m_shareFacility.shareFile(*path, name, &error)) {
         qWarning().noquote() << QStringLiteral("Share failed: ") + error;
+        emit fileReport(FileReport::failure(FileReport::Kind::shareFailed, name,
+                                            {FileFailure::other, error}));
+    }
 }
 
 void EditorProvider::setActiveFont(const QString &name)

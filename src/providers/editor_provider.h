@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/document.h"
+#include "models/file_report.h"
 #include "models/text_stats.h"
 #include "providers/edit_history.h"
 #include "services/file_service.h"
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace quilvane {
@@ -26,6 +28,9 @@ class EditorProvider : public QObject {
 
 public:
     static constexpr int maxUndoEntries = 100;
+
+    // How the file at the document's path differs from the one it last read or wrote.
+    enum class DiskChange { none, changed, removed };
 
     // Fonts for text in standard (Unicode) encoding, in menu order; the first is the default.
     static QStringList standardFonts();
@@ -55,13 +60,31 @@ public:
     // the new text.
     void setText(const QString &text);
     void newDocument();
+    // A document brought back after a crash: its text, unsaved, belonging to `filePath`.
+    void restoreUnsaved(const QString &text, const std::optional<QString> &filePath,
+                        const QString &encoding, bool usesCrLf);
     // Let the user pick a file / load the file at `path`; true when a document was loaded.
     // On false the current document is untouched.
     bool openFile();
     bool openFilePath(const QString &path);
-    // True when the text was written; on false the document is untouched.
+    // True when the text was written, in the document's encoding, to the file it came from;
+    // an untitled document goes through the save dialog. On false the document is untouched
+    // and, unless the user cancelled a dialog, fileReport() says why.
     bool save();
+    // Asks for a path, starting at the document's own folder and name.
     bool saveAs();
+    // The encoding the next save uses; marks the document modified when it changes.
+    void setSaveEncoding(const QString &encoding);
+
+    // Whether another program changed or removed the document's file since it was read or
+    // written here; none for an untitled document.
+    DiskChange diskChange() const;
+    // The user keeps this text over the change on disk: the file as it is now becomes the
+    // one the document knows, so it is not reported again.
+    void keepDiskChange();
+    // Asked before a save would write over a file changed on disk; false stops the save.
+    // Without a check such a save goes ahead.
+    void setOverwriteCheck(std::function<bool(const QString &path)> check);
     // Writes the text to a file in this program's private folder in the temporary directory
     // (NativeFileIO::writeTemporaryCopy) and hands it to the share facility.
     void shareAsFile();
@@ -76,6 +99,10 @@ public:
 
 signals:
     void changed();
+    // A failure of open, save or share, or a notice about how a file was read or written.
+    void fileReport(const FileReport &report);
+    // The document was written to a path the user chose in the save dialog.
+    void savedAs(const QString &path);
 
 private:
     // Keeps the provider from hearing its own changes of the controller while it lives.
@@ -87,10 +114,12 @@ private:
     void applyText(const QString &text);
     void listen();
     void stopListening();
-    bool loadDocument(const std::optional<FileOpenResult> &result);
+    bool loadDocument(const std::optional<FileOpenResult> &result, const FileError &error,
+                      const QString &path);
     // A new or opened document: nothing to undo, not modified.
     void replaceDocument(Document document);
-    bool finishSave(const SaveResult &result);
+    bool finishSave(const SaveResult &result, FileReport::Kind failureKind);
+    SaveFormat saveFormat() const;
 
     FileService &m_fileService;
     ShareFacility &m_shareFacility;
@@ -102,6 +131,7 @@ private:
     TextStats m_textStats;
     QString m_activeFont;
     QMetaObject::Connection m_listening;
+    std::function<bool(const QString &path)> m_overwriteCheck;
 };
 
 } // namespace quilvane

@@ -1,5 +1,7 @@
 #include "providers/settings_provider.h"
 
+#include <QDebug>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QVariant>
@@ -18,12 +20,25 @@ const QString fontFamilyKey = QStringLiteral("font_family");
 const QString recentFilesKey = QStringLiteral("recent_files");
 
 // Read back in a new process an INI value is a string, so every read converts and checks.
-// A value that does not convert, or that no view could use, counts as absent.
-double positiveNumber(const QVariant &value, double fallback)
+// A value that does not convert counts as absent; one that does is brought into the range
+// the menus can set, so no stored value can hide the text.
+double numberInRange(const QVariant &value, double fallback, double min, double max)
 {
     bool ok = false;
     const double number = value.toDouble(&ok);
-    return ok && std::isfinite(number) && number > 0 ? number : fallback;
+    return ok && !std::isnan(number) ? std::clamp(number, min, max) : fallback;
+}
+
+// QSettings would block opening a pipe and would replace a device node with its file.
+std::unique_ptr<QSettings> openStore(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        qWarning().noquote() << QStringLiteral("SettingsProvider: 偏好文件不是普通文件，使用默认设置: ")
+                                    + path;
+        return nullptr;
+    }
+    return std::make_unique<QSettings>(path, QSettings::IniFormat);
 }
 
 ThemeMode themeModeAt(const QVariant &value)
@@ -58,7 +73,7 @@ QStringList recentFileList(const QVariant &value, int limit)
 } // namespace
 
 SettingsProvider::SettingsProvider(const QString &settingsPath, QObject *parent)
-    : QObject(parent), m_settings(std::make_unique<QSettings>(settingsPath, QSettings::IniFormat))
+    : QObject(parent), m_settings(openStore(settingsPath))
 {
     loadSettings();
 }
@@ -138,8 +153,12 @@ void SettingsProvider::clearRecentFiles()
 // cannot be read leaves the defaults.
 void SettingsProvider::loadSettings()
 {
-    m_fontSize = positiveNumber(m_settings->value(fontSizeKey), defaultFontSize);
-    m_lineHeight = positiveNumber(m_settings->value(lineHeightKey), defaultLineHeight);
+    if (!m_settings)
+        return;
+    m_fontSize = numberInRange(m_settings->value(fontSizeKey), defaultFontSize, minFontSize,
+                               maxFontSize);
+    m_lineHeight = numberInRange(m_settings->value(lineHeightKey), defaultLineHeight,
+                                 minLineHeight, maxLineHeight);
     m_themeMode = themeModeAt(m_settings->value(themeModeKey));
     m_recentFiles = recentFileList(m_settings->value(recentFilesKey), maxRecentFiles);
 }
@@ -148,22 +167,28 @@ void SettingsProvider::loadSettings()
 // the latest when the provider goes away), so the caller does not wait for the disk.
 void SettingsProvider::save(double size)
 {
-    m_settings->setValue(fontSizeKey, size);
+    saveValue(fontSizeKey, size);
 }
 
 void SettingsProvider::saveInt(int index)
 {
-    m_settings->setValue(themeModeKey, index);
+    saveValue(themeModeKey, index);
 }
 
 void SettingsProvider::saveString(const QString &name)
 {
-    m_settings->setValue(fontFamilyKey, name);
+    saveValue(fontFamilyKey, name);
 }
 
 void SettingsProvider::saveStringList(const QStringList &list)
 {
-    m_settings->setValue(recentFilesKey, list);
+    saveValue(recentFilesKey, list);
+}
+
+void SettingsProvider::saveValue(const QString &key, const QVariant &value)
+{
+    if (m_settings)
+        m_settings->setValue(key, value);
 }
 
 } // namespace quilvane

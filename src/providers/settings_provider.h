@@ -7,6 +7,7 @@
 #include <memory>
 
 class QSettings;
+class QVariant;
 
 namespace quilvane {
 
@@ -24,12 +25,16 @@ public:
     static constexpr double defaultLineHeight = 1.5;
     static constexpr double minFontSize = 12;
     static constexpr double maxFontSize = 48;
+    static constexpr double minLineHeight = 1;
+    static constexpr double maxLineHeight = 3;
     static constexpr double zoomStep = 2;
     static constexpr int maxRecentFiles = 10;
 
     // settingsPath: the INI file to read and write (tests pass a temporary file). The saved
-    // values are read here; a value of the wrong type, a size that is not a positive number
-    // or a theme index outside 0..2 counts as absent.
+    // values are read here; a value of the wrong type, a size that is not a number or a theme
+    // index outside 0..2 counts as absent, and a size outside what the menus set is clamped.
+    // When something other than a regular file stands at the path (a folder, a pipe, a
+    // device, or a link to one), it is neither read nor written and the defaults apply.
     explicit SettingsProvider(const QString &settingsPath, QObject *parent = nullptr);
     ~SettingsProvider() override;
     SettingsProvider(const SettingsProvider &) = delete;
@@ -68,8 +73,9 @@ private:
     void saveInt(int index);
     void saveString(const QString &name);
     void saveStringList(const QStringList &list);
+    void saveValue(const QString &key, const QVariant &value);
 
-    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<QSettings> m_settings; // none when the path holds no regular file
     double m_fontSize = defaultFontSize;
     double m_lineHeight = defaultLineHeight;
     ThemeMode m_themeMode = ThemeMode::system;

@@ -7,11 +7,12 @@ namespace quilvane {
 
 namespace {
 
-constexpr std::array<std::pair<AppAction, const char *>, 8> actionKeys{{
+constexpr std::array<std::pair<AppAction, const char *>, 9> actionKeys{{
     {AppAction::newDocument, "new"},
     {AppAction::open, "open"},
     {AppAction::save, "save"},
     {AppAction::saveAs, "save_as"},
+    {AppAction::print, "print"},
     {AppAction::find, "find"},
     {AppAction::replace, "replace"},
     {AppAction::zoomIn, "zoom_in"},

@@ -7,10 +7,10 @@
 namespace quilvane {
 
 // The application's commands that keys, menus and the toolbar all reach.
-enum class AppAction { newDocument, open, save, saveAs, find, replace, zoomIn, zoomOut };
+enum class AppAction { newDocument, open, save, saveAs, print, find, replace, zoomIn, zoomOut };
 
-// The action's key as menus and the toolbar name it: "new", "open", "save", "save_as", "find",
-// "replace", "zoom_in", "zoom_out".
+// The action's key as menus and the toolbar name it: "new", "open", "save", "save_as", "print",
+// "find", "replace", "zoom_in", "zoom_out".
 QString actionKey(AppAction action);
 // The action a key names, or none.
 std::optional<AppAction> actionFromKey(const QString &key);

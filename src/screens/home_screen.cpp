@@ -4,6 +4,7 @@
 #include "providers/search_provider.h"
 #include "providers/settings_provider.h"
 #include "screens/shortcut_key_map.h"
+#include "views/file_messages.h"
 #include "views/search_panel.h"
 #include "views/snack_bar.h"
 #include "views/status_bar.h"
@@ -61,6 +62,16 @@ HomeScreen::HomeScreen(const AppState &state, QWidget *parent)
     m_editor->setFocusPolicy(Qt::StrongFocus);
     connect(m_menuBar, &DesktopMenuBar::errorMessage, this, &HomeScreen::showError);
     connect(m_toolbar, &MobileToolbar::errorMessage, this, &HomeScreen::showError);
+    // Whichever command opened or saved the file, what failed is said in the window.
+    connect(m_state.editor, &EditorProvider::fileReport, this, [this](const FileReport &report) {
+        if (report.isFailure())
+            showError(fileReportMessage(report));
+        else
+            m_snackBar->showMessage(fileReportMessage(report), m_theme.colorScheme.onSurface,
+                                    m_theme.colorScheme.surface);
+    });
+    connect(m_state.editor, &EditorProvider::savedAs, m_state.settings,
+            &SettingsProvider::addRecentFile);
     // The replace-all count, in the ordinary colours of a message.
     connect(m_searchPanel, &SearchPanel::message, this, [this](const QString &text) {
         m_snackBar->showMessage(text, m_theme.colorScheme.onSurface, m_theme.colorScheme.surface);

@@ -46,6 +46,8 @@ public:
     // Opens the file at `path` after the unsaved-changes question, and adds it to the recent
     // files; false when the user cancelled or the file could not be read.
     bool openPath(const QString &path);
+    // Shows `text` at the bottom of the window on the error colour.
+    void showError(const QString &text);
 
     // Runs the shortcut action named by `actionKey`, as a key press of its keys would.
     void handleShortcut(const QString &actionKey);
@@ -60,7 +62,6 @@ protected:
 private:
     void updateArrangement();
     void placeZoomButtons();
-    void showError(const QString &text);
 
     AppState m_state;
     ShortcutHandler m_shortcuts;

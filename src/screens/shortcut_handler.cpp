@@ -3,7 +3,10 @@
 #include "providers/editor_provider.h"
 #include "providers/search_provider.h"
 #include "providers/settings_provider.h"
+#include "views/print_commands.h"
 #include "views/unsaved_dialog.h"
+
+#include <QDebug>
 
 namespace quilvane {
 
@@ -38,6 +41,11 @@ void ShortcutHandler::handle(AppAction action)
         break;
     case AppAction::saveAs:
         editor.saveAs();
+        break;
+    case AppAction::print:
+        runPrintCommand(actionKey(action), m_state, m_dialogParent, [](const QString &message) {
+            qWarning().noquote() << "ShortcutHandler.print" << message;
+        });
         break;
     case AppAction::find:
         m_state.search->show();

@@ -20,10 +20,11 @@ struct KeyEntry {
     std::uint32_t xkbKeycode;        // evdev scan code + 8
 };
 
-const std::array<KeyEntry, 7> keyEntries{{
+const std::array<KeyEntry, 8> keyEntries{{
     {Qt::Key_N, AppAction::newDocument, std::nullopt, 0x4E, 0x2D, 57},
     {Qt::Key_O, AppAction::open, std::nullopt, 0x4F, 0x1F, 32},
     {Qt::Key_S, AppAction::save, AppAction::saveAs, 0x53, 0x01, 39},
+    {Qt::Key_P, AppAction::print, std::nullopt, 0x50, 0x23, 33},
     {Qt::Key_F, AppAction::find, std::nullopt, 0x46, 0x03, 41},
     {Qt::Key_H, AppAction::replace, std::nullopt, 0x48, 0x04, 43},
     {Qt::Key_Equal, AppAction::zoomIn, std::nullopt, 0xBB, 0x18, 21},

@@ -15,7 +15,8 @@ public:
 
     // One existing file; `extensions` (without dot, e.g. "txt") limit what is offered.
     virtual std::optional<QString> pickFileToOpen(const QStringList &extensions) = 0;
-    // A path to write to, proposing `suggestedName`. The caller writes the file.
+    // A path to write to, proposing `suggestedName`: a full path opens in its folder with its
+    // name, a bare name in the home folder. The caller writes the file.
     virtual std::optional<QString> pickFileToSave(const QString &title,
                                                   const QString &suggestedName) = 0;
 };

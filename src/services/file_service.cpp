@@ -5,7 +5,6 @@
 #include "services/native_file_io.h"
 
 #include <QDebug>
-#include <QStringDecoder>
 
 namespace quilvane {
 
@@ -24,123 +23,98 @@ void logWarning(const QString &line)
     qWarning().noquote() << line;
 }
 
-// Strict UTF-8: any malformed sequence fails. A leading U+FEFF is kept as a character.
-std::optional<QString> decodeUtf8Strictly(QByteArrayView bytes)
+void report(FileError *out, const FileError &error)
 {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless
-                                                       | QStringConverter::Flag::ConvertInitialBom);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
+    if (out)
+        *out = error;
 }
 
-// Units are taken as they are; unpaired surrogates are kept. A trailing odd byte is ignored.
-QString decodeUtf16(QByteArrayView bytes, bool littleEndian)
+std::optional<FileOpenResult> decodeFile(const QString &path, const QString &logPrefix,
+                                         FileError *error)
 {
-    const qsizetype units = bytes.size() / 2;
-    QString text(units, Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    for (qsizetype i = 0; i < units; ++i) {
-        const auto first = static_cast<unsigned char>(bytes[2 * i]);
-        const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
-        out[i] = littleEndian ? char16_t(first | (second << 8)) : char16_t((first << 8) | second);
+    ReadResult read = NativeFileIO::read(path);
+    if (read.error) {
+        logWarning(logPrefix + read.error.detail);
+        report(error, read.error);
+        return std::nullopt;
     }
-    return text;
+    try {
+        DecodedContent decoded = TextEncodingService::decode(*read.bytes);
+        read.bytes.reset(); // the bytes are not needed once the text is there
+        return FileOpenResult{std::move(decoded.text), path,     decoded.encoding,
+                              decoded.firstInvalidOffset, decoded.usesCrLf, read.stamp};
+    } catch (const std::bad_alloc &) {
+        const FileError outOfMemory{FileFailure::outOfMemory,
+                                    QStringLiteral("out of memory decoding ") + path};
+        logWarning(logPrefix + outOfMemory.detail);
+        report(error, outOfMemory);
+        return std::nullopt;
+    }
 }
 
 } // namespace
 
-FileService::FileService(FileDialogs &dialogs) : m_dialogs(dialogs) {}
-
-std::optional<DecodedContent> FileService::decodeBytes(const QByteArray &bytes, QString *error)
+FileService::FileService(FileDialogs &dialogs, QString keepFolder)
+    : m_dialogs(dialogs), m_keepFolder(std::move(keepFolder))
 {
-    const QByteArrayView view(bytes);
-    if (view.startsWith("\xEF\xBB\xBF")) {
-        if (auto text = decodeUtf8Strictly(view.sliced(3)))
-            return DecodedContent{*text, encodingUtf8Bom};
-        if (error)
-            *error = QStringLiteral("invalid UTF-8 data after the byte-order mark");
-        return std::nullopt;
-    }
-    if (view.startsWith("\xFF\xFE"))
-        return DecodedContent{decodeUtf16(view.sliced(2), true), encodingUtf16Le};
-    if (view.startsWith("\xFE\xFF"))
-        return DecodedContent{decodeUtf16(view.sliced(2), false), encodingUtf16Be};
-    if (auto text = decodeUtf8Strictly(view))
-        return DecodedContent{*text, encodingUtf8};
-    return DecodedContent{QString::fromLatin1(bytes), encodingLatin1};
 }
 
-bool FileService::isTemporaryPath(const QString &path)
-{
-    return path.contains(QStringLiteral("/Inbox/")) || path.contains(QStringLiteral("/tmp/"))
-        || path.contains(QStringLiteral("/cache/"));
-}
-
-std::optional<FileOpenResult> FileService::openFile()
+std::optional<FileOpenResult> FileService::openFile(FileError *error, QString *chosenPath)
 {
     const std::optional<QString> path = m_dialogs.pickFileToOpen({QStringLiteral("txt")});
+    if (!path || path->isEmpty()) {
+        report(error, {FileFailure::cancelled, {}});
+        return std::nullopt;
+    }
+    if (chosenPath)
+        *chosenPath = *path;
+    return decodeFile(*path, QStringLiteral("FileService.openFile 错误: "), error);
+}
+
+std::optional<FileOpenResult> FileService::readFile(const QString &path, FileError *error)
+{
+    return decodeFile(path, QStringLiteral("FileService.readFile 错误: "), error);
+}
+
+SaveResult FileService::save(const QString &text, const std::optional<QString> &path,
+                             const SaveFormat &format)
+{
     if (!path || path->isEmpty())
-        return std::nullopt;
-    const QString logPrefix = QStringLiteral("FileService.openFile 错误: ");
-    QString error;
-    const std::optional<QByteArray> bytes = NativeFileIO::readBytes(*path, &error);
-    if (!bytes) {
-        logWarning(logPrefix + error);
-        return std::nullopt;
-    }
-    const std::optional<DecodedContent> decoded = decodeBytes(*bytes, &error);
-    if (!decoded) {
-        logWarning(logPrefix + error);
-        return std::nullopt;
-    }
-    return FileOpenResult{decoded->text, *path, decoded->encoding};
+        return saveAs(text, path, format);
+    return write(*path, text, format);
 }
 
-std::optional<FileOpenResult> FileService::readFile(const QString &path)
+SaveResult FileService::saveAs(const QString &text, const std::optional<QString> &suggestedPath,
+                               const SaveFormat &format)
 {
-    const std::optional<QByteArray> bytes = NativeFileIO::readFileBytes(path);
-    if (!bytes)
-        return std::nullopt;
-    QString error;
-    const std::optional<DecodedContent> decoded = decodeBytes(*bytes, &error);
-    if (!decoded) {
-        logWarning(QStringLiteral("FileService.readFile 错误: ") + error);
-        return std::nullopt;
-    }
-    return FileOpenResult{decoded->text, path, decoded->encoding};
-}
-
-SaveResult FileService::save(const QString &text, const std::optional<QString> &path)
-{
-    const bool temporary = path && isTemporaryPath(*path);
-    // A write that fails has logged its cause; the user then picks another place.
-    if (path && !path->isEmpty() && !temporary && NativeFileIO::writeFile(*path, text))
-        return {true, *path};
-    if (temporary)
-        logDebug(QStringLiteral("FileService.save: 临时路径 ") + *path
-                 + QStringLiteral("，转为另存为以确保持久化"));
-    return saveAs(text, path);
-}
-
-SaveResult FileService::saveAs(const QString &text, const std::optional<QString> &suggestedName)
-{
-    QString proposed = suggestedName ? lastPathPiece(*suggestedName) : QString();
-    if (proposed.isEmpty())
+    QString proposed = suggestedPath.value_or(QString());
+    if (lastPathPiece(proposed).isEmpty())
         proposed = defaultSaveName;
     const std::optional<QString> path = m_dialogs.pickFileToSave(saveDialogTitle, proposed);
     if (!path || path->isEmpty()) {
         logDebug(QStringLiteral("FileService.saveAs: 用户取消了保存对话框"));
-        return {};
+        return SaveResult::failed({FileFailure::cancelled, {}});
     }
-    QString error;
-    if (!NativeFileIO::writeUtf8(*path, text, &error)) {
-        logWarning(QStringLiteral("FileService.saveAs 错误: ") + error);
-        return {};
+    SaveResult result = write(*path, text, format);
+    if (result.success)
+        logDebug(QStringLiteral("FileService.saveAs: Picker完成保存: ") + *path);
+    else
+        logWarning(QStringLiteral("FileService.saveAs 错误: ") + result.error.detail);
+    return result;
+}
+
+SaveResult FileService::write(const QString &path, const QString &text, const SaveFormat &format)
+{
+    try {
+        const EncodedText encoded = TextEncodingService::encode(text, format.encoding,
+                                                                format.usesCrLf);
+        const WriteResult written = NativeFileIO::writeFile(path, encoded.bytes, m_keepFolder);
+        if (!written.ok())
+            return SaveResult::failed(written.error);
+        return {true, path, {}, encoded.encoding, written.stamp};
+    } catch (const std::bad_alloc &) {
+        return SaveResult::failed({FileFailure::outOfMemory, QStringLiteral("out of memory")});
     }
-    logDebug(QStringLiteral("FileService.saveAs: Picker完成保存: ") + *path);
-    return {true, *path};
 }
 
 } // namespace quilvane

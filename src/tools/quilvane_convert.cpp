@@ -7,6 +7,7 @@
 
 #include "code_conversion/menksoft/menksoft_to_unicode.h"
 #include "code_conversion/unicode/unicode_to_menksoft.h"
+#include "tools/input_file.h"
 #include "tools/output_file.h"
 #include "tools/utf8_text.h"
 
@@ -131,26 +132,20 @@ std::string systemMessage(int error)
     return std::generic_category().message(error);
 }
 
-std::optional<std::string> readAll(std::FILE *file)
+std::optional<std::string> readAll(std::FILE *file, const std::string &name)
 {
-    std::string bytes;
-    char buffer[1 << 16];
-    std::size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, count);
-    if (std::ferror(file))
+    auto read = quilvane::tools::readInput(file, name);
+    if (auto *error = std::get_if<quilvane::tools::InputError>(&read)) {
+        printError(error->message);
         return std::nullopt;
-    return bytes;
+    }
+    return std::move(std::get<std::string>(read));
 }
 
 std::optional<std::string> readInput(const Options &options)
 {
-    if (!options.input) {
-        auto bytes = readAll(stdin);
-        if (!bytes)
-            printError("cannot read standard input");
-        return bytes;
-    }
+    if (!options.input)
+        return readAll(stdin, "standard input");
     const std::string &path = *options.input;
     std::error_code ec;
     if (fs::is_directory(path, ec)) {
@@ -162,9 +157,7 @@ std::optional<std::string> readInput(const Options &options)
         printError(path + ": " + systemMessage(errno));
         return std::nullopt;
     }
-    auto bytes = readAll(file);
-    if (!bytes)
-        printError(path + ": " + systemMessage(errno));
+    auto bytes = readAll(file, path);
     std::fclose(file);
     return bytes;
 }

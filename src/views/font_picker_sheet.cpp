@@ -2,6 +2,8 @@
 
 #include "providers/editor_provider.h"
 #include "providers/settings_provider.h"
+#include "vertical_text/base/bundled_font.h"
+#include "views/font_labels.h"
 #include "views/vertical_editor.h"
 
 #include <QFrame>
@@ -56,6 +58,12 @@ FontPickerSheet::FontPickerSheet(EditorProvider &editor, SettingsProvider &setti
         addRow(font, font, font == current);
     if (menksoft)
         addRow(EditorProvider::menksoftFont(), QStringLiteral("Menksoft Hara"), true);
+
+    auto *drawn = new QLabel(drawnFontLabel(current, menksoft), this);
+    drawn->setObjectName(QStringLiteral("drawn"));
+    drawn->setStyleSheet(QStringLiteral("QLabel { font-size: 12px; color: %1; padding: 8px 24px; }")
+                             .arg(scheme.onSurfaceVariant.name(QColor::HexArgb)));
+    layout->addWidget(drawn);
 }
 
 void FontPickerSheet::addRow(const QString &font, const QString &label, bool checked)
@@ -71,7 +79,8 @@ void FontPickerSheet::addRow(const QString &font, const QString &label, bool che
                            .arg(m_theme.colorScheme.outlineVariant.name(QColor::HexArgb)));
     auto *content = new QHBoxLayout(row);
     content->setContentsMargins(24, 0, 24, 0);
-    auto *name = new QLabel(label, row);
+    const bool installed = isFamilyInstalled(font);
+    auto *name = new QLabel(installed ? label : notInstalledLabel(label), row);
     name->setObjectName(QStringLiteral("name"));
     QFont written(font);
     QStringList families{font};
@@ -80,7 +89,10 @@ void FontPickerSheet::addRow(const QString &font, const QString &label, bool che
     written.setPixelSize(fontNameSize);
     name->setFont(written);
     QPalette palette = name->palette();
-    palette.setColor(QPalette::WindowText, m_theme.colorScheme.onSurface);
+    QColor color = m_theme.colorScheme.onSurface;
+    if (!installed)
+        color.setAlphaF(0.38f); // greyed: asking for it draws another family
+    palette.setColor(QPalette::WindowText, color);
     name->setPalette(palette);
     name->setAttribute(Qt::WA_TransparentForMouseEvents);
     content->addWidget(name, 1);

@@ -1,12 +1,15 @@
 #include "views/status_bar.h"
 
 #include "providers/editor_provider.h"
+#include "services/text_encoding_service.h"
 #include "views/flow_layout.h"
 #include "views/glyph_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
+#include <QToolButton>
 
 namespace quilvane {
 
@@ -57,7 +60,7 @@ StatusBar::StatusBar(EditorProvider &editor, QWidget *parent)
     auto *layout = new FlowLayout(this, 0, 4);
     layout->setContentsMargins(12, 4, 12, 4);
 
-    layout->addWidget(addItem(m_encoding, glyphs::code, QStringLiteral("encoding")));
+    layout->addWidget(addEncodingItem());
     layout->addWidget(addDivider());
     m_badge = new QLabel(this);
     m_badge->setObjectName(QStringLiteral("codeBadge"));
@@ -96,6 +99,36 @@ QWidget *StatusBar::addItem(Item &item, const QString &symbol, const QString &ob
     return box;
 }
 
+QWidget *StatusBar::addEncodingItem()
+{
+    QWidget *box = addItem(m_encoding, glyphs::code, QStringLiteral("encoding"));
+    m_encoding.text->hide();
+    m_encodingButton = new QToolButton(box);
+    m_encodingButton->setObjectName(QStringLiteral("encodingButton"));
+    m_encodingButton->setAutoRaise(true);
+    m_encodingButton->setPopupMode(QToolButton::InstantPopup);
+    m_encodingButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_encodingButton->setToolTip(QStringLiteral("保存时使用的编码"));
+    m_encodingMenu = new QMenu(m_encodingButton);
+    for (const QString &encoding : TextEncodingService::encodings()) {
+        QAction *action = m_encodingMenu->addAction(encoding);
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this,
+                [this, encoding] { m_editor.setSaveEncoding(encoding); });
+    }
+    m_encodingButton->setMenu(m_encodingMenu);
+    box->layout()->addWidget(m_encodingButton);
+    return box;
+}
+
+void StatusBar::refreshEncodingMenu()
+{
+    const QString current = m_editor.document().encoding;
+    m_encodingButton->setText(current);
+    for (QAction *action : m_encodingMenu->actions())
+        action->setChecked(action->text() == current);
+}
+
 QWidget *StatusBar::addDivider()
 {
     auto *divider = new Divider(this);
@@ -110,7 +143,7 @@ void StatusBar::setTheme(const ThemeData &theme)
     update();
 }
 
-QString StatusBar::encodingText() const { return m_encoding.text->text(); }
+QString StatusBar::encodingText() const { return m_encodingButton->text(); }
 QString StatusBar::codeBadgeText() const { return m_badge->text(); }
 QString StatusBar::characterText() const { return m_characters.text->text(); }
 QString StatusBar::wordText() const { return m_words.text->text(); }
@@ -120,7 +153,7 @@ bool StatusBar::showsModifiedMark() const { return !m_modifiedItem->isHidden(); 
 void StatusBar::refresh()
 {
     const TextStats &stats = m_editor.textStats();
-    m_encoding.text->setText(m_editor.document().encoding);
+    refreshEncodingMenu();
     m_badge->setText(m_editor.isMenksoftEncoding() ? QStringLiteral("蒙科立编码")
                                                    : QStringLiteral("标准编码"));
     m_characters.text->setText(QStringLiteral("字符: %1").arg(stats.characterCount));
@@ -145,6 +178,10 @@ void StatusBar::applyColors()
         item->icon->setPixmap(glyphIcon(item->symbol, itemColor, iconSize).pixmap(iconSize));
         item->text->setStyleSheet(itemStyle);
     }
+    m_encodingButton->setStyleSheet(
+        QStringLiteral("QToolButton { color: %1; font-size: 11px; border: none; padding: 0; }"
+                       " QToolButton::menu-indicator { image: none; }")
+            .arg(itemColor.name(QColor::HexArgb)));
     m_modified.icon->setPixmap(glyphIcon(m_modified.symbol, scheme.primary, iconSize)
                                    .pixmap(iconSize));
     m_modified.text->setStyleSheet(

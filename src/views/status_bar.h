@@ -6,12 +6,15 @@
 #include <QWidget>
 
 class QLabel;
+class QMenu;
+class QToolButton;
 
 namespace quilvane {
 
 class EditorProvider;
 
-// The strip at the bottom of the home screen: the encoding the document was read in, a badge
+// The strip at the bottom of the home screen: the encoding the document is saved in (a menu
+// that changes it), a badge
 // telling standard from Menksoft code, the character, word and line counts, and a modified mark.
 // Recounts the whole text at every change of the editor. Its items wrap onto further rows when
 // the window is too narrow.
@@ -30,6 +33,8 @@ public:
     QString wordText() const;
     QString lineText() const;
     bool showsModifiedMark() const;
+    // The encoding item: a button whose menu chooses the encoding of the next save.
+    QToolButton *encodingButton() const { return m_encodingButton; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -40,6 +45,8 @@ private:
     void applyColors();
     QWidget *addItem(Item &item, const QString &symbol, const QString &objectName);
     QWidget *addDivider();
+    QWidget *addEncodingItem();
+    void refreshEncodingMenu();
 
     EditorProvider &m_editor;
     ThemeData m_theme;
@@ -53,6 +60,8 @@ private:
     Item m_words;
     Item m_lines;
     Item m_modified;
+    QToolButton *m_encodingButton;
+    QMenu *m_encodingMenu;
     QLabel *m_badge;
     QWidget *m_modifiedDivider;
     QWidget *m_modifiedItem;

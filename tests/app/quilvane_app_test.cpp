@@ -1,12 +1,15 @@
 #include "app/quilvane_app.h"
 
+#include "providers/crash_recovery.h"
 #include "providers/editor_provider.h"
 #include "providers/search_provider.h"
 #include "providers/settings_provider.h"
 #include "screens/home_screen.h"
 #include "providers/highlight_text_editing_controller.h"
 #include "views/about_dialog.h"
+#include "services/native_file_io.h"
 #include "views/app_test_fakes.h"
+#include "views/snack_bar.h"
 #include "views/status_bar.h"
 #include "views/toolbar/desktop_menu_bar.h"
 #include "views/vertical_editor.h"
@@ -178,6 +181,106 @@ TEST(QuilvaneAppTest, WindowShowsTheBundledSvgIcon)
 TEST(QuilvaneAppTest, AboutDialogNamesTheVersionTheProgramReports)
 {
     EXPECT_STREQ(AboutDialog::versionText, "Version " QUILVANE_VERSION);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(QuilvaneAppFilesTest, UnsavedWorkOfARunThatDidNotCloseIsOfferedBackAtStart)
+{
+    for (const bool restore : {true, false}) {
+        SCOPED_TRACE(restore ? "restore" : "discard");
+        AppFixture f;
+        {
+            QuilvaneApp &first = f.start();
+            first.editor().controller().setText(QStringLiteral("ᠮᠣᠩᠭᠣᠯ draft"));
+            first.crashRecovery().writeAndKeep(); // as on SIGTERM, or the timer before a kill
+        }
+        f.app.reset();
+        f.recovery.restore = restore;
+        QuilvaneApp &next = f.start();
+        next.offerRecovery();
+        ASSERT_EQ(f.recovery.offeredDocuments.size(), 1);
+        EXPECT_EQ(f.recovery.offeredDocuments[0].first, QStringLiteral("未命名文档"));
+        EXPECT_LE(f.recovery.offeredDocuments[0].second, QDateTime::currentDateTime());
+        EXPECT_EQ(next.editor().text(), restore ? QStringLiteral("ᠮᠣᠩᠭᠣᠯ draft") : QString());
+        EXPECT_EQ(next.editor().document().isModified, restore);
+        // Either way the old file is gone: nothing is offered twice.
+        f.recovery.offeredDocuments.clear();
+        next.offerRecovery();
+        EXPECT_TRUE(f.recovery.offeredDocuments.isEmpty());
+    }
+}
+
+TEST(QuilvaneAppFilesTest, AFileChangedOnDiskIsOfferedForReloadAndNotOverwrittenUnasked)
+{
+    AppFixture f;
+    QuilvaneApp &app = f.start();
+    const QString path = f.writeFile(QStringLiteral("a.txt"), "one");
+    ASSERT_TRUE(app.editor().openFilePath(path));
+    app.checkDiskChange();
+    EXPECT_TRUE(f.fileChange.reloadAsked.isEmpty());
+
+    f.writeFile(QStringLiteral("a.txt"), "two, by another program");
+    f.fileChange.reload = true;
+    app.checkDiskChange();
+    EXPECT_EQ(f.fileChange.reloadAsked, QStringList{QStringLiteral("a.txt")});
+    EXPECT_EQ(app.editor().text(), QStringLiteral("two, by another program"));
+
+    // Kept instead of reloaded: not asked again, and a save asks before writing over it.
+    app.editor().controller().setText(QStringLiteral("mine"));
+    f.writeFile(QStringLiteral("a.txt"), "three, by another program");
+    f.fileChange.reload = false;
+    app.checkDiskChange();
+    app.checkDiskChange();
+    EXPECT_EQ(f.fileChange.reloadAsked.size(), 2);
+    EXPECT_EQ(app.editor().text(), QStringLiteral("mine"));
+    f.writeFile(QStringLiteral("a.txt"), "four, by another program");
+    f.fileChange.overwrite = false;
+    EXPECT_FALSE(app.editor().save());
+    EXPECT_EQ(f.fileChange.overwriteAsked, QStringList{QStringLiteral("a.txt")});
+    EXPECT_EQ(fileBytes(path), "four, by another program");
+    f.fileChange.overwrite = true;
+    EXPECT_TRUE(app.editor().save());
+    EXPECT_EQ(fileBytes(path), "mine");
+}
+
+TEST(QuilvaneAppFilesTest, EachOpenFailureShowsItsMessageInTheWindow)
+{
+    AppFixture f;
+    QuilvaneApp &app = f.start();
+    QDir(f.dir.path()).mkdir(QStringLiteral("folder.txt"));
+    QFile large(f.dir.filePath(QStringLiteral("large.txt")));
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(large.resize(NativeFileIO::maxReadBytes + 1)); // sparse: nothing is written
+    large.close();
+    const struct {
+        QString name;
+        QString message;
+    } cases[] = {
+        {QStringLiteral("missing.txt"), QStringLiteral("无法打开 missing.txt：文件不存在")},
+        {QStringLiteral("folder.txt"),
+         QStringLiteral("无法打开 folder.txt：不是普通文件（文件夹、管道或设备）")},
+        {QStringLiteral("large.txt"), QStringLiteral("无法打开 large.txt：文件太大，无法编辑")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_FALSE(app.openAtStart(f.dir.filePath(c.name)));
+        EXPECT_EQ(app.homeScreen().snackBar()->text(), c.message);
+    }
+}
+
+TEST(QuilvaneAppFilesTest, SaveAsJoinsTheRecentFiles)
+{
+    AppFixture f;
+    QuilvaneApp &app = f.start();
+    app.editor().controller().setText(QStringLiteral("text"));
+    f.dialogs.saveAnswers = {f.dir.filePath(QStringLiteral("b.txt"))};
+    ASSERT_TRUE(app.editor().saveAs());
+    EXPECT_EQ(app.settings().recentFiles(), QStringList{f.dir.filePath(QStringLiteral("b.txt"))});
 }
 
 } // namespace

@@ -308,7 +308,7 @@ TEST(ConversionDifferentialTest, UnicodeWords)
 
 TEST(ConversionDifferentialTest, RandomMenksoftText)
 {
-    checkGenerated("randomMenksoftText", 4, {0xCFCA8AF83234BA0DULL, 0x6579D4DBD03947A6ULL},
+    checkGenerated("randomMenksoftText", 4, {0xB67C8474F283FE98ULL, 0x2D6419BE6BC7E7E2ULL},
                    [](Random &random, std::uint32_t, Digest &digest) {
                        digest.add(convertMenksoftToUnicode(randomMenksoft(random, 16)));
                    });
@@ -316,7 +316,7 @@ TEST(ConversionDifferentialTest, RandomMenksoftText)
 
 TEST(ConversionDifferentialTest, MenksoftWords)
 {
-    checkGenerated("menksoftWords", 5, {0x3AE4DE7119232BC1ULL, 0x4CF3B69E598A8EE0ULL},
+    checkGenerated("menksoftWords", 5, {0xE11ACAA02D13BD74ULL, 0x525DA9029D289FD9ULL},
                    [](Random &random, std::uint32_t n, Digest &digest) {
                        const std::u16string word = n % 2 == 0 ? randomMenksoft(random, 10)
                                                               : nearlyConvertedMenksoft(random);
@@ -326,7 +326,7 @@ TEST(ConversionDifferentialTest, MenksoftWords)
 
 TEST(ConversionDifferentialTest, RoundTrips)
 {
-    checkGenerated("roundTrips", 6, {0x7ABFF5A11E1EB58AULL, 0x0C58D558A5B99077ULL},
+    checkGenerated("roundTrips", 6, {0xD3D321E7FA97E0BEULL, 0x05D47F9AB107E277ULL},
                    [](Random &random, std::uint32_t, Digest &digest) {
                        const std::u16string back =
                            convertMenksoftToUnicode(convertUnicodeToMenksoft(structuredText(random)));
@@ -360,7 +360,7 @@ TEST(ConversionDifferentialTest, CorpusLines)
             digest.add(convertMenksoftToUnicode(input));
         }
     }
-    checkDigest("corpusLines", digest, {0x648A4A9C3A001672ULL, 0x4AF369EE854B81CFULL});
+    checkDigest("corpusLines", digest, {0x4EA148209528087AULL, 0x95D4242925FF2A4FULL});
 }
 
 } // namespace

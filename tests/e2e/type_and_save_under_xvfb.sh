@@ -18,16 +18,6 @@ done
 [ -f /usr/share/X11/xkb/symbols/cn ] || skip "xkb-data has no cn layout"
 [ -x "$binary" ] || fail "no program at $binary"
 
-# The editor saves a file under a temporary-looking path (one holding /tmp/, /cache/ or /Inbox/)
-# through the save-as dialog; a build inside such a folder works in a folder of its own below
-# the home folder instead, removed at the end.
-own_work=
-case "$work/" in
-    */tmp/*|*/cache/*|*/Inbox/*)
-        own_work=$(mktemp -d "${HOME:-/root}/quilvane-e2e-XXXXXX") || fail "no work folder"
-        work=$own_work
-        ;;
-esac
 rm -rf "$work"
 mkdir -p "$work/home" "$work/config"
 document="$work/document.txt"
@@ -39,7 +29,6 @@ cleanup() {
         kill "$pid" 2>/dev/null
     done
     wait 2>/dev/null
-    [ -n "$own_work" ] && rm -rf "$own_work"
 }
 trap cleanup EXIT
 
@@ -115,6 +104,81 @@ sleep 0.5
 again=$(od -An -tx1 "$document" | tr -s ' \n' ' ')
 [ "$again" = "$wanted" ] || fail "after typing ᠠ and Ctrl+Z the saved bytes are [$again]"
 echo "Ctrl+Z on the Mongolian layout undid the typed letter"
+
+# Unsaved work survives kill -9: typed, killed, started again, restored, saved.
+# Waits for the restore question, answers it with Return (恢复) and gives the seconds it took.
+restore_after_kill() {
+    kill -9 "$editor_pid" 2>/dev/null; wait "$editor_pid" 2>/dev/null
+    start_editor "$@"
+    local dialog=
+    for _ in $(seq 100); do
+        dialog=$(xdotool search --onlyvisible --name '恢复未保存的文档' 2>/dev/null | head -n 1)
+        [ -n "$dialog" ] && break
+        sleep 0.1
+    done
+    [ -n "$dialog" ] || fail "no restore question after kill -9: $(tail -n 5 "$work/quilvane.log")"
+    # Return answers the focused question with its default button; repeated until it is gone.
+    for _ in $(seq 20); do
+        sleep 0.3
+        dialog=$(xdotool search --onlyvisible --name '恢复未保存的文档' 2>/dev/null | head -n 1)
+        [ -n "$dialog" ] || break
+        xdotool windowfocus --sync "$dialog" >/dev/null 2>&1
+        xdotool key Return >/dev/null 2>&1
+    done
+    [ -z "$dialog" ] || fail "the restore question did not close"
+    xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+    sleep 0.3
+}
+# Saves with Ctrl+S and checks the document holds EXPECTED; WHAT names the case.
+save_and_expect() {
+    press ctrl+$s
+    sleep 0.5
+    local recovered
+    recovered=$(cat "$document")
+    [ "$recovered" = "$1" ] || fail "after $2 and restore the document holds '$recovered'"
+    echo "$2: the text was restored"
+}
+press $a $a $a
+sleep 2  # the recovery file is written at most a second after an edit
+restore_after_kill "$document"
+save_and_expect "${expected}ᠠᠠᠠ" "kill -9 after typing"
+
+# SIGTERM right after a keystroke, before the timer: the letter is written on the way out. A
+# restored document opens with the caret at its start, where the letter goes.
+press $a
+sleep 0.2
+kill -TERM "$editor_pid"; wait "$editor_pid" 2>/dev/null
+restore_after_kill "$document"
+save_and_expect "ᠠ${expected}ᠠᠠᠠ" "SIGTERM right after typing"
+
+# The same with a 20 MB document.
+large="$work/large.txt"
+yes 'ᠮᠣᠩᠭᠣᠯ ᠪᠢᠴᠢᠭ ᠮᠣᠩᠭᠣᠯ ᠪᠢᠴᠢᠭ' | head -n 300000 > "$large"
+kill "$editor_pid"; wait "$editor_pid" 2>/dev/null
+# Waits until the window's title is TITLE (the document is loaded or marked modified).
+wait_for_title() {
+    for _ in $(seq 600); do
+        [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "the window's title never became '$1'"
+}
+start_editor "$large"
+wait_for_title "large.txt - Quilvane"
+press ctrl+End $a
+wait_for_title "large.txt * - Quilvane"
+sleep 2
+restore_after_kill "$large"
+wait_for_title "large.txt * - Quilvane"
+press ctrl+$s
+for _ in $(seq 50); do
+    [ "$(tail -c 3 "$large")" = "ᠠ" ] && break
+    sleep 0.2
+done
+[ "$(tail -c 3 "$large")" = "ᠠ" ] || fail "the 20 MB document was not restored with its typed letter"
+size=$(stat -c %s "$large")
+[ "$size" = $((300000 * 70 + 3)) ] || fail "the restored 20 MB document has $size bytes"
+echo "kill -9 with a 20 MB document: restored ($size bytes)"
 
 if [ -n "$shots" ]; then
     command -v import >/dev/null || skip "ImageMagick's import is not installed"

@@ -16,7 +16,11 @@
 #include <QTemporaryDir>
 
 #ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <fstream>
 #endif
 
 namespace quilvane {
@@ -288,20 +292,34 @@ TEST_F(EditorProviderTest, OpeningReplacesTheDocumentWithoutRecordingAnEdit)
     EXPECT_EQ(m_editor.text(), u"hi"_qs);
 }
 
-TEST_F(EditorProviderTest, AFailedOpenLeavesTheDocumentAsItWas)
+TEST_F(EditorProviderTest, AFailedOpenLeavesTheDocumentAsItWasAndSaysWhy)
 {
-    writeBytes(path("broken.txt"), "\xEF\xBB\xBF\xFF");
+    QDir(m_dir.path()).mkdir(u"folder.txt"_qs);
     type(u"draft"_qs);
     const Document before = m_editor.document();
     m_changed.clear();
     LogCapture log;
+    QSignalSpy reports(&m_editor, &EditorProvider::fileReport);
 
     m_dialogs.willCancel();
     EXPECT_FALSE(m_editor.openFile());
-    m_dialogs.willChoose(path("broken.txt"));
+    EXPECT_EQ(reports.count(), 0) << "a cancelled dialog is no failure";
+    m_dialogs.willChoose(path("folder.txt"));
     EXPECT_FALSE(m_editor.openFile());
-    EXPECT_FALSE(m_editor.openFilePath(path("broken.txt")));
+    EXPECT_FALSE(m_editor.openFilePath(path("folder.txt")));
     EXPECT_FALSE(m_editor.openFilePath(path("missing.txt")));
+    const auto failure = [](const QString &file, FileFailure cause) {
+        return FileReport::failure(FileReport::Kind::openFailed, file, {cause, {}});
+    };
+    const std::vector<FileReport> expected{failure(path("folder.txt"), FileFailure::notRegularFile),
+                                           failure(path("folder.txt"), FileFailure::notRegularFile),
+                                           failure(path("missing.txt"), FileFailure::notFound)};
+    ASSERT_EQ(reports.count(), int(expected.size()));
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        FileReport report = reports.at(int(i)).at(0).value<FileReport>();
+        report.error.detail.clear();
+        EXPECT_EQ(report, expected[i]) << i;
+    }
 
     EXPECT_EQ(m_changed.count(), 0);
     EXPECT_EQ(m_editor.text(), u"draft"_qs);
@@ -310,20 +328,131 @@ TEST_F(EditorProviderTest, AFailedOpenLeavesTheDocumentAsItWas)
     EXPECT_TRUE(m_editor.canUndo());
 }
 
-TEST_F(EditorProviderTest, SavingAnOpenedFileWritesUtf8AndKeepsTheHistory)
+#ifdef Q_OS_UNIX
+TEST_F(EditorProviderTest, RunningOutOfMemoryInOpenIsReportedNotAnAbort)
 {
-    writeBytes(path("a.txt"), "\xEF\xBB\xBF" "old");
+    // 200 MB of NUL bytes (sparse) become 400 MB of text; the child process may not have that.
+    const QString file = path("zeros.txt");
+    QFile zeros(file);
+    ASSERT_TRUE(zeros.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(zeros.resize(200 << 20));
+    zeros.close();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_AS, &limit);
+        std::ifstream status("/proc/self/statm");
+        unsigned long pages = 0;
+        status >> pages;
+        limit.rlim_cur = rlim_t(pages) * ::sysconf(_SC_PAGESIZE) + (300u << 20);
+        ::setrlimit(RLIMIT_AS, &limit);
+        FileReport report;
+        QObject::connect(&m_editor, &EditorProvider::fileReport,
+                         [&report](const FileReport &r) { report = r; });
+        const bool opened = m_editor.openFilePath(file);
+        ::_exit(!opened && report.error.failure == FileFailure::outOfMemory ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+#endif
+
+TEST_F(EditorProviderTest, SavingAnOpenedFileKeepsItsEncodingAndTheHistory)
+{
+    writeBytes(path("a.txt"), "\xEF\xBB\xBF" "old\r\n");
     ASSERT_TRUE(m_editor.openFilePath(path("a.txt")));
-    type(u"new"_qs);
+    type(u"old\r\nnew\n"_qs);
     m_changed.clear();
 
     ASSERT_TRUE(m_editor.save());
     EXPECT_EQ(m_changed.count(), 1);
     EXPECT_TRUE(m_dialogs.saveRequests.empty());
-    EXPECT_EQ(readBytes(path("a.txt")), "new");
+    EXPECT_EQ(readBytes(path("a.txt")), "\xEF\xBB\xBF" "old\r\nnew\r\n");
     EXPECT_EQ(m_editor.displayTitle(), u"a.txt"_qs);
-    EXPECT_EQ(m_editor.document().encoding, u"UTF-8"_qs);
+    EXPECT_EQ(m_editor.document().encoding, u"UTF-8 (BOM)"_qs);
     EXPECT_TRUE(m_editor.canUndo());
+}
+
+TEST_F(EditorProviderTest, EachEncodingIsSavedBackAsItWasAndTheMenuChangesIt)
+{
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QString typed;
+        QByteArray saved;
+    } cases[] = {
+        {"utf16 le", QByteArray("\xFF\xFE" "a\0", 4), u"a\u1820"_qs,
+         QByteArray("\xFF\xFE" "a\0\x20\x18", 6)},
+        {"utf16 be", QByteArray("\xFE\xFF\0a", 4), u"a\u1820"_qs,
+         QByteArray("\xFE\xFF\0a\x18\x20", 6)},
+        {"latin1", "caf\xE9", u"caf\u00E9!"_qs, "caf\xE9!"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(path("a.txt"), c.bytes);
+        ASSERT_TRUE(m_editor.openFilePath(path("a.txt")));
+        ASSERT_TRUE(m_editor.save());
+        EXPECT_EQ(readBytes(path("a.txt")), c.bytes) << "unchanged, byte for byte";
+        type(c.typed);
+        ASSERT_TRUE(m_editor.save());
+        EXPECT_EQ(readBytes(path("a.txt")), c.saved);
+    }
+    m_editor.setSaveEncoding(u"UTF-8"_qs);
+    EXPECT_TRUE(m_editor.document().isModified);
+    ASSERT_TRUE(m_editor.save());
+    EXPECT_EQ(readBytes(path("a.txt")), "caf\xC3\xA9!");
+}
+
+TEST_F(EditorProviderTest, ALatin1DocumentThatOutgrowsItIsSavedAsUtf8WithANotice)
+{
+    writeBytes(path("a.txt"), "caf\xE9");
+    ASSERT_TRUE(m_editor.openFilePath(path("a.txt")));
+    QSignalSpy reports(&m_editor, &EditorProvider::fileReport);
+    type(u"caf\u00E9 \u1820"_qs);
+    ASSERT_TRUE(m_editor.save());
+    EXPECT_EQ(readBytes(path("a.txt")), "caf\xC3\xA9 \xE1\xA0\xA0");
+    EXPECT_EQ(m_editor.document().encoding, u"UTF-8"_qs);
+    ASSERT_EQ(reports.count(), 1);
+    EXPECT_EQ(reports.at(0).at(0).value<FileReport>(),
+              (FileReport{FileReport::Kind::savedInOtherEncoding, path("a.txt"), {}, u"Latin-1"_qs, -1}));
+}
+
+TEST_F(EditorProviderTest, ABadByteIsKeptAndNamedWhenOpened)
+{
+    writeBytes(path("a.txt"), "\xE1\xA0\xA0\xFF\xE1\xA0\xA1");
+    QSignalSpy reports(&m_editor, &EditorProvider::fileReport);
+    ASSERT_TRUE(m_editor.openFilePath(path("a.txt")));
+    ASSERT_EQ(reports.count(), 1);
+    EXPECT_EQ(reports.at(0).at(0).value<FileReport>(),
+              (FileReport{FileReport::Kind::invalidBytes, path("a.txt"), {}, u"UTF-8"_qs, 3}));
+    // Typing elsewhere leaves the bad byte and the Mongolian letters as they were.
+    type(m_editor.text() + u"!"_qs);
+    ASSERT_TRUE(m_editor.save());
+    EXPECT_EQ(readBytes(path("a.txt")), "\xE1\xA0\xA0\xFF\xE1\xA0\xA1!");
+}
+
+TEST_F(EditorProviderTest, AFailedSaveKeepsTheDocumentModifiedAndSaysWhy)
+{
+    writeBytes(path("a.txt"), "old");
+    ASSERT_TRUE(m_editor.openFilePath(path("a.txt")));
+    type(u"new"_qs);
+    // The file is replaced by a folder while it is open.
+    ASSERT_TRUE(QFile::remove(path("a.txt")));
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(u"a.txt"_qs));
+    QSignalSpy reports(&m_editor, &EditorProvider::fileReport);
+    LogCapture log;
+
+    EXPECT_FALSE(m_editor.save());
+    EXPECT_TRUE(m_dialogs.saveRequests.empty());
+    EXPECT_TRUE(m_editor.document().isModified);
+    EXPECT_EQ(m_editor.document().filePath, path("a.txt"));
+    EXPECT_TRUE(QFileInfo(path("a.txt")).isDir());
+    ASSERT_EQ(reports.count(), 1);
+    const FileReport report = reports.at(0).at(0).value<FileReport>();
+    EXPECT_EQ(report.kind, FileReport::Kind::saveFailed);
+    EXPECT_EQ(report.error.failure, FileFailure::notRegularFile);
 }
 
 TEST_F(EditorProviderTest, SavingAnUntitledDocumentGoesThroughTheDialog)
@@ -339,19 +468,22 @@ TEST_F(EditorProviderTest, SavingAnUntitledDocumentGoesThroughTheDialog)
     EXPECT_EQ(log.lines(), QStringList{u"FileService.saveAs: 用户取消了保存对话框"_qs});
 
     m_dialogs.willChoose(path("b.txt"));
+    QSignalSpy savedAs(&m_editor, &EditorProvider::savedAs);
     ASSERT_TRUE(m_editor.save());
     EXPECT_EQ(m_editor.displayTitle(), u"b.txt"_qs);
     EXPECT_EQ(readBytes(path("b.txt")), "text");
+    ASSERT_EQ(savedAs.count(), 1);
+    EXPECT_EQ(savedAs.at(0).at(0).toString(), path("b.txt"));
 }
 
-TEST_F(EditorProviderTest, SaveAsAsksForANewPlaceWithoutProposingTheOldName)
+TEST_F(EditorProviderTest, SaveAsStartsAtTheDocumentsOwnFolderAndName)
 {
     writeBytes(path("a.txt"), "text");
     ASSERT_TRUE(m_editor.openFilePath(path("a.txt")));
     m_dialogs.willChoose(path("copy.txt"));
     ASSERT_TRUE(m_editor.saveAs());
     ASSERT_EQ(m_dialogs.saveRequests.size(), 1);
-    EXPECT_EQ(m_dialogs.saveRequests[0].suggestedName, u"ᠨᠡᠷᠡᠢᠳᠦᠯ_ᠦᠭᠡᠢ.txt"_qs);
+    EXPECT_EQ(m_dialogs.saveRequests[0].suggestedName, path("a.txt"));
     EXPECT_EQ(m_editor.document().filePath, path("copy.txt"));
     EXPECT_EQ(readBytes(path("copy.txt")), "text");
 }
@@ -425,13 +557,18 @@ TEST_F(EditorProviderShareTest, ALinkPlantedInTheTemporaryFolderIsNeverFollowed)
 }
 #endif
 
-TEST_F(EditorProviderShareTest, ShareFailuresAreOnlyLogged)
+TEST_F(EditorProviderShareTest, ShareFailuresAreLoggedAndReported)
 {
     type(u"text"_qs);
     m_share.failWith = u"no share target"_qs;
     LogCapture log;
+    QSignalSpy reports(&m_editor, &EditorProvider::fileReport);
     m_editor.shareAsFile();
     EXPECT_EQ(log.lines(), QStringList{u"Share failed: no share target"_qs});
+    ASSERT_EQ(reports.count(), 1);
+    const FileReport report = reports.at(0).at(0).value<FileReport>();
+    EXPECT_EQ(report.kind, FileReport::Kind::shareFailed);
+    EXPECT_EQ(report.error.detail, u"no share target"_qs);
 
     m_share.failWith.clear();
     m_share.shared.clear();
@@ -443,6 +580,7 @@ TEST_F(EditorProviderShareTest, ShareFailuresAreOnlyLogged)
     EXPECT_TRUE(m_share.shared.empty());
     ASSERT_EQ(log.lines().size(), 1);
     EXPECT_TRUE(log.lines()[0].startsWith(u"Share failed: "_qs));
+    EXPECT_EQ(reports.count(), 2);
 }
 
 TEST_F(EditorProviderTest, OnlyStandardFontsBecomeActiveButEveryChoiceNotifies)

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#endif
 
 namespace quilvane {
 namespace {
@@ -43,8 +49,9 @@ protected:
         return std::make_unique<SettingsProvider>(file);
     }
 
-private:
     QTemporaryDir m_dir;
+
+private:
     int m_restarts = 0;
 };
 
@@ -101,17 +108,63 @@ TEST_F(SettingsProviderTest, ZoomAtALimitStaysThereAndStillWritesAndNotifies)
     EXPECT_EQ(restarted()->fontSize(), 12);
 }
 
-TEST_F(SettingsProviderTest, AStoredSizeOutsideTheRangeIsKeptUntilTheFirstZoom)
+TEST_F(SettingsProviderTest, AStoredSizeOutsideWhatTheMenusSetIsClampedWhenRead)
 {
-    auto big = openWith("font_size=60");
-    EXPECT_EQ(big->fontSize(), 60);
-    big->zoomOut();
-    EXPECT_EQ(big->fontSize(), 48);
-
-    auto small = openWith("font_size=5");
-    small->zoomIn();
-    EXPECT_EQ(small->fontSize(), 12);
+    const struct {
+        QByteArray ini;
+        double fontSize;
+        double lineHeight;
+    } cases[] = {
+        {"font_size=1e9\nline_height=1000", 48, 3},
+        {"font_size=1e-300\nline_height=1e-300", 12, 1},
+        {"font_size=-4\nline_height=0", 12, 1},
+        {"font_size=inf\nline_height=-inf", 48, 1},
+        {"font_size=60\nline_height=2.5", 48, 2.5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ini.toStdString());
+        auto settings = openWith(c.ini);
+        EXPECT_EQ(settings->fontSize(), c.fontSize);
+        EXPECT_EQ(settings->lineHeight(), c.lineHeight);
+    }
 }
+
+#ifdef Q_OS_UNIX
+TEST_F(SettingsProviderTest, AStoreThatIsNoRegularFileIsSkippedAndNeverReplaced)
+{
+    // A pipe would block start-up in the reading, and the write would replace a device node.
+    const QString fifo = m_dir.filePath(QStringLiteral("fifo.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString device = m_dir.filePath(QStringLiteral("zero"));
+    const bool haveDevice =
+        ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 5)) == 0;
+    const QString link = m_dir.filePath(QStringLiteral("link.ini"));
+    ASSERT_TRUE(QFile::link(haveDevice ? device : fifo, link));
+    const QString folder = m_dir.filePath(QStringLiteral("folder.ini"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+
+    for (const QString &store : {fifo, link, folder}) {
+        SCOPED_TRACE(store.toStdString());
+        {
+            SettingsProvider settings(store);
+            expectDefaults(settings);
+            settings.zoomIn(); // works for this run
+            EXPECT_EQ(settings.fontSize(), 24);
+            runEventLoop();
+        }
+        struct stat status;
+        ASSERT_EQ(::lstat(QFile::encodeName(store).constData(), &status), 0);
+        EXPECT_FALSE(S_ISREG(status.st_mode)) << "not replaced by a settings file";
+    }
+    struct stat status;
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    if (haveDevice) {
+        ASSERT_EQ(::stat(QFile::encodeName(device).constData(), &status), 0);
+        EXPECT_TRUE(S_ISCHR(status.st_mode));
+    }
+}
+#endif
 
 TEST_F(SettingsProviderTest, ToggleThemeGoesToDarkExceptFromDark)
 {
@@ -250,8 +303,8 @@ TEST_F(SettingsProviderTest, BadStoredValuesCountAsAbsent)
 {
     const QByteArray stores[] = {
         "font_size=big\nline_height=tall\ntheme_mode=dark\nrecent_files=@Invalid()",
-        "font_size=nan\nline_height=inf\ntheme_mode=3",
-        "font_size=-4\nline_height=0\ntheme_mode=-1",
+        "font_size=nan\nline_height=nan\ntheme_mode=3",
+        "theme_mode=-1",
         "font_size=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\nQByteArray)\ntheme_mode=1.5",
         "font_size=1, 2\nline_height=\ntheme_mode=",
         "recent_files=",

@@ -350,18 +350,27 @@ TEST(HomeScreenTest, CloseAndDropAskAboutUnsavedChanges)
     EXPECT_EQ(f.prompt.calls, 0);
 }
 
-TEST(HomeScreenTest, AFailedSaveFromTheMenuShowsItsMessageAboveTheStatusBar)
+TEST(HomeScreenTest, AFailedCtrlSShowsItsCauseAboveTheStatusBar)
 {
     AppFixture f;
     QuilvaneApp &app = f.start();
     HomeScreen &screen = app.homeScreen();
     screen.resize(900, 600);
     screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    const QString path = f.writeFile(QStringLiteral("a.txt"), "abc");
+    ASSERT_TRUE(app.editor().openFilePath(path));
     app.editor().controller().setText(QStringLiteral("ᠮᠣᠩᠭᠣᠯ"));
-    screen.desktopMenuBar()->handleAction(QStringLiteral("save"));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/inside"))); // a folder took its place
+    QWidget *focused = QApplication::focusWidget() ? QApplication::focusWidget() : &screen;
+    QTest::keyClick(focused, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(f.dialogs.saveCalls, 0) << "no save dialog in the home folder";
     SnackBar &snack = *screen.snackBar();
     ASSERT_TRUE(snack.isVisible());
-    EXPECT_EQ(snack.text(), DesktopMenuBar::saveFailedMessage);
+    EXPECT_EQ(snack.text(),
+              QStringLiteral("ᠬᠠᠳᠠᠭᠠᠯᠠᠬᠤ ᠪᠦᠲᠦᠭᠡᠳᠦᠢ (保存失败：不是普通文件（文件夹、管道或设备）)"));
+    EXPECT_EQ(app.homeScreen().windowTitle(), QStringLiteral("a.txt * - Quilvane"));
     EXPECT_LT(snack.geometry().bottom(), screen.statusBar()->geometry().top());
     EXPECT_EQ(snack.grab().toImage().pixel(snack.width() / 2, 2),
               screen.theme().colorScheme.error.rgba());

@@ -29,74 +29,6 @@ const QString saveTitle = QStringLiteral("ᠬᠠᠳᠠᠭᠠᠯᠠᠬᠤ");
 const QString defaultName = QStringLiteral("ᠨᠡᠷᠡᠢᠳᠦᠯ_ᠦᠭᠡᠢ.txt");
 const QString utf8Bom = QStringLiteral("UTF-8 (BOM)");
 const QString utf16Le = QStringLiteral("UTF-16 LE");
-const QString utf16Be = QStringLiteral("UTF-16 BE");
-const QString utf8 = QStringLiteral("UTF-8");
-const QString latin1 = QStringLiteral("Latin-1");
-
-TEST(FileServiceTest, DecodesEveryEncodingByItsMark)
-{
-    const struct {
-        const char *name;
-        QByteArray bytes;
-        QString text;
-        QString encoding;
-    } cases[] = {
-        {"utf8 mark", "\xEF\xBB\xBF" "A", u"A"_qs, utf8Bom},
-        {"utf16 le", QByteArray("\xFF\xFE" "A\0", 4), u"A"_qs, utf16Le},
-        {"utf16 be", QByteArray("\xFE\xFF\0A", 4), u"A"_qs, utf16Be},
-        {"plain ascii", "A", u"A"_qs, utf8},
-        {"utf8 without mark", "\xC3\xA9", u"\u00E9"_qs, utf8},
-        {"latin1 fallback", "\xE9", u"\u00E9"_qs, latin1},
-        {"empty file", "", QString(), utf8},
-        {"le odd trailing byte dropped", QByteArray("\xFF\xFE" "A\0B", 5), u"A"_qs,
-         utf16Le},
-        {"be odd trailing byte dropped", QByteArray("\xFE\xFF\0AB", 5), u"A"_qs,
-         utf16Be},
-        {"be mark alone", "\xFE\xFF", QString(), utf16Be},
-        {"le mark alone", "\xFF\xFE", QString(), utf16Le},
-        {"unpaired surrogate kept", QByteArray("\xFF\xFE\x00\xD8", 4),
-         QString(QChar(char16_t(0xD800))), utf16Le},
-        {"second utf8 mark is text", "\xEF\xBB\xBF\xEF\xBB\xBF" "A", u"\uFEFFA"_qs,
-         utf8Bom},
-        {"half a mark is latin1", "\xEF\xBB", u"\u00EF\u00BB"_qs, latin1},
-        {"utf16 without mark", QByteArray("A\0", 2), QStringView(u"A\0", 2).toString(), utf8},
-        {"overlong utf8 is latin1", "\xC0\x80", u"\u00C0\u0080"_qs, latin1},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::optional<DecodedContent> decoded = FileService::decodeBytes(c.bytes);
-        ASSERT_TRUE(decoded);
-        EXPECT_EQ(decoded->text, c.text);
-        EXPECT_EQ(decoded->encoding, c.encoding);
-    }
-}
-
-TEST(FileServiceTest, InvalidUtf8AfterMarkFailsWithoutFallback)
-{
-    QString error;
-    EXPECT_FALSE(FileService::decodeBytes("\xEF\xBB\xBF\xC3(", &error));
-    EXPECT_FALSE(error.isEmpty());
-}
-
-TEST(FileServiceTest, PathsWithAForwardSlashMarkerAreTemporary)
-{
-    const struct {
-        QString path;
-        bool temporary;
-    } cases[] = {
-        {u"/tmp/a.txt"_qs, true},
-        {u"/var/mobile/Inbox/a.txt"_qs, true},
-        {u"/data/cache/a.txt"_qs, true},
-        {u"C:\\Users\\u\\AppData\\Local\\Temp\\a.txt"_qs, false},
-        {u"/home/u/TMP/a.txt"_qs, false}, // markers are case-sensitive
-        {u"/home/u/tmpfiles/a.txt"_qs, false},
-        {u"tmp/a.txt"_qs, false},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.path.toStdString());
-        EXPECT_EQ(FileService::isTemporaryPath(c.path), c.temporary);
-    }
-}
 
 class FileServiceFileTest : public ::testing::Test {
 protected:
@@ -112,42 +44,48 @@ TEST_F(FileServiceFileTest, ReadFileDecodesAndKeepsThePath)
 {
     writeBytes(path("a.txt"), QByteArray("\xFF\xFE" "A\0", 4));
     EXPECT_EQ(m_service.readFile(path("a.txt")),
-              (FileOpenResult{u"A"_qs, path("a.txt"), utf16Le}));
+              (FileOpenResult{u"A"_qs, path("a.txt"), utf16Le, -1, false, {}}));
     EXPECT_TRUE(m_log.lines().isEmpty());
 }
 
-TEST_F(FileServiceFileTest, ReadFileFailuresGiveNoneWithTheirLogLine)
+TEST_F(FileServiceFileTest, ReadFileFailuresGiveNoneWithTheirCauseAndLogLine)
 {
-    writeBytes(path("broken.txt"), "\xEF\xBB\xBF\xFF");
     QDir(m_dir.path()).mkdir("folder");
-
-    EXPECT_FALSE(m_service.readFile(path("missing.txt")));
-    EXPECT_TRUE(m_log.lines().isEmpty()) << "a missing file is not an error";
-
-    EXPECT_FALSE(m_service.readFile(path("folder")));
-    ASSERT_EQ(m_log.lines().size(), 1);
-    EXPECT_TRUE(m_log.lines()[0].startsWith(u"NativeFileIO.readFileBytes 错误: "_qs));
-
-    m_log.lines().clear();
-    EXPECT_FALSE(m_service.readFile(path("broken.txt")));
-    ASSERT_EQ(m_log.lines().size(), 1);
-    EXPECT_TRUE(m_log.lines()[0].startsWith(u"FileService.readFile 错误: "_qs));
-
+    std::vector<std::pair<QString, FileFailure>> cases{{path("missing.txt"), FileFailure::notFound},
+                                                       {path("folder"), FileFailure::notRegularFile}};
 #ifdef Q_OS_UNIX
     // A pipe without a writer would block a plain read forever.
     ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.txt")).constData(), 0600), 0);
-    m_log.lines().clear();
-    EXPECT_FALSE(m_service.readFile(path("pipe.txt")));
-    ASSERT_EQ(m_log.lines().size(), 1);
-    EXPECT_TRUE(m_log.lines()[0].startsWith(u"NativeFileIO.readFileBytes 错误: "_qs));
+    cases.push_back({path("pipe.txt"), FileFailure::notRegularFile});
 #endif
+    for (const auto &[file, failure] : cases) {
+        SCOPED_TRACE(file.toStdString());
+        m_log.lines().clear();
+        FileError error;
+        EXPECT_FALSE(m_service.readFile(file, &error));
+        EXPECT_EQ(error.failure, failure);
+        ASSERT_EQ(m_log.lines().size(), 1);
+        EXPECT_TRUE(m_log.lines()[0].startsWith(u"FileService.readFile 错误: "_qs));
+    }
+}
+
+TEST_F(FileServiceFileTest, ABadByteKeepsTheDetectedEncodingAndIsNamedByItsOffset)
+{
+    writeBytes(path("a.txt"), "\xEF\xBB\xBF\xE1\xA0\xA0\xFF");
+    const std::optional<FileOpenResult> read = m_service.readFile(path("a.txt"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->encoding, utf8Bom);
+    EXPECT_EQ(read->firstInvalidOffset, 6);
+    // Saved back unchanged, every byte is as it was.
+    ASSERT_TRUE(m_service.save(read->text, path("a.txt"), {read->encoding, read->usesCrLf}).success);
+    EXPECT_EQ(readBytes(path("a.txt")), "\xEF\xBB\xBF\xE1\xA0\xA0\xFF");
 }
 
 TEST_F(FileServiceFileTest, OpenFileAsksForATextFileAndReadsIt)
 {
     writeBytes(path("a.txt"), "\xEF\xBB\xBF" "A");
     m_dialogs.willChoose(path("a.txt"));
-    EXPECT_EQ(m_service.openFile(), (FileOpenResult{u"A"_qs, path("a.txt"), utf8Bom}));
+    EXPECT_EQ(m_service.openFile(), (FileOpenResult{u"A"_qs, path("a.txt"), utf8Bom, -1, false, {}}));
     ASSERT_EQ(m_dialogs.openRequests.size(), 1);
     EXPECT_EQ(m_dialogs.openRequests[0], QStringList{u"txt"_qs});
 }
@@ -158,8 +96,8 @@ TEST_F(FileServiceFileTest, OpenFileGivesNoneOnCancelAndOnAnUnreadableFile)
     EXPECT_FALSE(m_service.openFile());
     EXPECT_TRUE(m_log.lines().isEmpty());
 
-    writeBytes(path("broken.txt"), "\xEF\xBB\xBF\xC3");
-    m_dialogs.willChoose(path("broken.txt"));
+    QDir(m_dir.path()).mkdir("folder.txt");
+    m_dialogs.willChoose(path("folder.txt"));
     EXPECT_FALSE(m_service.openFile());
     m_dialogs.willChoose(path("gone.txt"));
     EXPECT_FALSE(m_service.openFile());
@@ -172,42 +110,61 @@ TEST_F(FileServiceFileTest, SaveOverwritesAnExistingPathWithoutDialogOrMark)
 {
     const QString file = path("a.txt");
     writeBytes(file, "\xEF\xBB\xBF" "old and longer");
-    EXPECT_EQ(m_service.save(u"\u1820b"_qs, file), (SaveResult{true, file}));
+    EXPECT_EQ(m_service.save(u"\u1820b"_qs, file), SaveResult::succeeded(file));
     EXPECT_EQ(readBytes(file), "\xE1\xA0\xA0" "b");
     EXPECT_TRUE(m_dialogs.saveRequests.empty());
     EXPECT_EQ(m_log.lines(), (QStringList{u"NativeFileIO: 正在写入文件 "_qs + file,
                                           u"NativeFileIO: 写入完成 "_qs + file}));
 }
 
-TEST_F(FileServiceFileTest, SaveFallsBackToTheDialogWhenThePathCannotBeWritten)
+TEST_F(FileServiceFileTest, AFailedSaveSaysWhyAndOpensNoDialog)
 {
     writeBytes(path("plain"), "a file, not a folder");
-    const QString unwritable = path("plain/old.txt");
-    m_dialogs.willChoose(path("new.txt"));
-
-    EXPECT_EQ(m_service.save(u"text"_qs, unwritable), (SaveResult{true, path("new.txt")}));
-    ASSERT_EQ(m_dialogs.saveRequests.size(), 1);
-    EXPECT_EQ(m_dialogs.saveRequests[0].title, saveTitle);
-    EXPECT_EQ(m_dialogs.saveRequests[0].suggestedName, u"old.txt"_qs);
-    EXPECT_EQ(readBytes(path("new.txt")), "text");
-    ASSERT_EQ(m_log.lines().size(), 3);
-    EXPECT_EQ(m_log.lines()[0], u"NativeFileIO: 正在写入文件 "_qs + unwritable);
-    EXPECT_TRUE(m_log.lines()[1].startsWith(u"NativeFileIO.writeFile 错误 (Path: "_qs
-                                            + unwritable + u"): "_qs));
-    EXPECT_EQ(m_log.lines()[2], u"FileService.saveAs: Picker完成保存: "_qs + path("new.txt"));
+    QDir(m_dir.path()).mkdir("folder.txt");
+    const struct {
+        QString path;
+        FileFailure failure;
+    } cases[] = {
+        {path("plain/old.txt"), FileFailure::folderMissing},
+        {path("gone/old.txt"), FileFailure::folderMissing},
+        {path("folder.txt"), FileFailure::notRegularFile},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        m_log.lines().clear();
+        const SaveResult result = m_service.save(u"text"_qs, c.path);
+        EXPECT_FALSE(result.success);
+        EXPECT_EQ(result.error.failure, c.failure);
+        ASSERT_EQ(m_log.lines().size(), 2);
+        EXPECT_EQ(m_log.lines()[0], u"NativeFileIO: 正在写入文件 "_qs + c.path);
+        EXPECT_TRUE(m_log.lines()[1].startsWith(u"NativeFileIO.writeFile 错误 (Path: "_qs
+                                                + c.path + u"): "_qs));
+    }
+    EXPECT_TRUE(m_dialogs.saveRequests.empty());
+    EXPECT_TRUE(QFileInfo(path("folder.txt")).isDir());
 }
 
-TEST_F(FileServiceFileTest, SaveOfATemporaryPathGoesThroughTheDialog)
+TEST_F(FileServiceFileTest, SaveWritesTheFileWhereItIsEvenUnderTmpOrCache)
 {
-    const QString temporary = u"/var/tmp/x\\a.txt"_qs;
-    m_dialogs.willCancel();
-    EXPECT_EQ(m_service.save(u"text"_qs, temporary), SaveResult{});
+    for (const char *folder : {"tmp", "cache", "Inbox"}) {
+        SCOPED_TRACE(folder);
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir(QString::fromLatin1(folder)));
+        const QString file = m_dir.filePath(QString::fromLatin1(folder) + u"/a.txt"_qs);
+        writeBytes(file, "old");
+        EXPECT_EQ(m_service.save(u"new"_qs, file), SaveResult::succeeded(file));
+        EXPECT_EQ(readBytes(file), "new");
+    }
+    EXPECT_TRUE(m_dialogs.saveRequests.empty());
+}
+
+TEST_F(FileServiceFileTest, SaveAsStartsAtTheDocumentsFolderAndName)
+{
+    m_dialogs.willChoose(path("b.txt"));
+    EXPECT_EQ(m_service.saveAs(u"text"_qs, path("a.txt")), SaveResult::succeeded(path("b.txt")));
     ASSERT_EQ(m_dialogs.saveRequests.size(), 1);
-    EXPECT_EQ(m_dialogs.saveRequests[0].suggestedName, u"a.txt"_qs);
-    EXPECT_EQ(m_log.lines(),
-              (QStringList{u"FileService.save: 临时路径 "_qs + temporary
-                               + u"，转为另存为以确保持久化"_qs,
-                           u"FileService.saveAs: 用户取消了保存对话框"_qs}));
+    EXPECT_EQ(m_dialogs.saveRequests[0].title, saveTitle);
+    EXPECT_EQ(m_dialogs.saveRequests[0].suggestedName, path("a.txt"));
+    EXPECT_EQ(readBytes(path("b.txt")), "text");
 }
 
 TEST_F(FileServiceFileTest, SaveWithoutPathProposesTheDefaultName)
@@ -226,10 +183,12 @@ TEST_F(FileServiceFileTest, SaveAsReportsAFailedWrite)
 {
     writeBytes(path("plain"), "x");
     m_dialogs.willChoose(path("plain/b.txt"));
-    EXPECT_EQ(m_service.saveAs(u"text"_qs, u"C:\\docs/a.txt"_qs), SaveResult{});
-    EXPECT_EQ(m_dialogs.saveRequests.at(0).suggestedName, u"a.txt"_qs);
-    ASSERT_EQ(m_log.lines().size(), 1);
-    EXPECT_TRUE(m_log.lines()[0].startsWith(u"FileService.saveAs 错误: "_qs));
+    const SaveResult result = m_service.saveAs(u"text"_qs, u"C:\\docs/a.txt"_qs);
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.error.failure, FileFailure::folderMissing);
+    EXPECT_EQ(m_dialogs.saveRequests.at(0).suggestedName, u"C:\\docs/a.txt"_qs);
+    ASSERT_FALSE(m_log.lines().isEmpty());
+    EXPECT_TRUE(m_log.lines().last().startsWith(u"FileService.saveAs 错误: "_qs));
 }
 
 #ifdef Q_OS_UNIX
@@ -267,7 +226,6 @@ TEST_F(FileServiceFileTest, AFailedSaveLeavesTheOldFileWhole)
     // could have been cut. The old file stays as it was and no temporary is left beside it.
     const QString file = path("a.txt");
     writeBytes(file, "old content");
-    m_dialogs.willCancel();
 
     SaveResult result;
     {
@@ -275,13 +233,14 @@ TEST_F(FileServiceFileTest, AFailedSaveLeavesTheOldFileWhole)
         ASSERT_TRUE(limit.isSet());
         result = m_service.save(QString(64 * 1024, u'n'), file);
     }
-    EXPECT_EQ(result, SaveResult{});
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.error.failure, FileFailure::diskFull);
     EXPECT_EQ(readBytes(file), "old content");
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{u"a.txt"_qs});
-    ASSERT_EQ(m_log.lines().size(), 3);
+    ASSERT_EQ(m_log.lines().size(), 2);
     EXPECT_TRUE(m_log.lines()[1].startsWith(u"NativeFileIO.writeFile 错误 (Path: "_qs + file));
-    EXPECT_EQ(m_log.lines()[2], u"FileService.saveAs: 用户取消了保存对话框"_qs);
+    EXPECT_TRUE(m_dialogs.saveRequests.empty());
 }
 
 // Whether every folder from the root down to `path` lets any user through.
@@ -324,7 +283,7 @@ TEST_F(FileServiceFileTest, AWritableFileInAReadOnlyFolderIsSavedInPlace)
         [&] {
             // Ctrl+S: no dialog may open, and the save succeeds at the document's own path.
             const SaveResult result = m_service.save(u"\u1820 new"_qs, file);
-            return result == SaveResult{true, file} && m_dialogs.saveRequests.empty() ? 0 : 1;
+            return result == SaveResult::succeeded(file) && m_dialogs.saveRequests.empty() ? 0 : 1;
         },
         &reason);
     ::chmod(QFile::encodeName(path("locked")).constData(), 0755);

@@ -5,6 +5,8 @@
 #include "services/file_dialogs.h"
 #include "services/share_facility.h"
 #include "services/url_launcher.h"
+#include "views/file_change_dialog.h"
+#include "views/recovery_dialog.h"
 #include "views/unsaved_dialog.h"
 
 #include <QDir>
@@ -80,8 +82,46 @@ public:
     QStringList launched;
 };
 
-// A root wired to fakes, with its settings and files in a fresh folder. The folder is not
-// under /tmp/, which the file service treats as a temporary place that needs a save dialog.
+// Answers the questions about unsaved work left by an earlier run and records what was offered.
+class FakeRecoveryPrompt : public RecoveryPrompt {
+public:
+    bool offerDocument(const QString &name, const QDateTime &lastEdit, QWidget *) override
+    {
+        offeredDocuments.append({name, lastEdit});
+        return restore;
+    }
+    bool offerOldContent(const QString &path, QWidget *) override
+    {
+        offeredFiles.append(path);
+        return restore;
+    }
+
+    bool restore = true;
+    QList<std::pair<QString, QDateTime>> offeredDocuments;
+    QStringList offeredFiles;
+};
+
+// Answers the questions about a file changed on disk and records the names asked about.
+class FakeFileChangePrompt : public FileChangePrompt {
+public:
+    bool askReload(const QString &name, bool, QWidget *) override
+    {
+        reloadAsked.append(name);
+        return reload;
+    }
+    bool askOverwrite(const QString &name, QWidget *) override
+    {
+        overwriteAsked.append(name);
+        return overwrite;
+    }
+
+    bool reload = true;
+    bool overwrite = true;
+    QStringList reloadAsked;
+    QStringList overwriteAsked;
+};
+
+// A root wired to fakes, with its settings and files in a fresh folder.
 struct AppFixture {
     AppFixture()
         : dir(testing::makeScratchDir())
@@ -97,6 +137,8 @@ struct AppFixture {
         options.shareFacility = &share;
         options.unsavedPrompt = &prompt;
         options.urlLauncher = &urls;
+        options.recoveryPrompt = &recovery;
+        options.fileChangePrompt = &fileChange;
         options.systemBrightness = [this] { return brightness; };
         brightness = systemBrightness;
         app = std::make_unique<QuilvaneApp>(options);
@@ -119,6 +161,8 @@ struct AppFixture {
     FakeShareFacility share;
     FakeUnsavedPrompt prompt;
     FakeUrlLauncher urls;
+    FakeRecoveryPrompt recovery;
+    FakeFileChangePrompt fileChange;
     Brightness brightness = Brightness::light; // what the fake operating system reports
     std::unique_ptr<QuilvaneApp> app;
 };

@@ -6,6 +6,10 @@
 #include "views/app_test_fakes.h"
 
 #include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -64,8 +68,8 @@ TEST(StatusBarTest, ShowsTheFiguresOfAKnownDocumentAndFollowsItsChanges)
     }
     ASSERT_TRUE(app.editor().save());
     {
-        SCOPED_TRACE("saved");
-        expectFigures(bar, {"UTF-8", "标准编码", "字符: 16", "词数: 4", "行: 2", false});
+        SCOPED_TRACE("saved, in the encoding it was read in");
+        expectFigures(bar, {"UTF-16 LE", "标准编码", "字符: 16", "词数: 4", "行: 2", false});
     }
     // The badge's fill: primary container for standard code, tertiary container for Menksoft.
     const auto badgeFill = [&app] {
@@ -80,6 +84,37 @@ TEST(StatusBarTest, ShowsTheFiguresOfAKnownDocumentAndFollowsItsChanges)
     EXPECT_TRUE(bar.showsModifiedMark());
     app.editor().convertToUnicode();
     EXPECT_EQ(bar.codeBadgeText(), QStringLiteral("标准编码"));
+}
+
+TEST(StatusBarTest, TheEncodingMenuChoosesTheEncodingOfTheNextSave)
+{
+    AppFixture f;
+    QuilvaneApp &app = f.start();
+    app.homeScreen().resize(900, 600);
+    app.homeScreen().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app.homeScreen()));
+    const QString path = f.writeFile(QStringLiteral("a.txt"), "caf\xC3\xA9");
+    ASSERT_TRUE(app.editor().openFilePath(path));
+    StatusBar &bar = *app.homeScreen().statusBar();
+    QToolButton *button = bar.encodingButton();
+    QMenu *menu = button->menu();
+    // The button's menu runs its own event loop inside the click; it is answered from there.
+    QStringList offered;
+    QTimer::singleShot(0, menu, [menu, &offered] {
+        for (QAction *action : menu->actions())
+            offered.append(action->text() + (action->isChecked() ? QStringLiteral(" ✓") : QString()));
+        QAction *utf16 = menu->actions().at(2);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(utf16).center());
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(offered, (QStringList{"UTF-8 ✓", "UTF-8 (BOM)", "UTF-16 LE", "UTF-16 BE", "Latin-1"}));
+    EXPECT_EQ(bar.encodingText(), QStringLiteral("UTF-16 LE"));
+    EXPECT_TRUE(bar.showsModifiedMark());
+    ASSERT_TRUE(app.editor().save());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("\xFF\xFE" "c\0a\0f\0\xE9\0", 10));
 }
 
 TEST(StatusBarTest, WrapsOntoAFurtherRowInANarrowWindow)

@@ -2,6 +2,8 @@
 // slices of background layout, rebuild after one keystroke, layout at a new height, and painting
 // one window. Percentages compare with the cold build.
 #include "support/deterministic_random.h"
+#include "support/process_memory.h"
+#include "support/synthetic_text.h"
 #include "vertical_text/base/mongol_paragraph.h"
 #include "vertical_text/base/mongol_paragraph_builder.h"
 #include "vertical_text/base/shaped_run_cache.h"
@@ -19,10 +21,6 @@
 #include <map>
 #include <memory>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace quilvane {
 namespace {
 
@@ -30,44 +28,11 @@ constexpr double layoutHeight = 800.0;
 constexpr double fontSize = 22.0;
 constexpr int megabyte = 1 << 20;
 
+using bench::heapBytesInUse;
+using bench::peakResidentMiB;
 using bench::Random;
-
-// Synthetic Mongolian running text of at least `bytes` UTF-8 bytes: words of 2 to 10 letters,
-// suffixes after U+202F, punctuation, a line feed every few dozen words, and now and then a Latin
-// word or a CJK character.
-QString syntheticText(int bytes, std::uint64_t seed = 20261215)
-{
-    static const char16_t *const suffixes[] = {u"ᠤᠨ", u"ᠢᠨ", u"ᠳᠤ", u"ᠶᠢ", u"ᠲᠠᠢ", u"ᠡᠴᠡ", u"ᠪᠠᠷ"};
-    static const char *const latin[] = {"Unicode", "Qt", "PDF", "UTF-8", "Windows", "2026"};
-    static const char16_t cjk[] = u"中文字国人大学生日本";
-    Random random(seed);
-    QString text;
-    int utf8Size = 0;
-    int wordsUntilLineFeed = random.between(20, 60);
-    while (utf8Size < bytes) {
-        QString word;
-        if (random.chance(1)) {
-            word = QString::fromLatin1(latin[random.between(0, 5)]);
-        } else if (random.chance(1)) {
-            word = QChar(cjk[random.between(0, 9)]);
-        } else {
-            const int letters = random.between(2, 10);
-            for (int i = 0; i < letters; ++i)
-                word += QChar(char16_t(0x1820 + random.between(0, 0x22))); // ᠠ..ᠢ basic letters
-            if (random.chance(20))
-                word += QChar(0x202F) + QString::fromUtf16(suffixes[random.between(0, 6)]);
-            if (random.chance(8))
-                word += QChar(random.chance(50) ? 0x1802 : 0x1803); // ᠂ ᠃
-        }
-        const bool lineFeed = --wordsUntilLineFeed == 0;
-        if (lineFeed)
-            wordsUntilLineFeed = random.between(20, 60);
-        word += lineFeed ? u'\n' : u' ';
-        utf8Size += word.toUtf8().size();
-        text += word;
-    }
-    return text;
-}
+using bench::peakResidentMiB;
+using bench::syntheticText;
 
 const QString &megabyteText()
 {
@@ -106,29 +71,8 @@ std::unique_ptr<MongolParagraph> buildAndLayout(const QString &text,
     return paragraph;
 }
 
-double peakResidentMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0.0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0.0;
-}
-
-// Bytes the heap hands out at the moment (0 where the C library cannot tell).
-double heapBytesInUse()
-{
-#if defined(__GLIBC__)
-    const struct mallinfo2 info = mallinfo2();
-    return static_cast<double>(info.uordblks + info.hblkhd);
-#else
-    return 0.0;
-#endif
-}
-
+#include "support/process_memory.h"
+#include "support/synthetic_text.h"
 // The 20 MB figures take tens of seconds and a few GiB; they run only when asked for.
 bool largeBenchmarksWanted()
 {

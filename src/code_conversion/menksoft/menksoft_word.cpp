@@ -313,6 +313,32 @@ const ContextTable &contextTable()
     return table;
 }
 
+// The letters that stand apart from their word as a separated final vowel after MVS.
+constexpr char16_t separatedFinalVowels[] = {Mongol::a, Mongol::e};
+
+// Whether `word`, the decoding of a word that began with E263 up to the end of that word, is
+// the separated final vowel: one A or E with at most a variation selector after it.
+bool isSeparatedFinalVowel(std::u16string_view word)
+{
+    if (word.empty() || std::ranges::find(separatedFinalVowels, word[0]) ==
+                            std::end(separatedFinalVowels))
+        return false;
+    return word.size() == 1 || (word.size() == 2 && Mongol::isFvs(word[1]));
+}
+
+// E263 is the glyph of both MVS and NNBSP, and the glyph rules and the fixed words decode it as
+// MVS. It is MVS only before the separated final vowel; before a suffix it is the NNBSP that
+// keeps the suffix apart from its stem. `begin` to `end` is the decoding of a word that began
+// with E263.
+void chooseNarrowSeparator(char16_t *begin, char16_t *end)
+{
+    if (begin == end || *begin != Mongol::mvs)
+        return;
+    const char16_t *wordEnd = std::find(begin + 1, end, u' ');
+    if (!isSeparatedFinalVowel({begin + 1, static_cast<std::size_t>(wordEnd - (begin + 1))}))
+        *begin = Mongol::nnbsp;
+}
+
 } // namespace
 
 MenksoftWord::MenksoftWord(std::u16string_view inputWord) : m_inputWord(inputWord) {}
@@ -341,15 +367,19 @@ char16_t *MenksoftWord::writeUnicode(char16_t *out, bool hasMasculineVowel) cons
 {
     if (m_inputWord.empty())
         return out;
+    char16_t *const begin = out;
     if (const auto fixed = checkFixedSequenceMenkToUni(m_inputWord)) {
         // A few code units: a plain loop is cheaper than a call to memmove.
         for (const char16_t c : *fixed)
             *out++ = c;
-        return out;
+    } else {
+        WordDecoder decoder(m_inputWord, hasMasculineVowel, out, contextTable());
+        decoder.run();
+        out = decoder.end();
     }
-    WordDecoder decoder(m_inputWord, hasMasculineVowel, out, contextTable());
-    decoder.run();
-    return decoder.end();
+    if (m_inputWord[0] == Menksoft::narrowSeparator)
+        chooseNarrowSeparator(begin, out);
+    return out;
 }
 
 } // namespace quilvane

@@ -8,7 +8,8 @@ namespace quilvane {
 
 // Decodes one Menksoft word (a run of glyph codes E234-E34F, possibly led by E262 or E263) into
 // Unicode Mongolian: each glyph gives its letter plus the NIRUGU, FVS or MVS that makes a
-// Unicode renderer draw the same shape. Holds a view of the word; made for one conversion.
+// Unicode renderer draw the same shape. A leading E263 becomes MVS before a separated final A or
+// E, NNBSP before any other suffix. Holds a view of the word; made for one conversion.
 class MenksoftWord {
 public:
     explicit MenksoftWord(std::u16string_view inputWord);

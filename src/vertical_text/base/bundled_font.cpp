@@ -1,6 +1,8 @@
 #include "vertical_text/base/bundled_font.h"
 
+#include <QFont>
 #include <QFontDatabase>
+#include <QRawFont>
 #include <QGuiApplication>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
@@ -14,23 +16,44 @@ namespace quilvane {
 namespace {
 
 const QString bundledFontPath = QStringLiteral(":/fonts/NotoSansMongolian-Regular.ttf");
+const QString menksoftFontPath = QStringLiteral(":/fonts/QuilvaneMenksoft-Regular.ttf");
+
+// The family of the font at `path` once registered, or an empty string.
+QString addFont(const QString &path)
+{
+    const int id = QFontDatabase::addApplicationFont(path);
+    const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+    return families.isEmpty() ? QString() : families.first();
+}
+
+struct BundledFamilies {
+    QString mongolian;
+    QString menksoft;
+};
+
+// Fonts can only be registered once the application object exists; until then the answer is
+// empty and a later call tries again.
+const BundledFamilies &bundledFamilies()
+{
+    static BundledFamilies families;
+    if (families.mongolian.isEmpty() && QGuiApplication::instance()) {
+        initFontResources();
+        families.mongolian = addFont(bundledFontPath);
+        families.menksoft = addFont(menksoftFontPath);
+    }
+    return families;
+}
 
 } // namespace
 
 QString registerBundledFonts()
 {
-    // Fonts can only be registered once the application object exists; until then the answer is
-    // empty and a later call tries again.
-    static QString family;
-    if (family.isEmpty() && QGuiApplication::instance()) {
-        initFontResources();
-        const int id = QFontDatabase::addApplicationFont(bundledFontPath);
-        const QStringList families =
-            id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
-        if (!families.isEmpty())
-            family = families.first();
-    }
-    return family;
+    return bundledFamilies().mongolian;
+}
+
+QString menksoftDisplayFamily()
+{
+    return bundledFamilies().menksoft;
 }
 
 QStringList fontFamilyList(const QString &requestedFamily, const QStringList &fallback)
@@ -41,6 +64,9 @@ QStringList fontFamilyList(const QString &requestedFamily, const QStringList &fa
             families.append(family);
     };
     add(requestedFamily);
+    add(menksoftDisplayFamily());
+    for (const QString &family : systemMongolianFamilies())
+        add(family);
     add(registerBundledFonts());
     for (const QString &family : fallback) {
         if (!fallbackFamilies().contains(family))
@@ -49,6 +75,23 @@ QStringList fontFamilyList(const QString &requestedFamily, const QStringList &fa
     for (const QString &family : fallbackFamilies())
         add(family);
     return families;
+}
+
+bool isFamilyInstalled(const QString &family)
+{
+    return QFontDatabase::hasFamily(family);
+}
+
+QString familyDrawing(const QString &requestedFamily, QChar sample)
+{
+    for (const QString &family : fontFamilyList(requestedFamily)) {
+        if (!isFamilyInstalled(family))
+            continue;
+        const QRawFont font = QRawFont::fromFont(QFont(family));
+        if (font.familyName() == family && font.supportsCharacter(sample))
+            return family;
+    }
+    return {};
 }
 
 QStringList withColourEmoji(QStringList families)

@@ -19,16 +19,40 @@ inline const QStringList &colourEmojiFamilies()
     return families;
 }
 
-// Registers the Mongolian font bundled with the library (once; later calls only answer) and
-// returns its family name, or an empty string when it could not be loaded.
+// Mongolian families a system may have, tried before the bundled one: "Mongolian Baiti" is on
+// every Windows machine.
+inline const QStringList &systemMongolianFamilies()
+{
+    static const QStringList families{"Mongolian Baiti"};
+    return families;
+}
+
+// Registers the fonts bundled with the library, the Mongolian font and the Menksoft display font
+// made from it (once; later calls only answer), and returns the Mongolian font's family name, or
+// an empty string when it could not be loaded.
 QString registerBundledFonts();
 
-// The family list every run is shaped with: `requestedFamily` (when not empty), the bundled
-// Mongolian family, the entries of `fallback` that are not in fallbackFamilies(), then
-// fallbackFamilies(). Duplicates are dropped. The bundled family comes before the general
-// fallbacks so that a Mongolian run whose requested family is missing still shapes as one run
-// (a general font would split it at U+202F and give the suffix its initial form).
+// The family of the bundled Menksoft display font ("Quilvane Menksoft"): the glyphs of the
+// bundled Mongolian font under the Menksoft codes U+E234-U+E34F and no other character. Registers
+// the bundled fonts like registerBundledFonts(); empty when they could not be loaded.
+QString menksoftDisplayFamily();
+
+// The family list every run is shaped with: `requestedFamily` (when not empty), the Menksoft
+// display family, systemMongolianFamilies(), the bundled Mongolian family, the entries of
+// `fallback` that are not in fallbackFamilies(), then fallbackFamilies(). Duplicates are dropped.
+// The display family draws only Menksoft codes, so a Menksoft text whose requested family is
+// missing is still legible and a Unicode text never meets it. The bundled family comes before the
+// general fallbacks so that a Mongolian run whose requested family is missing still shapes as one
+// run (a general font would split it at U+202F and give the suffix its initial form).
 QStringList fontFamilyList(const QString &requestedFamily, const QStringList &fallback = {});
+
+// Whether `family` is installed or registered by this program (fontconfig would otherwise answer
+// a request for it with another family).
+bool isFamilyInstalled(const QString &family);
+
+// The family that draws `sample` in a run that asks for `requestedFamily`: the first family of
+// fontFamilyList(requestedFamily) that is installed and has the character; empty if none has.
+QString familyDrawing(const QString &requestedFamily, QChar sample);
 
 // `families` with colourEmojiFamilies() put before "sans-serif" (at the end without it), for
 // emoji only: a general font that has a few emoji in black and white would otherwise draw them,

@@ -128,14 +128,14 @@ bool LineBreaker::moveNext()
         m_hasCurrent = true;
         return true;
     }
-    const auto takeBuffer = [this](qsizetype end) {
-        m_current = {m_text.mid(m_bufferStart, end - m_bufferStart), false};
+    const auto takeBuffer = [this](qsizetype end, bool continuesWord = false) {
+        m_current = {m_text.mid(m_bufferStart, end - m_bufferStart), false, continuesWord};
         m_bufferStart = end;
         m_hasCurrent = true;
     };
     while (true) {
         const qsizetype start = m_position;
-        const qsizetype end = start < m_text.size() ? m_finder.toNextBoundary() : -1;
+        const qsizetype end = nextClusterEnd();
         if (end < 0) {
             const bool empty = m_bufferStart == m_text.size();
             takeBuffer(m_text.size());
@@ -161,7 +161,27 @@ bool LineBreaker::moveNext()
             }
             return true;
         }
+        if (end - m_bufferStart >= maxSegmentLength) {
+            takeBuffer(end, true);
+            return true;
+        }
     }
+}
+
+qsizetype LineBreaker::nextClusterEnd()
+{
+    const qsizetype start = m_position;
+    if (start >= m_text.size())
+        return -1;
+    qsizetype end = m_finder.toNextBoundary();
+    if (end - start > maxSegmentLength) {
+        // An endless cluster is cut between code points; the finder goes on from the cut.
+        end = start + maxSegmentLength;
+        if (m_text.at(end - 1).isHighSurrogate() && m_text.at(end).isLowSurrogate())
+            --end;
+        m_finder.setPosition(end);
+    }
+    return end;
 }
 
 const RotatableString &LineBreaker::current() const

@@ -12,10 +12,14 @@ namespace quilvane {
 
 // One segment of text as the segmenter cuts it: either a stretch that lies on its side in the
 // column (ending after a space or line feed, or before an upright character), or a single
-// grapheme cluster that stands upright (ideographs, Hangul, emoji).
+// grapheme cluster that stands upright (ideographs, Hangul, emoji). A stretch without a break
+// ends after at most LineBreaker::maxSegmentLength code units (at a grapheme boundary), so that
+// a word longer than a column can be broken inside and no run grows with the text.
 struct RotatableString {
     QString text;
     bool upright = false;
+    // The segment ends inside a word only because it reached the length limit.
+    bool continuesWord = false;
 
     friend bool operator==(const RotatableString &, const RotatableString &) = default;
 };
@@ -23,6 +27,14 @@ struct RotatableString {
 // Walks a text by grapheme clusters and hands out its segments one at a time. Runs once.
 class LineBreaker {
 public:
+    // Longer than any word of running text, so that words are shaped whole: Mongolian joins
+    // every letter of a word to the next, and a piece shaped alone shows its end letters in the
+    // wrong form (transliterated Sanskrit words in Mongolian letters reach 81 code units). Only
+    // a text without spaces is cut, into pieces that the layout can still break between columns.
+    // A grapheme cluster longer than this (a letter with thousands of marks) is cut too, between
+    // code points.
+    static constexpr int maxSegmentLength = 256;
+
     explicit LineBreaker(const QString &text);
     LineBreaker(const LineBreaker &) = delete;
     LineBreaker &operator=(const LineBreaker &) = delete;
@@ -53,6 +65,9 @@ public:
     static bool isEmojiCluster(QStringView cluster);
 
 private:
+    // Where the grapheme cluster at m_position ends (cut when too long); -1 at the text end.
+    qsizetype nextClusterEnd();
+
     QString m_text;
     QTextBoundaryFinder m_finder;
     qsizetype m_position = 0;

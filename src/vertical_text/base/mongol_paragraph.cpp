@@ -189,19 +189,43 @@ void MongolParagraph::breakLines()
         const int i = static_cast<int>(open.nextRun);
         const TextRun &run = m_runs[i];
         const double visible = run.visibleLength;
+        // Runs that take no room (control characters) never fill a column: at a height that
+        // can be filled, a column ends after so many of them, so a window needs only the
+        // start of such a text laid out.
+        if (open.start + maxRunsPerColumn <= i && std::isfinite(height)) {
+            addLine(open.start, i, height, i);
+            open.start = i;
+            open.extent = 0.0;
+            open.lastBreak = -1;
+            open.lastWordCut = -1;
+            if (m_didExceedMaxLines)
+                break;
+        }
         // A run of nothing but a space (or a line break) hangs like the space before it.
         if (open.start < i && visible > 0.0 && open.extent + visible > height) {
-            if (run.breakBefore) {
+            if (run.breakBefore || (open.lastBreak <= open.start && run.insideWord)) {
                 addLine(open.start, i, height, i);
                 open.start = i;
                 open.extent = 0.0;
                 open.lastBreak = -1;
-            } else if (open.lastBreak > open.start) {
+                open.lastWordCut = -1;
+            } else if (open.lastBreak > open.start || open.lastWordCut > open.start) {
                 // The run may not start a line: the runs since the last opportunity go with it.
-                addLine(open.start, open.lastBreak, height, i);
-                open.start = open.lastBreak;
-                open.extent -= open.extentAtBreak;
+                // Only where the column has none does a word cut short break there.
+                const bool atBreak = open.lastBreak > open.start;
+                const int at = atBreak ? open.lastBreak : open.lastWordCut;
+                const double extentAt = atBreak ? open.extentAtBreak : open.extentAtWordCut;
+                addLine(open.start, at, height, i);
+                open.start = at;
+                open.extent -= extentAt;
                 open.lastBreak = -1;
+                open.extentAtWordCut -= extentAt;
+                // A long word moved to a column of its own breaks there too.
+                if (open.start < i && open.extent + visible > height && run.insideWord) {
+                    addLine(open.start, i, height, i);
+                    open.start = i;
+                    open.extent = 0.0;
+                }
             }
             if (m_didExceedMaxLines)
                 break;
@@ -209,6 +233,10 @@ void MongolParagraph::breakLines()
         if (open.start < i && run.breakBefore) {
             open.lastBreak = i;
             open.extentAtBreak = open.extent;
+        }
+        if (open.start < i && run.insideWord) {
+            open.lastWordCut = i;
+            open.extentAtWordCut = open.extent;
         }
         open.extent += run.length;
         open.lastEndedWithNewLine = runEndsWithNewLine(i);
@@ -363,7 +391,7 @@ double MongolParagraph::centralLine(const LineInfo &line) const
     return central.value_or(line.thickness / 2);
 }
 
-std::pair<int, int> MongolParagraph::visibleLines(const QPainter &painter, QPointF offset) const
+std::optional<QRectF> MongolParagraph::paintedArea(const QPainter &painter, QPointF offset) const
 {
     QRectF area;
     if (painter.hasClipping()) {
@@ -373,11 +401,19 @@ std::pair<int, int> MongolParagraph::visibleLines(const QPainter &painter, QPoin
         area = painter.worldTransform().inverted().mapRect(
             QRectF(0, 0, device->width(), device->height()));
     } else {
+        return std::nullopt;
+    }
+    return area.translated(-offset);
+}
+
+std::pair<int, int> MongolParagraph::visibleLines(const std::optional<QRectF> &area) const
+{
+    if (!area) {
         completeLayout();
         return {0, static_cast<int>(m_lines.size())};
     }
-    const double left = area.left() - offset.x();
-    const double right = area.right() - offset.x();
+    const double left = area->left();
+    const double right = area->right();
     // One column past the area is drawn too (see below), so the layout reaches past it.
     ensureLaidOutThroughX(right);
     ensureLaidOutThroughX(m_lines.empty() ? right : right + m_lines.back().thickness);
@@ -397,10 +433,14 @@ std::pair<int, int> MongolParagraph::visibleLines(const QPainter &painter, QPoin
 
 void MongolParagraph::draw(QPainter &painter, QPointF offset) const
 {
-    const auto [begin, end] = visibleLines(painter, offset);
+    const std::optional<QRectF> area = paintedArea(painter, offset);
+    const auto [begin, end] = visibleLines(area);
     if (m_lines.empty())
         return;
     const bool shouldDrawEllipsis = m_didExceedMaxLines && m_ellipsis.has_value();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const std::pair<double, double> along =
+        area ? std::pair(area->top(), area->bottom()) : std::pair(-infinity, infinity);
     painter.save();
     painter.translate(offset);
     painter.rotate(90.0);
@@ -410,13 +450,15 @@ void MongolParagraph::draw(QPainter &painter, QPointF offset) const
         // In the rotated frame x runs down the column and y leftwards on screen: the line's
         // right edge on screen is at y = -(left + thickness).
         painter.translate(0.0, -(line.left + line.thickness));
-        drawLine(painter, i, shouldDrawEllipsis && i + 1 == static_cast<int>(m_lines.size()));
+        drawLine(painter, i, shouldDrawEllipsis && i + 1 == static_cast<int>(m_lines.size()),
+                 along);
         painter.restore();
     }
     painter.restore();
 }
 
-void MongolParagraph::drawLine(QPainter &painter, int lineIndex, bool shouldDrawEllipsis) const
+void MongolParagraph::drawLine(QPainter &painter, int lineIndex, bool shouldDrawEllipsis,
+                               std::pair<double, double> along) const
 {
     const LineInfo &line = m_lines[lineIndex];
     if (line.firstRun < 0)
@@ -424,6 +466,11 @@ void MongolParagraph::drawLine(QPainter &painter, int lineIndex, bool shouldDraw
     double position = lineTop(line);
     const double gap = justifyGap(lineIndex);
     std::optional<double> centre; // found only for a column that holds upright runs
+    // Runs wholly outside the area along the column are not drawn (a column may hold hundreds
+    // of thousands of runs that draw nothing); glyphs may overhang their run by about the
+    // column's thickness.
+    const double first = along.first - line.thickness;
+    const double last = along.second + line.thickness;
 
     for (int i = line.firstRun; i < line.endRun; ++i) {
         const TextRun &run = m_runs[i];
@@ -438,8 +485,15 @@ void MongolParagraph::drawLine(QPainter &painter, int lineIndex, bool shouldDraw
                                      paintFor(-1));
             break;
         }
-        drawRun(painter, run, paintFor(i), position, centre.value_or(0.0));
-        position += run.shaped->length() + gap;
+        const double length = run.shaped->length();
+        if (position > last && gap >= 0.0 && !shouldDrawEllipsis)
+            break;
+        // Runs that take no room after one that took none would only pile up on one spot.
+        const bool pilesUp =
+            length == 0.0 && gap == 0.0 && i > line.firstRun && m_runs[i - 1].length == 0.0;
+        if (position + length >= first && position <= last && !pilesUp)
+            drawRun(painter, run, paintFor(i), position, centre.value_or(0.0));
+        position += length + gap;
     }
 }
 

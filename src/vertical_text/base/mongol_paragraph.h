@@ -78,6 +78,8 @@ public:
     // stretch of columns, at least firstLayoutExtent wide.
     bool isComplete() const { return !m_shaper && m_linesClosed; }
     static constexpr double firstLayoutExtent = 2048.0;
+    // The most runs a column of a finite height holds; only runs that take no room reach it.
+    static constexpr int maxRunsPerColumn = 1024;
     // Lays out more columns, a stretch at a time, as long as the next stretch is expected to end
     // before `deadline` (at least one); true while some remain.
     bool continueLayout(std::chrono::steady_clock::time_point deadline);
@@ -150,6 +152,8 @@ private:
         double extent = 0.0;     // the lengths of the runs on the open line
         int lastBreak = -1; // the last run after `start` on the open line a line may start with
         double extentAtBreak = 0.0;
+        int lastWordCut = -1; // the last run on the open line that continues a word cut short
+        double extentAtWordCut = 0.0;
         bool lastEndedWithNewLine = false;
     };
     // How far the running intrinsic heights have looked.
@@ -189,10 +193,14 @@ private:
     double lineTop(const LineInfo &line) const;
     double paintedExtent(int lineIndex) const;
     double centralLine(const LineInfo &line) const;
-    void drawLine(QPainter &painter, int lineIndex, bool shouldDrawEllipsis) const;
+    // `along`: the stretch along the column, in the paragraph frame, that is painted.
+    void drawLine(QPainter &painter, int lineIndex, bool shouldDrawEllipsis,
+                  std::pair<double, double> along) const;
     void drawRun(QPainter &painter, const TextRun &run, const std::vector<PaintPiece> &paint,
                  double position, double centre) const;
-    std::pair<int, int> visibleLines(const QPainter &painter, QPointF offset) const;
+    // The part of the paragraph frame the painter may paint; none when it cannot tell.
+    std::optional<QRectF> paintedArea(const QPainter &painter, QPointF offset) const;
+    std::pair<int, int> visibleLines(const std::optional<QRectF> &area) const;
     QRectF boxFromLine(int lineIndex, int start, int end) const;
     int runFromOffset(int offset) const;
     double alignmentOffset(double lineHeight) const;

@@ -176,20 +176,23 @@ MongolParagraphBuilder::ReusePlan MongolParagraphBuilder::planReuse() const
 // ---- Building
 
 // Takes over the runs of the plan's record and shapes the middle; returns where the runs end (the
-// text's length unless the rest is left lazy), or -1 when the plan does not work out.
+// text's length unless the rest is left lazy).
 int MongolParagraphBuilder::buildFromPlan(const ReusePlan &plan, RunShaper &shaper,
                                           RunList &runs) const
 {
     const RunList &oldRuns = *plan.record->runs;
     const int length = shaper.length();
     runs.assignPrefix(oldRuns, static_cast<std::size_t>(plan.prefixRuns));
-    if (plan.lazyRest) {
-        if (m_options.maxLines || m_options.ellipsis) {
-            shaper.shapeRange(plan.middleStart, length, std::nullopt, runs);
-            return length;
-        }
-        return plan.middleStart;
-    }
+    // Everything after the prefix shaped afresh: at once where the line count is limited (the
+    // ellipsis needs the whole), else left for the paragraph to shape as it gets there.
+    const auto shapeRest = [&] {
+        if (!m_options.maxLines && !m_options.ellipsis)
+            return plan.middleStart;
+        shaper.shapeRange(plan.middleStart, length, std::nullopt, runs);
+        return length;
+    };
+    if (plan.lazyRest)
+        return shapeRest();
     std::optional<RunShaper::NextRun> next;
     if (plan.suffixFrom < static_cast<int>(oldRuns.size())) {
         next = RunShaper::NextRun{
@@ -197,8 +200,10 @@ int MongolParagraphBuilder::buildFromPlan(const ReusePlan &plan, RunShaper &shap
             LineBreaker::startsWithBreak(QStringView(m_plainText).sliced(plan.middleEnd))};
     }
     if (!shaper.shapeRange(plan.middleStart, plan.middleEnd, next, runs)) {
-        runs.shrink(0);
-        return -1;
+        // The edit moved where the runs after it end (inside a long word cut into pieces): the
+        // runs before it still hold, and the rest is shaped afresh as the paragraph gets there.
+        runs.shrink(static_cast<std::size_t>(plan.prefixRuns));
+        return shapeRest();
     }
     const int shift = length - static_cast<int>(plan.record->text.size());
     const int suffixLength = length - plan.middleEnd;

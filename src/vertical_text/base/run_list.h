@@ -17,6 +17,10 @@ struct BuiltRun {
     bool upright = false;
     // A column may start with this run (the line breaking rules of Unicode); never the first.
     bool breakBefore = false;
+    // The run before ends inside the same word, cut there only because a run has a length limit:
+    // a column may start here when it may nowhere else, as a browser breaks a word longer than
+    // the line.
+    bool insideWord = false;
     // The shaped run's extents, kept here so that breaking runs into columns reads them in order.
     double length = 0.0;
     double visibleLength = 0.0; // without a trailing space, which may hang past a column's end

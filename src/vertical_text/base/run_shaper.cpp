@@ -39,6 +39,17 @@ bool startsCleanCluster(QChar c)
            || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || (u >= 0x4E00 && u <= 0x9FFF);
 }
 
+// Whether runs cut from `offset` on are those of the whole text: a run ends before it and it
+// starts a grapheme cluster whatever stands before the break.
+bool isSafeStop(const QString &text, int offset)
+{
+    const QChar before = text.at(offset - 1);
+    if (before == u'\n')
+        return true; // nothing joins a line feed, and it ends its segment and run
+    const QChar first = text.at(offset);
+    return before == u' ' && (startsCleanCluster(first) || first == u' ' || first == u'\n');
+}
+
 // Letters and digits below U+2E80, for which no rule of UAX #14 forbids a break after spaces.
 // Later letters are left to the rules themselves (some kana and marks of iteration never start
 // a line).
@@ -99,6 +110,8 @@ void RunShaper::findBreaksBefore(const QString &text, RunList &runs,
     std::vector<std::size_t> toAsk; // runs whose start needs the line break rules themselves
     for (std::size_t i = first; i < end; ++i) {
         BuiltRun &run = runs[i];
+        run.insideWord = run.start > 0 && i > 0 && !run.upright && !runs[i - 1].upright
+                         && !LineBreaker::isBreakChar(QStringView(text).sliced(run.start - 1, 1));
         if (run.start == 0) {
             run.breakBefore = false;
         } else if (const std::optional<bool> known = knownBreakBefore(text, run.start)) {
@@ -182,6 +195,7 @@ struct RunShaper::Segment {
     int end = 0;
     int style = -1;
     bool upright = false;
+    bool continuesWord = false;
 };
 
 RunShaper::RunShaper(QString text, std::vector<AddedText> pieces,
@@ -220,7 +234,8 @@ void RunShaper::segment(int from, int to, std::vector<Segment> &segments) const
         while (breaker.moveNext()) {
             const RotatableString &segment = breaker.current();
             const int length = static_cast<int>(segment.text.size());
-            segments.push_back({position, position + length, piece->style, segment.upright});
+            segments.push_back({position, position + length, piece->style, segment.upright,
+                                segment.continuesWord});
             position += length;
         }
     }
@@ -268,7 +283,10 @@ bool RunShaper::shapeRange(int from, int to, const std::optional<NextRun> &next,
         else
             pieces.push_back({segment.end - segment.start, shaping});
 
-        bool nonBreaking = !segment.upright && !endsWithBreak(segment);
+        // A word in many styles is cut as the segmenter cuts a long one.
+        const bool longEnough = segment.end - runStart >= LineBreaker::maxSegmentLength;
+        bool nonBreaking =
+            !segment.upright && !endsWithBreak(segment) && !segment.continuesWord && !longEnough;
         if (i + 1 < segments.size()) {
             nonBreaking = nonBreaking && !segments[i + 1].upright
                           && !startsWithBreak(segments[i + 1]);
@@ -339,19 +357,37 @@ int RunShaper::shapeAhead(int from, int length, RunList &runs)
         }
         m_tail.reset(); // shaping did not meet it
     }
-    // Stop after a space or line feed that a letter follows: a run always ends there and the
-    // cutting of the text after it does not depend on what came before, so the runs are those of
-    // the whole text.
-    int to = from + std::max(1, length);
-    while (to < m_text.size()) {
-        const QChar before = m_text.at(to - 1);
-        if ((before == u' ' || before == u'\n') && startsCleanCluster(m_text.at(to)))
-            break;
-        ++to;
+    // Stop after a line feed, or after a space that a letter follows: a run always ends there
+    // and the cutting of the text after it does not depend on what came before, so the runs are
+    // those of the whole text.
+    const int wanted = std::min(this->length(), from + std::max(1, length));
+    const int scanLimit = std::min(this->length(), wanted + safeStopSearch);
+    for (int to = wanted; to <= scanLimit; ++to) {
+        if (to == this->length() || isSafeStop(m_text, to)) {
+            shapeRange(from, to, std::nullopt, runs);
+            return to;
+        }
     }
-    to = std::min(to, this->length());
-    shapeRange(from, to, std::nullopt, runs);
-    return to;
+    return shapeWindow(from, scanLimit, runs);
+}
+
+// Text without such a place nearby (one long word, control characters): the runs of a window of
+// the text are those of the whole text except the last ones, which the window may cut short.
+int RunShaper::shapeWindow(int from, int windowEnd, RunList &runs)
+{
+    const std::size_t first = runs.size();
+    while (true) {
+        shapeRange(from, windowEnd, std::nullopt, runs);
+        if (windowEnd == length())
+            return windowEnd;
+        // The last run may be cut short, and the one before it ended by how the next began.
+        if (runs.size() >= first + 3) {
+            runs.shrink(runs.size() - 2);
+            return runs.back().end;
+        }
+        runs.shrink(first);
+        windowEnd = std::min(length(), windowEnd + 2 * safeStopSearch);
+    }
 }
 
 RunPaint RunShaper::paint() const

@@ -96,10 +96,14 @@ public:
     ShapedRunPointer shapeEllipsis(const QString &ellipsis) const;
 
 private:
+    // How far past the stretch asked for shapeAhead() looks for a place to stop.
+    static constexpr int safeStopSearch = 256;
+
     struct ResolvedStyle;
     struct Segment;
     const ResolvedStyle &styleAt(int index) const;
     void segment(int from, int to, std::vector<Segment> &segments) const;
+    int shapeWindow(int from, int windowEnd, RunList &runs);
 
     QString m_text;
     std::vector<AddedText> m_pieces; // in text order, none empty

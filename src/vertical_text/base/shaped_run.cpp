@@ -78,6 +78,18 @@ QRawFont sharedRawFont(const QRawFont &font)
     return font;
 }
 
+// The family of `font`, or an empty string for a font without one. When no installed font
+// supports a character's script (Qt asks for OpenType support of some scripts, Thaana among
+// them, that the fonts which have the letters lack), Qt draws it with a font of empty boxes that
+// has no family at all, and QRawFont::familyName() then reads past an empty list. Only fonts
+// with font tables come from font files and have a family.
+QString familyOf(const QRawFont &font)
+{
+    if (!font.isValid() || (font.fontTable("head").isEmpty() && font.fontTable("name").isEmpty()))
+        return {};
+    return font.familyName();
+}
+
 // `runs` in the order of their first glyphs along the line. QTextLine::glyphRuns() gives them in
 // an order that depends on where the font engines lie in memory, which differs from thread to
 // thread (and from process to process); runs shaped anywhere must keep and draw their glyphs
@@ -90,13 +102,22 @@ QList<QGlyphRun> inPositionOrder(QList<QGlyphRun> runs)
         const QList<QPointF> positions = run.positions();
         const QPointF first = positions.isEmpty() ? QPointF() : positions.front();
         const QRawFont font = run.rawFont();
-        return std::make_tuple(positions.isEmpty(), first.x(), first.y(), font.familyName(),
+        return std::make_tuple(positions.isEmpty(), first.x(), first.y(), familyOf(font),
                                font.styleName(), font.pixelSize(),
                                run.glyphIndexes().value(0));
     };
-    std::stable_sort(runs.begin(), runs.end(),
-                     [&](const QGlyphRun &a, const QGlyphRun &b) { return key(a) < key(b); });
-    return runs;
+    using Key = decltype(key(runs.front()));
+    std::vector<std::pair<Key, qsizetype>> keys;
+    keys.reserve(std::size_t(runs.size()));
+    for (qsizetype i = 0; i < runs.size(); ++i)
+        keys.emplace_back(key(runs.at(i)), i);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<QGlyphRun> ordered;
+    ordered.reserve(runs.size());
+    for (const auto &entry : keys)
+        ordered.append(runs.at(entry.second));
+    return ordered;
 }
 
 // What identifies a font that draws glyphs, made on one thread to find the same font on another:
@@ -131,7 +152,7 @@ QRectF sampleBounds(const QRawFont &font, quint32 glyph)
 // The description of `font` without its sample glyph.
 FontDescription describeFace(const QRawFont &font)
 {
-    return {font.familyName(),
+    return {familyOf(font),
             font.styleName(),
             font.pixelSize(),
             int(font.style()),
@@ -225,6 +246,31 @@ std::vector<qint32> caretsOf(const QTextLine &line, int size)
     return carets;
 }
 
+// Whether `c` is a control character that Qt shapes with whichever font happens to be loaded:
+// fontconfig leaves C0 controls out of every font's character set, so Qt never loads a fallback
+// font for them, yet a fallback font already loaded that maps them (Noto Sans Symbols2 draws
+// each as its control picture) is used. Tab, line feed, form feed and carriage return are
+// spaces or line breaks to Qt, and NUL draws nothing, whatever is loaded.
+bool isUnsteadyControl(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x20 && u != 0x00 && u != u'\t' && u != u'\n' && u != 0x0C && u != u'\r';
+}
+
+// `text` with each such control replaced by its picture (U+2401 for U+0001, ...), a character
+// every font lists truly, so that the control looks the same whatever was shaped before and
+// keeps its one code unit.
+QString withControlPictures(QString text)
+{
+    if (std::none_of(text.cbegin(), text.cend(), isUnsteadyControl))
+        return text;
+    for (QChar &c : text) {
+        if (isUnsteadyControl(c))
+            c = QChar(char16_t(0x2400 + c.unicode()));
+    }
+    return text;
+}
+
 } // namespace
 
 std::unique_ptr<QTextLayout> ShapedRun::makeLayout(const QString &text,
@@ -236,9 +282,10 @@ std::unique_ptr<QTextLayout> ShapedRun::makeLayout(const QString &text,
     option.setTextDirection(Qt::LeftToRight);
     option.setAlignment(Qt::AlignLeft);
     auto layout = std::make_unique<QTextLayout>();
-    layout->setText(to - from == text.size()
-                        ? text
-                        : (lead ? QStringLiteral("\u200D") : QString()) + text.mid(from, to - from));
+    layout->setText(withControlPictures(
+        to - from == text.size()
+            ? text
+            : (lead ? QStringLiteral("\u200D") : QString()) + text.mid(from, to - from)));
     // The first piece that reaches into this part gives its font.
     int pieceStart = 0;
     const FontPiece *first = &fonts.front();

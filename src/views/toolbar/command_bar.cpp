@@ -27,9 +27,7 @@ void launchWebAddress(const CommandContext &context, const char *address)
         context.urlLauncher->launch(url);
 }
 
-bool runDocumentCommand(const QString &key, const CommandContext &context, QWidget *dialogParent,
-                        const SaveFailureMessages &messages,
-                        const std::function<void(const QString &)> &reportError)
+bool runDocumentCommand(const QString &key, const CommandContext &context, QWidget *dialogParent)
 {
     EditorProvider &editor = *context.editor;
     const auto mayReplace = [&] {
@@ -42,11 +40,9 @@ bool runDocumentCommand(const QString &key, const CommandContext &context, QWidg
         if (mayReplace() && editor.openFile() && editor.document().filePath)
             context.settings->addRecentFile(*editor.document().filePath);
     } else if (key == QLatin1String("save")) {
-        if (!editor.save())
-            reportError(messages.save);
+        editor.save();
     } else if (key == QLatin1String("save_as")) {
-        if (!editor.saveAs())
-            reportError(messages.saveAs);
+        editor.saveAs();
     } else {
         return false;
     }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 class QPainter;
 class QRect;
 class QString;
@@ -17,17 +15,9 @@ struct ThemeData;
 void paintCommandBar(QPainter &painter, const QRect &rect, const ThemeData &theme);
 void launchWebAddress(const CommandContext &context, const char *address);
 
-// The failure messages of a bar's save commands.
-struct SaveFailureMessages {
-    const QString &save;
-    const QString &saveAs;
-};
-
 // Runs the document commands both bars offer: "new" and "open" after the unsaved-changes
-// question (an opened file joins the recent files), "save" and "save_as", whose failure goes to
-// `reportError`. False for any other key, which it leaves alone.
-bool runDocumentCommand(const QString &key, const CommandContext &context, QWidget *dialogParent,
-                        const SaveFailureMessages &messages,
-                        const std::function<void(const QString &)> &reportError);
+// question (an opened file joins the recent files), "save" and "save_as" (the editor reports
+// their failures). False for any other key, which it leaves alone.
+bool runDocumentCommand(const QString &key, const CommandContext &context, QWidget *dialogParent);
 
 } // namespace quilvane

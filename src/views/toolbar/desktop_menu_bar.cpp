@@ -4,9 +4,12 @@
 #include "providers/search_provider.h"
 #include "providers/settings_provider.h"
 #include "services/url_launcher.h"
+#include "vertical_text/base/bundled_font.h"
 #include "views/about_dialog.h"
 #include "views/donation_dialog.h"
+#include "views/font_labels.h"
 #include "views/glyph_icon.h"
+#include "views/print_commands.h"
 #include "views/unsaved_dialog.h"
 #include "views/toolbar/command_bar.h"
 #include "views/web_addresses.h"
@@ -64,11 +67,6 @@ QString recentLabel(const QString &path)
 }
 
 } // namespace
-
-const QString DesktopMenuBar::saveFailedMessage =
-    QStringLiteral("ᠬᠠᠳᠠᠭᠠᠯᠠᠬᠤ ᠪᠦᠲᠦᠭᠡᠳᠦᠢ (保存失败，请检查写入权限)");
-const QString DesktopMenuBar::saveAsFailedMessage =
-    QStringLiteral("ᠥᠪᠡᠷ ᠪᠡᠷ ᠬᠠᠳᠠᠭᠠᠯᠠᠬᠤ ᠪᠦᠲᠦᠭᠡᠳᠦᠢ (另存为失败)");
 
 DesktopMenuBar::DesktopMenuBar(const CommandContext &context, QWidget *parent)
     : QWidget(parent)
@@ -275,6 +273,15 @@ void DesktopMenuBar::rebuildFileMenu()
     m_fileMenu->addSeparator();
     addItem(m_fileMenu, QStringLiteral("share"), QStringLiteral("⇪"), QStringLiteral("分享"));
     m_fileMenu->addSeparator();
+    addItem(m_fileMenu, QStringLiteral("print"), QStringLiteral("🖶"), QStringLiteral("打印…"),
+            QStringLiteral("⌘P"));
+    addItem(m_fileMenu, QStringLiteral("print_preview"), QStringLiteral("🖶"),
+            QStringLiteral("打印预览…"));
+    addItem(m_fileMenu, QStringLiteral("export_pdf"), QStringLiteral("⇩"),
+            QStringLiteral("导出 PDF…"));
+    addItem(m_fileMenu, QStringLiteral("export_picture"), QStringLiteral("⇩"),
+            QStringLiteral("导出图片…"));
+    m_fileMenu->addSeparator();
     const QStringList recent = m_context.settings->recentFiles();
     const QFontMetrics metrics(m_fileMenu->font());
     for (const QString &path : recent.mid(0, recentFilesShown)) {
@@ -306,7 +313,8 @@ void DesktopMenuBar::rebuildViewMenu()
     auto *fonts = new QActionGroup(m_viewMenu);
     fonts->setExclusive(true);
     auto addFont = [&](const QString &name, bool enabled) {
-        QAction *action = m_viewMenu->addAction(name);
+        const bool installed = isFamilyInstalled(name);
+        QAction *action = m_viewMenu->addAction(installed ? name : notInstalledLabel(name));
         action->setObjectName(fontPrefix + name);
         action->setData(fontPrefix + name);
         action->setCheckable(true);
@@ -317,10 +325,10 @@ void DesktopMenuBar::rebuildViewMenu()
             font.setBold(true);
             action->setFont(font);
         }
-        // Disabled: faint; the current standard font in the primary colour, the current
+        // Disabled or not installed: faint; the current standard font in the primary colour, the current
         // Menksoft font in the tertiary colour; others in the menu's own colour.
         const ColorScheme &scheme = m_theme.colorScheme;
-        if (!enabled) {
+        if (!enabled || !installed) {
             QColor faint = scheme.onSurface;
             faint.setAlphaF(0.25f);
             action->setProperty(textColorProperty, faint);
@@ -336,6 +344,7 @@ void DesktopMenuBar::rebuildViewMenu()
         addFont(name, !menksoft);
     addHeading(m_viewMenu, QStringLiteral("── 蒙科立编码字体 ──"));
     addFont(EditorProvider::menksoftFont(), menksoft);
+    addHeading(m_viewMenu, drawnFontLabel(current, menksoft));
     m_viewMenu->addSeparator();
 
     const bool dark = settings.themeMode() == ThemeMode::dark;
@@ -350,7 +359,10 @@ void DesktopMenuBar::handleAction(const QString &key)
 {
     static const QStringList fileKeys{QStringLiteral("new"),     QStringLiteral("open"),
                                       QStringLiteral("save"),    QStringLiteral("save_as"),
-                                      QStringLiteral("share"),   QStringLiteral("clear_recent")};
+                                      QStringLiteral("share"),   QStringLiteral("clear_recent"),
+                                      QStringLiteral("print"),   QStringLiteral("print_preview"),
+                                      QStringLiteral("export_pdf"),
+                                      QStringLiteral("export_picture")};
     static const QStringList editKeys{QStringLiteral("undo"),       QStringLiteral("redo"),
                                       QStringLiteral("find"),       QStringLiteral("replace"),
                                       QStringLiteral("to_unicode"), QStringLiteral("to_menksoft")};
@@ -377,6 +389,10 @@ void DesktopMenuBar::handleFileAction(const QString &key)
     auto mayReplace = [&] {
         return UnsavedDialog::checkAndHandle(editor, *m_context.unsavedPrompt, dialogParent);
     };
+    const auto reportError = [self](const QString &message) {
+        if (self)
+            emit self->errorMessage(message);
+    };
     if (key == QLatin1String("share")) {
         editor.shareAsFile();
     } else if (key == QLatin1String("clear_recent")) {
@@ -384,12 +400,8 @@ void DesktopMenuBar::handleFileAction(const QString &key)
     } else if (key.startsWith(recentPrefix)) {
         if (mayReplace())
             editor.openFilePath(key.mid(recentPrefix.size()));
-    } else {
-        runDocumentCommand(key, m_context, dialogParent, {saveFailedMessage, saveAsFailedMessage},
-                           [self](const QString &message) {
-                               if (self)
-                                   emit self->errorMessage(message);
-                           });
+    } else if (!runPrintCommand(key, m_context, dialogParent, reportError)) {
+        runDocumentCommand(key, m_context, dialogParent);
     }
     editor.requestFocus();
 }

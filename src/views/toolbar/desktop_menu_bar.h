@@ -23,8 +23,6 @@ class DesktopMenuBar : public QWidget {
 
 public:
     static constexpr int barHeight = 44;
-    static const QString saveFailedMessage;
-    static const QString saveAsFailedMessage;
 
     explicit DesktopMenuBar(const CommandContext &context, QWidget *parent = nullptr);
 
@@ -45,7 +43,8 @@ public:
     void handleAction(const QString &key);
 
 signals:
-    // A save or save-as failed; the screen shows the message on the error colour.
+    // A print or export failed; the screen shows the message on the error colour. (The
+    // editor reports failures of open and save itself.)
     void errorMessage(const QString &text);
 
 protected:

@@ -8,6 +8,7 @@
 #include "views/donation_dialog.h"
 #include "views/font_picker_sheet.h"
 #include "views/glyph_icon.h"
+#include "views/print_commands.h"
 #include "views/toolbar/command_bar.h"
 #include "views/web_addresses.h"
 
@@ -32,10 +33,6 @@ const QString saveSymbol = QStringLiteral("💾");
 const QString findSymbol = QStringLiteral("🔍");
 
 } // namespace
-
-const QString MobileToolbar::saveFailedMessage = QStringLiteral("ᠬᠠᠳᠠᠭᠠᠯᠠᠬᠤ ᠪᠦᠲᠦᠭᠡᠳᠦᠢ (保存失败)");
-const QString MobileToolbar::saveAsFailedMessage =
-    QStringLiteral("ᠥᠪᠡᠷ ᠪᠡᠷ ᠬᠠᠳᠠᠭᠠᠯᠠᠬᠤ ᠪᠦᠲᠦᠭᠡᠳᠦᠢ (另存为失败)");
 
 MobileToolbar::MobileToolbar(const CommandContext &context, QWidget *parent)
     : QWidget(parent)
@@ -187,6 +184,9 @@ void MobileToolbar::rebuildMenu()
     addItem(QStringLiteral("oyun_ime"), QStringLiteral("⌨"), QStringLiteral("奥云输入法官网"));
     addItem(QStringLiteral("other_tools"), QStringLiteral("⚒"), QStringLiteral("其他工具"));
     addItem(QStringLiteral("share"), QStringLiteral("⇪"), QStringLiteral("分享文件"));
+    addItem(QStringLiteral("print"), QStringLiteral("🖶"), QStringLiteral("打印"));
+    addItem(QStringLiteral("export_pdf"), QStringLiteral("⇩"), QStringLiteral("导出 PDF"));
+    addItem(QStringLiteral("export_picture"), QStringLiteral("⇩"), QStringLiteral("导出图片"));
     m_menu->addSeparator();
     addItem(QStringLiteral("donate"), glyphs::heart, QStringLiteral("感谢作者"));
     addItem(QStringLiteral("about"), QStringLiteral("ℹ"), QStringLiteral("关于编辑器"));
@@ -249,13 +249,15 @@ void MobileToolbar::handleAction(const QString &key)
         unfocus();
         settings.toggleReadMode();
     } else {
-        if (key == QLatin1String("new") || key == QLatin1String("open"))
+        const auto reportError = [self](const QString &message) {
+            if (self)
+                emit self->errorMessage(message);
+        };
+        if (key == QLatin1String("new") || key == QLatin1String("open")
+            || key.startsWith(QLatin1String("print")) || key.startsWith(QLatin1String("export")))
             unfocus();
-        runDocumentCommand(key, m_context, window(), {saveFailedMessage, saveAsFailedMessage},
-                           [self](const QString &message) {
-                               if (self)
-                                   emit self->errorMessage(message);
-                           });
+        if (!runPrintCommand(key, m_context, window(), reportError))
+            runDocumentCommand(key, m_context, window());
     }
 }
 

@@ -25,8 +25,6 @@ class MobileToolbar : public QWidget {
 
 public:
     static constexpr int barHeight = 48;
-    static const QString saveFailedMessage;   // the menu's save: "... (保存失败)"
-    static const QString saveAsFailedMessage; // "... (另存为失败)"
 
     explicit MobileToolbar(const CommandContext &context, QWidget *parent = nullptr);
 
@@ -47,7 +45,8 @@ public:
     void showFontPicker();
 
 signals:
-    // A save or save-as from the menu failed; the screen shows the message on the error colour.
+    // A print or export failed; the screen shows the message on the error colour. (The
+    // editor reports failures of open and save itself.)
     void errorMessage(const QString &text);
 
 protected:

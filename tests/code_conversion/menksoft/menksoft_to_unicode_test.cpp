@@ -38,7 +38,7 @@ TEST(MenksoftToUnicodeTest, TextsSplitIntoWordsAtNonMenksoftCodes)
         {"E2B3 E268 E2F2 E268", "NA A U+0020 MA A"},
         {"E264 E263 E26A", "A MVS A"},
         {"E2CE E26C E2B6 E26A", "QA A NA MVS A"},
-        {"E2F2 E289 E2BC E2EC E289 E2F9 E263 E292 E2B5", "MA O ANG GA O LA MVS U NA"},
+        {"E2F2 E289 E2BC E2EC E289 E2F9 E263 E292 E2B5", "MA O ANG GA O LA NNBSP U NA"},
         {"E263", "U+0020"},
         {"E263 0020", "U+0020 U+0020"},
         {"E263 E263 E26A", "U+0020 MVS A"},
@@ -62,7 +62,7 @@ TEST(MenksoftToUnicodeTest, WordSpaceSeparatesWordsLikeASpace)
         {"E262", "U+0020"},
         {"E262 E2B3 E285", "U+0020 NA O F2"},
         {"E2B3 E268 E262 E2B3 E268", "NA A U+0020 NA A"},
-        {"E262 E263 E321 E27E E2B5", "U+0020 MVS YA I NA"},
+        {"E262 E263 E321 E27E E2B5", "U+0020 NNBSP YA I NA"},
         {"E2B3 E262 E262", "NA U+0020 U+0020"},
     };
     for (const auto &c : cases) {
@@ -118,8 +118,9 @@ TEST(MenksoftToUnicodeTest, EveryMenksoftCodeConvertsAnywhereInAWord)
     }
 }
 
-// Real running text: every word, suffixes after NNBSP included, comes back letter for letter;
-// only the NNBSP before a suffix comes back as the MVS that both stand for.
+// Real running text: every word comes back letter for letter, NNBSP before a suffix and MVS before
+// a separated final vowel included. Only the MVS before a final N, which separates no vowel, comes
+// back as NNBSP: one code stands for both.
 TEST(MenksoftToUnicodeTest, RealTextSurvivesARoundTrip)
 {
     const std::u16string text =
@@ -128,7 +129,7 @@ TEST(MenksoftToUnicodeTest, RealTextSurvivesARoundTrip)
         u"ᠥᠭᠡᠷ\u180Eᠡ ᠬᠣᠭᠣᠷᠣᠨᠳᠣ\u180Eᠨ ᠠᠬᠠᠨ ᠳᠡᠭᠦᠦ\u202Fᠢᠨ ᠦᠵᠢᠯ ᠰᠠᠨᠠᠭᠠ\u202Fᠥᠠᠷ ᠬᠠᠷᠢᠴᠠᠬᠥ "
         u"ᠤᠴᠢᠷ\u202Fᠲᠠᠢ᠃\n";
     std::u16string expected = text;
-    std::replace(expected.begin(), expected.end(), u'\u202F', u'\u180E');
+    expected.replace(expected.find(u"\u180Eᠨ"), 1, u"\u202F");
 
     const std::u16string menksoft = convertUnicodeToMenksoft(text);
     EXPECT_EQ(convertMenksoftToUnicode(menksoft), expected);
@@ -141,8 +142,13 @@ TEST(MenksoftToUnicodeTest, FixedWordsConvertBothWays)
         for (const FixedWord &word : table) {
             SCOPED_TRACE(traceOf(word.menksoft));
             EXPECT_EQ(checkFixedSequenceMenkToUni(word.menksoft), word.unicode);
-            EXPECT_EQ(convertMenksoftToUnicode(word.menksoft), word.unicode);
-            EXPECT_EQ(convertUnicodeToMenksoft(word.unicode), word.menksoft);
+            // The separator of a suffix comes back as NNBSP, of a separated final vowel as MVS.
+            std::u16string unicode(word.unicode);
+            if (unicode.size() > 2 || (unicode.size() == 2 && unicode[1] != u'\u1820' &&
+                                       unicode[1] != u'\u1821'))
+                std::replace(unicode.begin(), unicode.begin() + 1, u'\u180E', u'\u202F');
+            EXPECT_EQ(convertMenksoftToUnicode(word.menksoft), unicode);
+            EXPECT_EQ(convertUnicodeToMenksoft(unicode), word.menksoft);
         }
     }
     EXPECT_EQ(checkFixedSequenceMenkToUni(codesFromHex("E2B3 E268 E268")), std::nullopt);

@@ -110,15 +110,39 @@ TEST(MenksoftWordTest, WordsWrittenWithoutASpaceAreSplit)
     expectDecodes(cases);
 }
 
-TEST(MenksoftWordTest, SuffixWordsStartWithMvsAndNoStem)
+TEST(MenksoftWordTest, SuffixWordsStartWithTheSeparatorAndNoStem)
 {
     const Case cases[] = {
-        {"E263 E321 E27E E2B5", "MVS YA I NA", "suffix from the fixed table"},
-        {"E263 E30B E276 E27B", "MVS TA E I", "suffix outside the table: no NIRUGU after MVS"},
+        {"E263 E321 E27E E2B5", "NNBSP YA I NA", "suffix from the fixed table"},
+        {"E263 E30B E276 E27B", "NNBSP TA E I", "suffix outside the table: no NIRUGU after it"},
         {"E263 E268", "MVS A", "isolated final A after the separator"},
         {"E263 E23E E30B E27B", "U+0020 N N TA I", "separator before punctuation is a space"},
         {"E263", "U+0020", "lone separator"},
         {"E262", "U+0020", "word space"},
+    };
+    expectDecodes(cases);
+}
+
+// E263 is the glyph of both MVS and NNBSP: MVS when the rest of its word is one A or E (with at
+// most a variation selector), the separated final vowel; NNBSP before any other suffix.
+TEST(MenksoftWordTest, SeparatorIsMvsOnlyBeforeASeparatedFinalVowel)
+{
+    const Case cases[] = {
+        {"E263 E26A", "MVS A", "final A, fixed word"},
+        {"E263 E274", "MVS E", "final E, fixed word"},
+        {"E263 E268", "MVS A", "isolated A by the glyph rules"},
+        {"E263 E269", "MVS A F1", "A with a variation selector"},
+        {"E263 E26A E2F2 E268", "MVS A U+0020 MA A", "final A, then a word written on"},
+        {"E263 E282", "NNBSP I", "one vowel that is not A or E"},
+        {"E263 E28D", "NNBSP U", "U"},
+        {"E263 E2A3", "NNBSP UE", "UE"},
+        {"E263 E292 E2B5", "NNBSP U NA", "fixed word MVS U NA"},
+        {"E263 E267 E317 E268", "NNBSP A CHA A", "suffix that begins with A"},
+        {"E263 E310 E268", "NNBSP DA A", "suffix that ends with A"},
+        {"E263 E2B5", "NNBSP NA", "a lone consonant"},
+        {"E263 E30B E276 E27B", "NNBSP TA E I", "word decoded by the glyph rules"},
+        {"E263", "U+0020", "lone separator stays a space"},
+        {"E263 E23E E30B E27B", "U+0020 N N TA I", "before punctuation it stays a space"},
     };
     expectDecodes(cases);
 }

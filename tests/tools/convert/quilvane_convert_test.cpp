@@ -82,9 +82,8 @@ const std::string unicodeText = "\xE1\xA0\xA8\xE1\xA0\xA0 \xE1\xA0\xAE\xE1\xA0\x
                                 "\xE1\xA0\xA4\xE1\xA0\xA8\n";
 const std::string menksoftText = "\xEE\x8A\xB3\xEE\x89\xA8 \xEE\x8B\xB2\xEE\x89\xA8\xEE\x89\xA3"
                                  "\xEE\x8A\x92\xEE\x8A\xB5\n";
-// What the Menksoft text decodes to: the suffix comes back after MVS.
-const std::string unicodeBack = "\xE1\xA0\xA8\xE1\xA0\xA0 \xE1\xA0\xAE\xE1\xA0\xA0\xE1\xA0\x8E"
-                                "\xE1\xA0\xA4\xE1\xA0\xA8\n";
+// What the Menksoft text decodes to: the Unicode text again, the suffix after its NNBSP.
+const std::string &unicodeBack = unicodeText;
 const std::string bom = "\xEF\xBB\xBF";
 
 TEST_F(QuilvaneConvertTest, ConvertsFilesAndStandardStreams)
@@ -188,6 +187,31 @@ TEST_F(QuilvaneConvertTest, UnreadableInputOrUnwritableOutputFails)
     r = run("to-unicode -o " + quoted(path("no/such/dir/out.txt")), menksoftText);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("out.txt"), std::string::npos) << r.err;
+}
+
+TEST_F(QuilvaneConvertTest, InputsAboveTheSizeLimitAreRefusedAndEndlessOnesAreNotReadToTheEnd)
+{
+    const std::string limitMessage = "input larger than 268435456 bytes (256 MiB)";
+    // A sparse file is refused by its size, before a byte is read.
+    const fs::path large = path("large.txt");
+    { std::ofstream(large, std::ios::binary); }
+    fs::resize_file(large, (std::uintmax_t(256) << 20) + 1);
+    Result r = run("to-unicode " + quoted(large));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(limitMessage), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty());
+
+    // A pipe that never ends (standard input reads through the same code): reading stops at
+    // the limit instead of filling the memory.
+    const fs::path fifo = path("endless");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string command = "(yes > " + quoted(fifo) + " 2>/dev/null &); '"
+                                + QUILVANE_CONVERT_PATH + "' to-unicode " + quoted(fifo) + " >"
+                                + quoted(path("stdout")) + " 2>" + quoted(path("stderr"));
+    const int raw = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1);
+    EXPECT_NE(read(path("stderr")).find(limitMessage), std::string::npos) << read(path("stderr"));
+    EXPECT_EQ(fs::file_size(path("stdout")), 0u);
 }
 
 TEST_F(QuilvaneConvertTest, TheInputIsNeverTheOutput)

@@ -6,6 +6,9 @@
 #include <QRegularExpression>
 #include <QImage>
 #include <QProcess>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 
 #include <utility>
@@ -129,6 +132,11 @@ TEST_F(QuilvaneRenderTest, BadInputFailsWithAClearMessageAndWritesNothing)
         {"height too small", {path("good.txt"), out, "--height", "0"}, "--height must be", 2},
         {"font size missing", {path("good.txt"), out, "--font-size"}, "--font-size needs a value", 2},
         {"font size negative", {path("good.txt"), out, "--font-size", "-3"}, "--font-size must be", 2},
+        {"unknown page", {path("good.txt"), path("out.pdf"), "--page", "B5"}, "--page must be", 2},
+        {"margin too wide", {path("good.txt"), path("out.pdf"), "--margin", "70"}, "--margin must be", 2},
+        {"page for a picture", {path("good.txt"), out, "--page", "A5"}, "--page applies to PDF output only", 2},
+        {"height for pages", {path("good.txt"), path("out.pdf"), "--height", "300"}, "--height applies to PNG and SVG", 2},
+        {"dark pages", {path("good.txt"), path("out.pdf"), "--theme", "dark"}, "--theme applies to PNG and SVG", 2},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,6 +151,20 @@ TEST_F(QuilvaneRenderTest, BadInputFailsWithAClearMessageAndWritesNothing)
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{u"bad.txt"_qs, u"good.txt"_qs}))
         << "no temporary left behind";
+}
+
+TEST_F(QuilvaneRenderTest, AnInputAboveTheSizeLimitIsRefusedBeforeItIsRead)
+{
+    // Sparse: the file system stores none of its bytes.
+    QFile large(path("large.txt"));
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(large.resize((qint64(256) << 20) + 1));
+    large.close();
+    const RenderResult run = runRender({path("large.txt"), path("out.png")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.standardError.contains(u"input larger than 268435456 bytes (256 MiB)"_qs))
+        << run.standardError.toStdString();
+    EXPECT_FALSE(QFile::exists(path("out.png")));
 }
 
 TEST_F(QuilvaneRenderTest, TheInputIsNeverOverwritten)
@@ -203,6 +225,58 @@ TEST_F(QuilvaneRenderTest, WarnsWithACountWhenWordsAreCutAndPrintsWholePixels)
     static const QRegularExpression wholePixels(u"needs an image \\d+ pixels wide at height 200"_qs);
     EXPECT_TRUE(run.standardError.contains(wholePixels)) << run.standardError.toStdString();
     EXPECT_FALSE(QFile::exists(path("wide.png")));
+}
+
+// The output's extension chooses the format: SVG is the PNG's picture as vectors, PDF is pages
+// of the paper asked for.
+TEST_F(QuilvaneRenderTest, WritesSvgAndPdfByTheOutputsExtension)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
+    QString text;
+    for (int i = 0; i < 60; ++i)
+        text += QString::fromUtf8("ᠮᠣᠩᠭᠣᠯ ᠪᠢᠴᠢᠭ\n");
+    writeFile(path("in.txt"), text.toUtf8());
+    ASSERT_EQ(runRender({path("in.txt"), path("out.SVG"), "--height", "300"}).exitCode, 0);
+    ASSERT_EQ(runRender({path("in.txt"), path("out.png"), "--height", "300"}).exitCode, 0);
+    // The SVG draws the PNG's picture: the same size and the same columns of ink.
+    const QImage png(path("out.png"));
+    QSvgRenderer svg(path("out.SVG"));
+    ASSERT_TRUE(svg.isValid());
+    EXPECT_EQ(svg.viewBoxF().size(), QSizeF(png.size()));
+    QImage drawn(png.size(), QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    {
+        QPainter painter(&drawn);
+        svg.render(&painter);
+    }
+    const auto pngColumns = inkColumns(png);
+    const auto svgColumns = inkColumns(drawn);
+    ASSERT_EQ(svgColumns.size(), pngColumns.size());
+    for (std::size_t i = 0; i < pngColumns.size(); ++i) {
+        EXPECT_NEAR(svgColumns[i].first, pngColumns[i].first, 1);
+        EXPECT_NEAR(svgColumns[i].second, pngColumns[i].second, 1);
+    }
+
+    const auto pdfInfo = [](const QString &pdf) {
+        QProcess process;
+        process.start(QStringLiteral("pdfinfo"), {pdf});
+        process.waitForFinished(30000);
+        return QString::fromUtf8(process.readAllStandardOutput());
+    };
+    ASSERT_EQ(runRender({path("in.txt"), path("a4.pdf")}).exitCode, 0);
+    ASSERT_EQ(runRender({path("in.txt"), path("a5.pdf"), "--page", "a5", "--margin=10"}).exitCode,
+              0);
+    const QString a4 = pdfInfo(path("a4.pdf"));
+    const QString a5 = pdfInfo(path("a5.pdf"));
+    EXPECT_TRUE(a4.contains(QStringLiteral("(A4)"))) << a4.toStdString();
+    EXPECT_TRUE(a5.contains(QStringLiteral("(A5)"))) << a5.toStdString();
+    // Sixty one-word columns take more than one A4 page, and more A5 pages than A4 ones.
+    const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
+    const int a4Pages = pages.match(a4).captured(1).toInt();
+    const int a5Pages = pages.match(a5).captured(1).toInt();
+    EXPECT_GT(a4Pages, 1);
+    EXPECT_GT(a5Pages, a4Pages);
 }
 
 } // namespace

@@ -20,9 +20,19 @@ TEST(BundledFontTest, RegistersOnceAndNamesItsFamily)
     EXPECT_TRUE(QFontDatabase::hasFamily(family));
 }
 
-TEST(BundledFontTest, FamilyListPutsTheBundledFontBeforeTheGeneralFallbacks)
+TEST(BundledFontTest, RegistersTheMenksoftDisplayFontWithItsOwnFamily)
 {
+    const QString family = menksoftDisplayFamily();
+    EXPECT_EQ(family, "Quilvane Menksoft");
+    EXPECT_TRUE(QFontDatabase::hasFamily(family));
+    EXPECT_NE(family, registerBundledFonts());
+}
+
+TEST(BundledFontTest, FamilyListPutsTheBundledFontsBeforeTheGeneralFallbacks)
+{
+    // The Menksoft display font, the Windows Mongolian font, then the bundled Mongolian font.
     const QString bundled = registerBundledFonts();
+    const QString menksoft = menksoftDisplayFamily();
     const QStringList tail{"PingFang SC", "Microsoft YaHei", "SimSun", "sans-serif"};
     const struct {
         const char *name;
@@ -30,13 +40,15 @@ TEST(BundledFontTest, FamilyListPutsTheBundledFontBeforeTheGeneralFallbacks)
         QStringList fallback;
         QStringList expected;
     } cases[] = {
-        {"requested family first", "OyunHaraTig", {}, QStringList{"OyunHaraTig", bundled} + tail},
-        {"nothing requested", "", {}, QStringList{bundled} + tail},
+        {"requested family first", "OyunHaraTig", {},
+         QStringList{"OyunHaraTig", menksoft, "Mongolian Baiti", bundled} + tail},
+        {"nothing requested", "", {}, QStringList{menksoft, "Mongolian Baiti", bundled} + tail},
         {"the usual fallbacks keep their place", "OyunHaraTig", tail,
-         QStringList{"OyunHaraTig", bundled} + tail},
+         QStringList{"OyunHaraTig", menksoft, "Mongolian Baiti", bundled} + tail},
         {"other fallbacks before the usual ones", "MenksoftHara", {"SimSun", "Extra"},
-         QStringList{"MenksoftHara", bundled, "Extra"} + tail},
-        {"the bundled family requested", bundled, {}, QStringList{bundled} + tail},
+         QStringList{"MenksoftHara", menksoft, "Mongolian Baiti", bundled, "Extra"} + tail},
+        {"the bundled family requested", bundled, {},
+         QStringList{bundled, menksoft, "Mongolian Baiti"} + tail},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -45,7 +57,7 @@ TEST(BundledFontTest, FamilyListPutsTheBundledFontBeforeTheGeneralFallbacks)
 
     // Emoji look in the colour-emoji families before the general one.
     EXPECT_EQ(withColourEmoji(fontFamilyList("OyunHaraTig")),
-              (QStringList{"OyunHaraTig", bundled, "PingFang SC", "Microsoft YaHei", "SimSun",
+              (QStringList{"OyunHaraTig", menksoft, "Mongolian Baiti", bundled, "PingFang SC", "Microsoft YaHei", "SimSun",
                            "Noto Color Emoji", "Segoe UI Emoji", "sans-serif"}));
     EXPECT_EQ(withColourEmoji({"Segoe UI Emoji", "A"}),
               (QStringList{"A", "Noto Color Emoji", "Segoe UI Emoji"}));

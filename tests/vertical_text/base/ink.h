@@ -18,8 +18,10 @@ inline bool isInk(const QImage &image, int x, int y, int minimumAlpha = 64)
     return qAlpha(image.pixel(x, y)) >= minimumAlpha;
 }
 
-// The bounding box of the ink inside `area` (the whole image by default); null without ink.
-inline QRect inkRect(const QImage &image, QRect area = {})
+// The bounding box of the pixels inside `area` (the whole image when null) for which
+// `isInkAt(image, x, y)` holds; null without any.
+template <typename IsInk>
+QRect inkRect(const QImage &image, QRect area, IsInk isInkAt)
 {
     if (area.isNull())
         area = image.rect();
@@ -27,9 +29,15 @@ inline QRect inkRect(const QImage &image, QRect area = {})
     QRect bounds;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            if (isInk(image, x, y))
+            if (isInkAt(image, x, y))
                 bounds |= QRect(x, y, 1, 1);
     return bounds;
+}
+
+// The bounding box of the ink inside `area` (the whole image by default); null without ink.
+inline QRect inkRect(const QImage &image, QRect area = {})
+{
+    return inkRect(image, area, [](const QImage &on, int x, int y) { return isInk(on, x, y); });
 }
 
 } // namespace quilvane::testing

@@ -56,6 +56,39 @@ TEST(LineBreakerTest, SegmentsEndAfterBreakCharactersAndAroundUprightClusters)
     }
 }
 
+TEST(LineBreakerTest, AStretchWithoutABreakIsCutAtItsLengthLimitBetweenClusters)
+{
+    constexpr int limit = LineBreaker::maxSegmentLength;
+    const QString letters = QString(limit + 5, u'a');
+    // Letters with a variation selector after one without: clusters of two code units, so the
+    // limit falls inside one and the cut comes after it.
+    const QString pairs = u"ᠠ"_qs + QString(u"ᠭ\u180B"_qs).repeated(limit);
+    const QString marks = u"a"_qs + QString(2 * limit, QChar(0x0301)); // one endless cluster
+    const QString nuls(limit + 1, QChar(0));
+    const struct {
+        const char *name;
+        QString text;
+        std::vector<RotatableString> segments;
+    } cases[] = {
+        {"letters", letters,
+         {{letters.left(limit), false, true}, {letters.mid(limit), false, false}}},
+        {"letters before a space", letters + u" b"_qs,
+         {{letters.left(limit), false, true}, {letters.mid(limit) + u' ', false, false},
+          {"b", false, false}}},
+        {"letters with selectors", pairs,
+         // A stretch that reaches the limit is cut there, at the end of the text too.
+         {{pairs.left(limit + 1), false, true}, {pairs.mid(limit + 1), false, true}}},
+        {"a letter with endless marks", marks,
+         {{marks.left(limit), false, true}, {marks.mid(limit, limit), false, true},
+          {marks.mid(2 * limit), false, false}}},
+        {"NUL characters", nuls, {{nuls.left(limit), false, true}, {nuls.mid(limit), false, false}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(segmentsOf(c.text), c.segments);
+    }
+}
+
 TEST(LineBreakerTest, UprightTestFollowsTheCodePointClasses)
 {
     const struct {

@@ -1,5 +1,6 @@
 // A paragraph shaped a stretch at a time answers exactly as one shaped at once, whatever order
 // it is asked in.
+#include "vertical_text/base/line_breaker.h"
 #include "vertical_text/base/mongol_paragraph.h"
 
 #include "paragraph_snapshot.h"
@@ -175,6 +176,78 @@ TEST(MongolParagraphLazyTest, ARebuildOfAPartlyShapedTextEqualsAFreshBuild)
             EXPECT_LE(cache->misses() - shapedBefore, 2u);
         }
     }
+}
+
+// Texts with nowhere for a stretch of shaping to stop but inside them, and with columns by the
+// hundred: laid out lazily (and rebuilt after an edit) they give the columns of a whole layout.
+TEST(MongolParagraphLazyTest, PathologicalTextsLaidOutLazilyGiveTheColumnsOfAWholeLayout)
+{
+    const QString word = u"ᠮᠣᠩᠭᠣᠯ"_qs;
+    const struct {
+        const char *name;
+        QString text;
+        // Which font draws some control characters still depends on what the thread shaped
+        // before; where they stand does not.
+        bool sameInk = true;
+    } texts[] = {
+        {"line feeds", QString(400, u'\n')},
+        {"CR LF pairs", QString(u"\r\n"_qs).repeated(150)},
+        {"NUL characters", QString(700, QChar(0))},
+        {"control characters", QString(u"\u0001\t\u007F\r\u001B\u0085"_qs).repeated(100), false},
+        {"one long word", word.repeated(100)},
+        {"a letter with endless marks", u"a"_qs + QString(500, QChar(0x0301)) + u" b"_qs},
+        {"a long word among words", u"ᠪᠢᠴᠢᠭ ᠦᠨ "_qs + word.repeated(80) + u" ᠬᠡᠯᠡ\n"_qs},
+        {"spaces", QString(600, u' ') + u"ᠠ"_qs},
+    };
+    // Shaped on the calling thread alone: how a worker thread draws control characters is not
+    // what this compares.
+    const auto options = [] {
+        auto cache = std::make_shared<ShapedRunCache>();
+        cache->setParallelShaping(false);
+        return ParagraphOptions().withCache(cache);
+    };
+    for (const auto &t : texts) {
+        SCOPED_TRACE(t.name);
+        const auto snapshotOf = [&](MongolParagraph &paragraph) {
+            Snapshot result = snapshot(paragraph);
+            if (!t.sameInk)
+                result.image = QImage();
+            return result;
+        };
+        auto whole = buildParagraph(t.text, options().withLazyShaping(std::nullopt));
+        const Snapshot expected = snapshotOf(*whole);
+        for (const int stretch : {7, 64}) {
+            SCOPED_TRACE(stretch);
+            auto lazy = buildParagraph(t.text, options().withLazyShaping(stretch));
+            lazy->layout({120});
+            EXPECT_EQ(snapshotOf(*lazy), expected);
+        }
+        const int middle = static_cast<int>(t.text.size()) / 2;
+        for (const QString &edited :
+             {QString(t.text).insert(middle, u"ᠠ"_qs), QString(t.text).remove(middle, 3)}) {
+            const ParagraphOptions lazily = options().withLazyShaping(16);
+            auto first = buildParagraph(t.text, lazily);
+            first->layout({120});
+            auto rebuilt = buildParagraph(edited, lazily);
+            auto fresh = buildParagraph(edited, options().withLazyShaping(std::nullopt));
+            EXPECT_EQ(snapshotOf(*rebuilt), snapshotOf(*fresh));
+        }
+    }
+}
+
+TEST(MongolParagraphLazyTest, RunsThatTakeNoRoomFillAColumnAfterAFixedCount)
+{
+    // NUL characters take no room: without a limit the first column would hold the whole text.
+    const QString text(2 * MongolParagraph::maxRunsPerColumn * LineBreaker::maxSegmentLength,
+                       QChar(0));
+    auto lazy = buildParagraph(text, ParagraphOptions().withLazyShaping(64));
+    lazy->layout({120});
+    auto whole = buildParagraph(text, ParagraphOptions().withLazyShaping(std::nullopt));
+    whole->layout({120});
+    EXPECT_GT(whole->lineCount(), 1);
+    EXPECT_EQ(lazy->computeLineMetrics(), whole->computeLineMetrics());
+    for (int offset = 0; offset < text.size(); offset += 997)
+        EXPECT_EQ(lazy->getLineBoundary({offset}), whole->getLineBoundary({offset})) << offset;
 }
 
 } // namespace

@@ -131,6 +131,30 @@ std::vector<TextRange> columnsOf(const MongolParagraph &paragraph)
     return columns;
 }
 
+TEST(MongolParagraphTest, AWordLongerThanAColumnIsBrokenInsideBetweenGraphemeClusters)
+{
+    // Letters with variation selectors and Latin letters with accents: clusters of two code
+    // units, which a break must never part.
+    const QString word = QString(u"ᠭ\u180Bᠠa\u0301ᠪ"_qs).repeated(300);
+    const QString text = u"ᠮᠣᠩᠭᠣᠯ "_qs + word + u" ᠪᠢᠴᠢᠭ"_qs;
+    const double height = 3000; // a little more than a piece of a word as long as a run may be
+    auto paragraph = layoutParagraph(text, height);
+    const std::vector<TextRange> columns = columnsOf(*paragraph);
+    ASSERT_GT(columns.size(), 3u);
+    // As a browser does: the word first goes to a column of its own, and only then breaks.
+    EXPECT_EQ(columns.front(), TextRange(0, 7));
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    const std::vector<MongolLineMetrics> metrics = paragraph->computeLineMetrics();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        SCOPED_TRACE(i);
+        clusters.setPosition(columns[i].start);
+        EXPECT_TRUE(clusters.isAtBoundary()) << columns[i].start;
+        EXPECT_LE(metrics[i].height, height);
+        if (i + 1 < columns.size() && i > 0) // the columns the word fills are nearly full
+            EXPECT_GT(metrics[i].height, height / 2);
+    }
+}
+
 TEST(MongolParagraphTest, ClosingPunctuationNeverStartsAColumnNorOpeningPunctuationEndsOne)
 {
     const QString closing = u"，。、：；！？》」』）︾〉】〕᠂᠃"_qs;

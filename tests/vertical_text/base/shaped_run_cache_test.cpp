@@ -138,12 +138,17 @@ TEST(ShapedRunCacheTest, CapacityBoundsTheCacheDroppingTheLeastRecentlyUsed)
 TEST(ShapedRunCacheTest, TheMemoryOfTheCachedRunsStaysWithinTheByteBudget)
 {
     EXPECT_EQ(ShapedRunCache::defaultByteBudget, std::size_t(128) << 20);
-    // Distinct long words of 300 letters, about 13 KB each, through a budget of 100 KB.
+    // Distinct runs of 300 letters, about 13 KB each, through a budget of 100 KB. (A paragraph
+    // cuts a word that long into shorter runs, so they are shaped here directly.)
     const std::size_t budget = 100 * 1024;
     auto cache = std::make_shared<ShapedRunCache>(1000, budget);
+    const ShapingStyle style{bundledStyle().toFont(), 0.0, "bundled"};
+    const auto shapeRun = [&](const QString &text) {
+        (void)cache->shape(text, {ShapingPiece{static_cast<int>(text.size()), &style}});
+    };
     const auto word = [](int i) { return QString(300, QChar(0x1820 + i % 30)) + QString::number(i); };
     for (int i = 0; i < 40; ++i) {
-        (void)buildParagraph(word(i), ParagraphOptions().withCache(cache));
+        shapeRun(word(i));
         EXPECT_LE(cache->bytes(), budget);
     }
     EXPECT_EQ(cache->misses(), 40u);
@@ -152,16 +157,16 @@ TEST(ShapedRunCacheTest, TheMemoryOfTheCachedRunsStaysWithinTheByteBudget)
     EXPECT_GE(cache->bytes(), budget / 2);
 
     // The most recent runs are still there; the oldest went.
-    (void)buildParagraph(word(39), ParagraphOptions().withCache(cache));
+    shapeRun(word(39));
     EXPECT_EQ(cache->misses(), 40u);
-    (void)buildParagraph(word(0), ParagraphOptions().withCache(cache));
+    shapeRun(word(0));
     EXPECT_EQ(cache->misses(), 41u);
 
     // A run that would take more than a quarter of the budget is shaped every time, not kept.
     const std::size_t held = cache->bytes();
     const QString huge = QString(1000, QChar(0x1821));
-    (void)buildParagraph(huge, ParagraphOptions().withCache(cache));
-    (void)buildParagraph(huge, ParagraphOptions().withCache(cache));
+    shapeRun(huge);
+    shapeRun(huge);
     EXPECT_EQ(cache->misses(), 43u);
     EXPECT_EQ(cache->bytes(), held);
 

@@ -80,7 +80,8 @@ TEST(TextStyleTest, ConvertsToAFontAndACharacterFormat)
     style.underline = true;
 
     const QFont font = style.toFont(1.5);
-    EXPECT_EQ(font.families(), (QStringList{"OyunHaraTig", registerBundledFonts(), "Extra",
+    EXPECT_EQ(font.families(), (QStringList{"OyunHaraTig", menksoftDisplayFamily(),
+                                            "Mongolian Baiti", registerBundledFonts(), "Extra",
                                             "PingFang SC", "Microsoft YaHei", "SimSun",
                                             "sans-serif"}));
     EXPECT_EQ(font.pixelSize(), 30);

@@ -11,6 +11,7 @@
 #include "views/web_addresses.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -108,7 +109,9 @@ TEST(DesktopMenuBarTest, FileMenuListsItsItemsAndTheNewestFiveRecentFiles)
 {
     MenuFixture f;
     const QStringList fixed{"new|新建|⌘N", "open|打开|⌘O", "-", "save|保存|⌘S",
-                            "save_as|另存为|⇧⌘S", "-", "share|分享|", "-"};
+                            "save_as|另存为|⇧⌘S", "-", "share|分享|", "-",
+                            "print|打印…|⌘P", "print_preview|打印预览…|",
+                            "export_pdf|导出 PDF…|", "export_picture|导出图片…|", "-"};
     EXPECT_EQ(describe(*f.bar().fileMenu()), fixed);
 
     for (int i = 1; i <= 6; ++i)
@@ -149,10 +152,21 @@ TEST(DesktopMenuBarTest, EditAndHelpMenusListTheirItems)
 TEST(DesktopMenuBarTest, ViewMenuMarksTheCurrentFontAndEnablesOnlyFontsOfTheTextsCode)
 {
     MenuFixture f;
-    const QStringList top{"zoom_in|放大|⌘+", "zoom_out|缩小|⌘-", "-",
-                          "heading|── 标准编码字体 ──",      "font:OyunHaraTig|OyunHaraTig|",
-                          "font:OyunAgulaTig|OyunAgulaTig|", "heading|── 蒙科立编码字体 ──",
-                          "font:MenksoftHara|MenksoftHara|", "-"};
+    // None of the requested families is installed here; the bundled font draws the text.
+    for (const char *family : {"OyunHaraTig", "OyunAgulaTig", "MenksoftHara"}) {
+        if (QFontDatabase::hasFamily(family))
+            GTEST_SKIP() << family << " is installed on this machine";
+    }
+    const QStringList top{"zoom_in|放大|⌘+",
+                          "zoom_out|缩小|⌘-",
+                          "-",
+                          "heading|── 标准编码字体 ──",
+                          "font:OyunHaraTig|OyunHaraTig（未安装）|",
+                          "font:OyunAgulaTig|OyunAgulaTig（未安装）|",
+                          "heading|── 蒙科立编码字体 ──",
+                          "font:MenksoftHara|MenksoftHara（未安装）|",
+                          "heading|实际显示：Noto Sans Mongolian",
+                          "-"};
     EXPECT_EQ(describe(*f.bar().viewMenu()),
               top + (QStringList{"toggle_theme|深色模式|", "toggle_read|阅读模式|"}));
 
@@ -184,9 +198,10 @@ TEST(DesktopMenuBarTest, ViewMenuMarksTheCurrentFontAndEnablesOnlyFontsOfTheText
             .value<QColor>();
     };
     const ColorScheme &scheme = f.screen().theme().colorScheme;
-    EXPECT_EQ(textColor("font:OyunHaraTig"), scheme.primary);
-    EXPECT_FALSE(textColor("font:OyunAgulaTig").isValid());
-    EXPECT_NEAR(textColor("font:MenksoftHara").alphaF(), 0.25, 0.01);
+    // Not installed: faint, the current one too (it is bold).
+    for (const char *name : {"font:OyunHaraTig", "font:OyunAgulaTig", "font:MenksoftHara"})
+        EXPECT_NEAR(textColor(name).alphaF(), 0.25, 0.01) << name;
+    EXPECT_TRUE(item(*f.bar().viewMenu(), "font:OyunHaraTig")->font().bold());
 
     f.choose(f.bar().viewMenu(), QStringLiteral("font:OyunAgulaTig"));
     EXPECT_EQ(f.editor().activeFont(), QStringLiteral("OyunAgulaTig"));
@@ -196,7 +211,7 @@ TEST(DesktopMenuBarTest, ViewMenuMarksTheCurrentFontAndEnablesOnlyFontsOfTheText
     f.editor().convertToMenksoft();
     ASSERT_TRUE(f.editor().isMenksoftEncoding());
     expectFonts({{false, false}, {false, false}, {true, true}});
-    EXPECT_EQ(textColor("font:MenksoftHara"), scheme.tertiary);
+    EXPECT_TRUE(describe(*f.bar().viewMenu()).contains("heading|实际显示：Quilvane Menksoft"));
 
     f.choose(f.bar().viewMenu(), QStringLiteral("toggle_theme"));
     f.choose(f.bar().viewMenu(), QStringLiteral("toggle_read"));
@@ -252,27 +267,35 @@ TEST(DesktopMenuBarTest, AMenuLabelOpensItsMenuBelowTheBar)
     menu->close();
 }
 
-TEST(DesktopMenuBarTest, FailedSavesShowTheirMessageOnTheErrorColour)
+TEST(DesktopMenuBarTest, FailedSavesNameTheirCauseAndACancelledDialogShowsNothing)
 {
-    const struct {
-        const char *key;
-        const QString &message;
-    } cases[] = {
-        {"save", DesktopMenuBar::saveFailedMessage},
-        {"save_as", DesktopMenuBar::saveAsFailedMessage},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.key);
+    {
         MenuFixture f;
         f.editor().controller().setText(QStringLiteral("ᠮᠣᠩᠭᠣᠯ"));
-        f.dialogs.saveAnswers = {std::nullopt}; // the untitled document's save dialog cancelled
-        f.choose(f.bar().fileMenu(), QString::fromLatin1(c.key));
-        EXPECT_EQ(f.dialogs.saveCalls, 1);
-        EXPECT_EQ(f.snackText(), c.message);
+        f.dialogs.saveAnswers = {std::nullopt, std::nullopt};
+        f.choose(f.bar().fileMenu(), QStringLiteral("save"));
+        f.choose(f.bar().fileMenu(), QStringLiteral("save_as"));
+        EXPECT_EQ(f.dialogs.saveCalls, 2);
+        EXPECT_EQ(f.snackText(), QString()) << "a cancelled dialog is no failure";
         EXPECT_TRUE(f.editor().document().isModified);
     }
-    EXPECT_EQ(DesktopMenuBar::saveFailedMessage,
-              QStringLiteral("ᠬᠠᠳᠠᠭᠠᠯᠠᠬᠤ ᠪᠦᠲᠦᠭᠡᠳᠦᠢ (保存失败，请检查写入权限)"));
+    {
+        MenuFixture f;
+        const QString path = f.writeFile(QStringLiteral("a.txt"), "abc");
+        ASSERT_TRUE(f.editor().openFilePath(path));
+        f.editor().controller().setText(QStringLiteral("abcd"));
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QDir().mkdir(path)); // replaced by a folder since it was opened
+        f.choose(f.bar().fileMenu(), QStringLiteral("save"));
+        EXPECT_EQ(f.dialogs.saveCalls, 0);
+        EXPECT_EQ(f.snackText(),
+                  QStringLiteral("ᠬᠠᠳᠠᠭᠠᠯᠠᠬᠤ ᠪᠦᠲᠦᠭᠡᠳᠦᠢ (保存失败：不是普通文件（文件夹、管道或设备）)"));
+        EXPECT_TRUE(f.editor().document().isModified);
+
+        f.dialogs.saveAnswers = {f.dir.filePath(QStringLiteral("gone/b.txt"))};
+        f.choose(f.bar().fileMenu(), QStringLiteral("save_as"));
+        EXPECT_EQ(f.snackText(), QStringLiteral("ᠥᠪᠡᠷ ᠪᠡᠷ ᠬᠠᠳᠠᠭᠠᠯᠠᠬᠤ ᠪᠦᠲᠦᠭᠡᠳᠦᠢ (另存为失败：文件夹不存在)"));
+    }
 
     // A save that succeeds shows nothing.
     MenuFixture f;

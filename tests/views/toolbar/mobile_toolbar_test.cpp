@@ -95,7 +95,8 @@ TEST(MobileToolbarTest, OneMenuHoldsEveryCommandInOrderAndFollowsThemeAndMode)
                            "undo|撤销", "redo|重做", "-", "find|查找", "replace|替换", "-",
                            "fonts|切换字体", "to_unicode|蒙科立→标准", "to_menksoft|标准→蒙科立",
                            "-", "menksoft_ime|蒙科立输入法官网", "oyun_ime|奥云输入法官网",
-                           "other_tools|其他工具", "share|分享文件", "-", "donate|感谢作者",
+                           "other_tools|其他工具", "share|分享文件", "print|打印",
+                           "export_pdf|导出 PDF", "export_picture|导出图片", "-", "donate|感谢作者",
                            "about|关于编辑器", "-", "toggle_theme|深色模式",
                            "toggle_read|阅读模式"}));
 
@@ -127,12 +128,11 @@ TEST(MobileToolbarTest, ButtonsUndoSaveFindAndSwitchTheMode)
     f.settle();
     EXPECT_EQ(f.dialogs.saveCalls, 1);
     EXPECT_EQ(f.snackText(), QString());
-    // The menu's save shows the failure.
+    // Nor does the menu's.
     f.choose(QStringLiteral("save"));
-    EXPECT_EQ(f.dialogs.saveCalls, 2);
-    EXPECT_EQ(f.snackText(), QStringLiteral("ᠬᠠᠳᠠᠭᠠᠯᠠᠬᠤ ᠪᠦᠲᠦᠭᠡᠳᠦᠢ (保存失败)"));
     f.choose(QStringLiteral("save_as"));
-    EXPECT_EQ(f.snackText(), QStringLiteral("ᠥᠪᠡᠷ ᠪᠡᠷ ᠬᠠᠳᠠᠭᠠᠯᠠᠬᠤ ᠪᠦᠲᠦᠭᠡᠳᠦᠢ (另存为失败)"));
+    EXPECT_EQ(f.dialogs.saveCalls, 3);
+    EXPECT_EQ(f.snackText(), QString());
 
     f.bar().findButton()->click();
     f.settle();
@@ -185,7 +185,11 @@ TEST(MobileToolbarTest, FontSheetWithAMenksoftDocumentShowsThreeRowsAndPicksASta
     QStringList names;
     for (const QPushButton *row : sheet->rows())
         names.append(row->findChild<QLabel *>(QStringLiteral("name"))->text());
-    EXPECT_EQ(names, (QStringList{"OyunHaraTig", "OyunAgulaTig", "Menksoft Hara"}));
+    // None of them is installed here: each says so, and the sheet names what draws the text.
+    EXPECT_EQ(names, (QStringList{"OyunHaraTig（未安装）", "OyunAgulaTig（未安装）",
+                                  "Menksoft Hara（未安装）"}));
+    EXPECT_EQ(sheet->findChild<QLabel *>(QStringLiteral("drawn"))->text(),
+              QStringLiteral("实际显示：Quilvane Menksoft"));
     EXPECT_EQ(sheet->checkedFonts(), QStringList{EditorProvider::menksoftFont()});
     // Each name is written in its own font.
     EXPECT_EQ(sheet->rows().at(1)->findChild<QLabel *>(QStringLiteral("name"))->font().family(),
@@ -221,6 +225,8 @@ TEST(MobileToolbarTest, FontSheetWithAMenksoftDocumentShowsThreeRowsAndPicksASta
     ASSERT_NE(f.bar().fontPicker(), nullptr);
     EXPECT_EQ(f.bar().fontPicker()->rows().size(), 2);
     EXPECT_EQ(f.bar().fontPicker()->checkedFonts(), QStringList{"OyunAgulaTig"});
+    EXPECT_EQ(f.bar().fontPicker()->findChild<QLabel *>(QStringLiteral("drawn"))->text(),
+              QStringLiteral("实际显示：Noto Sans Mongolian"));
     f.bar().fontPicker()->close();
 }
 
