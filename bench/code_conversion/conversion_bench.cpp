@@ -3,8 +3,7 @@
 // at most ten times the plain pass.
 //
 // The corpus is read at run time from QUILVANE_CORPUS_DIR, or from the folder the build names
-// (../shared/corpus next to the source tree); its benchmarks skip with a message when it is
-// absent.
+// (tests/corpus in the source tree); its benchmarks report an error when it is absent.
 
 #include "code_conversion/menksoft/menksoft_to_unicode.h"
 #include "code_conversion/unicode/unicode_to_menksoft.h"

@@ -21,8 +21,16 @@
 #include <QDebug>
 #include <QEvent>
 #include <QFileInfo>
+#include <QIcon>
 #include <QStyleHints>
 #include <QWindow>
+
+// The application's resources live in this static library; Q_INIT_RESOURCE must be used
+// outside any namespace.
+static void initAppResources()
+{
+    Q_INIT_RESOURCE(app);
+}
 
 namespace quilvane {
 
@@ -80,6 +88,9 @@ QuilvaneApp::QuilvaneApp(QuilvaneAppOptions options)
 
     m_homeScreen = std::make_unique<HomeScreen>(state());
     m_homeScreen->resize(initialWidth, initialHeight);
+    // Every window of the program, dialogs included, shows the program's own icon.
+    initAppResources();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quilvane.svg")));
     QCoreApplication::instance()->installEventFilter(this);
     if (m_ownedFileDialogs)
         m_ownedFileDialogs->setParent(m_homeScreen.get());

@@ -189,7 +189,7 @@ void append(CodeGlyph &code, const ShapedGlyph &glyph)
 CodeGlyph shapeAlone(hb_font_t *font, char16_t code)
 {
     const Placed placed = place(code);
-    CodeGlyph result{placed.text.substr(placed.ownStart, placed.ownEnd - placed.ownStart)};
+    CodeGlyph result{placed.text.substr(placed.ownStart, placed.ownEnd - placed.ownStart), 0, {}};
     for (const ShapedGlyph &glyph : shapeText(font, placed.text)) {
         if (glyph.cluster >= placed.ownStart && glyph.cluster < placed.ownEnd)
             append(result, glyph);

@@ -6,6 +6,7 @@
 #include "providers/settings_provider.h"
 #include "screens/home_screen.h"
 #include "providers/highlight_text_editing_controller.h"
+#include "views/about_dialog.h"
 #include "services/native_file_io.h"
 #include "views/app_test_fakes.h"
 #include "views/snack_bar.h"
@@ -162,6 +163,24 @@ TEST(QuilvaneAppTest, PlatformBrightnessIsNotHiddenByTheAppliedPalette)
     // The offscreen platform's own palette is light.
     QApplication::setPalette(AppTheme::palette(AppTheme::dark()));
     EXPECT_EQ(QuilvaneApp::platformBrightness(), Brightness::light);
+}
+
+TEST(QuilvaneAppTest, WindowShowsTheBundledSvgIcon)
+{
+    AppFixture fixture;
+    QuilvaneApp &app = fixture.start();
+    const QImage icon = app.homeScreen().windowIcon().pixmap(64, 64).toImage();
+    ASSERT_FALSE(icon.isNull()) << "the icon is not bundled, or Qt's SVG plugin (libqt6svg6) is missing";
+    // The rounded tile: a transparent corner and an opaque blue edge.
+    EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
+    const QColor edge = icon.pixelColor(5, 32);
+    EXPECT_EQ(edge.alpha(), 255);
+    EXPECT_GT(edge.blue(), edge.red());
+}
+
+TEST(QuilvaneAppTest, AboutDialogNamesTheVersionTheProgramReports)
+{
+    EXPECT_STREQ(AboutDialog::versionText, "Version " QUILVANE_VERSION);
 }
 
 QByteArray fileBytes(const QString &path)

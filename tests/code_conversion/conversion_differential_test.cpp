@@ -7,8 +7,8 @@
 //   QUILVANE_CONVERSION_DIFF_FULL=1 quilvane_conversion_tests --gtest_filter='ConversionDifferential*'
 // (best from a release build). QUILVANE_CONVERSION_DIFF_PRINT=1 prints the digests instead of
 // comparing them, for recording new ones after a deliberate change of output.
-// The corpus is read from QUILVANE_CORPUS_DIR, or from the folder the build names; the corpus
-// case is skipped when it is absent.
+// The corpus is read from QUILVANE_CORPUS_DIR, or from the folder the build names (tests/corpus);
+// the corpus case fails when it is absent.
 
 #include "code_conversion/menksoft/menksoft_to_unicode.h"
 #include "code_conversion/menksoft/menksoft_word.h"
@@ -341,8 +341,7 @@ TEST(ConversionDifferentialTest, RoundTrips)
 TEST(ConversionDifferentialTest, CorpusLines)
 {
     const std::vector<std::u16string> lines = corpusLines();
-    if (lines.empty())
-        GTEST_SKIP() << "no corpus at '" << corpusDir().string() << "'";
+    ASSERT_FALSE(lines.empty()) << "no corpus at '" << corpusDir().string() << "'";
     Random random(7);
     Digest digest;
     const std::uint32_t rounds = fullRun() ? 200 : 2;

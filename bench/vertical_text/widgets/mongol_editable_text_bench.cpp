@@ -84,8 +84,8 @@ void keystrokes(benchmark::State &state, int megabytes, double caretAt, bool lai
                                      : QString(QChar(char16_t(0x1820 + letters.between(0, 0x22)))));
         editable.handleInputMethodEvent(commit);
         editable.ensureLayout();
-        const QRectF caret = render.getLocalRectForCaret(controller.selection().extent());
-        benchmark::DoNotOptimize(caret);
+        const QRectF caretRect = render.getLocalRectForCaret(controller.selection().extent());
+        benchmark::DoNotOptimize(caretRect);
         QCoreApplication::sendPostedEvents(); // the scheduled caret reveal
         image.fill(Qt::white);
         QPainter painter(&image);

@@ -123,9 +123,9 @@ void RunShaper::findBreaksBefore(const QString &text, RunList &runs,
     // The break opportunities of UAX #14 for the rest, from a finder over a window of the text
     // around them: the rules look a few characters back (across spaces) and ahead.
     constexpr int context = 64;
-    for (std::size_t first = 0; first < toAsk.size();) {
-        const int windowStart = std::max(0, runs[toAsk[first]].start - context);
-        std::size_t last = first;
+    for (std::size_t groupFirst = 0; groupFirst < toAsk.size();) {
+        const int windowStart = std::max(0, runs[toAsk[groupFirst]].start - context);
+        std::size_t last = groupFirst;
         while (last + 1 < toAsk.size()
                && runs[toAsk[last + 1]].start - runs[toAsk[last]].start < 2 * context)
             ++last;
@@ -133,11 +133,11 @@ void RunShaper::findBreaksBefore(const QString &text, RunList &runs,
             std::min(static_cast<int>(text.size()), runs[toAsk[last]].start + context);
         QTextBoundaryFinder finder(QTextBoundaryFinder::Line,
                                    QStringView(text).sliced(windowStart, windowEnd - windowStart));
-        for (std::size_t k = first; k <= last; ++k) {
+        for (std::size_t k = groupFirst; k <= last; ++k) {
             finder.setPosition(runs[toAsk[k]].start - windowStart);
             runs[toAsk[k]].breakBefore = finder.isAtBoundary();
         }
-        first = last + 1;
+        groupFirst = last + 1;
     }
 }
 

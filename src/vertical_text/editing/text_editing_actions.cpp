@@ -328,7 +328,7 @@ bool MongolEditableTextActions::extendSelectionOrCaretPosition(bool forward)
     const TextPosition newExtent = forward ? boundary->trailing(selection.extent())
                                            : boundary->leading(selection.extent());
     TextSelection result;
-    const long long crossing = (long long)(newExtent.offset - selection.baseOffset)
+    const long long crossing = static_cast<long long>(newExtent.offset - selection.baseOffset)
                                * (selection.extentOffset - selection.baseOffset);
     if (crossing < 0)
         result = TextSelection::collapsed(selection.baseOffset,

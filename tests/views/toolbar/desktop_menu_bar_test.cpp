@@ -197,7 +197,6 @@ TEST(DesktopMenuBarTest, ViewMenuMarksTheCurrentFontAndEnablesOnlyFontsOfTheText
             ->property("quilvaneTextColor")
             .value<QColor>();
     };
-    const ColorScheme &scheme = f.screen().theme().colorScheme;
     // Not installed: faint, the current one too (it is bold).
     for (const char *name : {"font:OyunHaraTig", "font:OyunAgulaTig", "font:MenksoftHara"})
         EXPECT_NEAR(textColor(name).alphaF(), 0.25, 0.01) << name;
