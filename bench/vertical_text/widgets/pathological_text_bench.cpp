@@ -129,6 +129,15 @@ const QString &prepare(Shape shape)
     return text;
 }
 
+// The texts are 20 MB: these run only when asked for, as the other benchmarks of 20 MB do.
+bool skippedUnlessLarge(benchmark::State &state)
+{
+    if (!qEnvironmentVariableIsEmpty("QUILVANE_BENCH_LARGE"))
+        return false;
+    state.SkipWithError("set QUILVANE_BENCH_LARGE=1 to run");
+    return true;
+}
+
 void reportMemory(benchmark::State &state, const QString &text, double heapBefore)
 {
     state.counters["held_MiB"] = (bench::heapBytesInUse() - heapBefore) / double(1 << 20);
@@ -138,6 +147,8 @@ void reportMemory(benchmark::State &state, const QString &text, double heapBefor
 
 void BM_FirstWindow(benchmark::State &state, Shape shape)
 {
+    if (skippedUnlessLarge(state))
+        return;
     const QString &text = prepare(shape);
     for (auto _ : state) {
         state.PauseTiming();
@@ -153,6 +164,8 @@ void BM_FirstWindow(benchmark::State &state, Shape shape)
 
 void BM_KeystrokeAfterOpening(benchmark::State &state, Shape shape)
 {
+    if (skippedUnlessLarge(state))
+        return;
     const QString &text = prepare(shape);
     const double before = bench::heapBytesInUse();
     OpenText open(text);
@@ -163,6 +176,8 @@ void BM_KeystrokeAfterOpening(benchmark::State &state, Shape shape)
 
 void BM_CaretToTheEnd(benchmark::State &state, Shape shape)
 {
+    if (skippedUnlessLarge(state))
+        return;
     const QString &text = prepare(shape);
     for (auto _ : state) {
         state.PauseTiming();
@@ -179,6 +194,8 @@ void BM_CaretToTheEnd(benchmark::State &state, Shape shape)
 
 void BM_KeystrokeAtTheEnd(benchmark::State &state, Shape shape)
 {
+    if (skippedUnlessLarge(state))
+        return;
     const QString &text = prepare(shape);
     const double before = bench::heapBytesInUse();
     OpenText open(text);
