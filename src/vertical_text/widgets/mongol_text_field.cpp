@@ -68,7 +68,14 @@ MongolTextField::MongolTextField(MongolTextFieldConfig config, QWidget *parent)
     updateDecorator();
 }
 
-MongolTextField::~MongolTextField() = default;
+MongolTextField::~MongolTextField()
+{
+    // The editable, a child, is destroyed after this body and may move the focus or change the
+    // controller on its way out; this half-destroyed field must not update its decorator then.
+    disconnect(&effectiveFocusNode(), nullptr, this, nullptr);
+    if (m_config.controller)
+        disconnect(m_config.controller, nullptr, this, nullptr);
+}
 
 MongolEditableTextState &MongolTextField::editableState() const
 {
