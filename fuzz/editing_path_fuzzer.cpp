@@ -139,9 +139,9 @@ QString converted(const QString &text, bool toMenksoft)
                                                 : convertMenksoftToUnicode(view));
 }
 
-class EditingSession {
+class EditorDriver {
 public:
-    EditingSession() : m_files(m_dialogs), m_editor(m_files, m_sharing) {}
+    EditorDriver() : m_files(m_dialogs), m_editor(m_files, m_sharing) {}
 
     void run(Bytes &bytes)
     {
@@ -333,7 +333,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     Bytes bytes(data, size);
-    EditingSession session;
-    session.run(bytes);
+    EditorDriver driver;
+    driver.run(bytes);
     return 0;
 }
