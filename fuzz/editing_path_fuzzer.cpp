@@ -53,10 +53,11 @@ public:
     // A short text from an alphabet that holds what the editing path treats specially.
     QString text(int maxLength)
     {
-        static const char16_t alphabet[] = {
-            u'ᠠ', u'ᠡ', u'ᠢ', u'ᠨ', u'ᠮ', u'ᠭ', u'\u180B', u'\u180E', u'\u202F', u'\u200D',
-            u' ', u'\n', u'\r', u'\t', u'a', u'A', u'\u0130', u'\u00DF', u'\u0301',
-            u'中', u'\uE234', u'\uE2B1', u'\uE263', u'\uE34F', u'\uFFFD'};
+        static const char16_t alphabet[] = {u'ᠠ',      u'ᠡ',      u'ᠢ',      u'ᠨ',      u'ᠮ',
+                                            u'ᠭ',      u'\u180B', u'\u180E', u'\u202F', u'\u200D',
+                                            u' ',      u'\n',     u'\r',     u'\t',     u'a',
+                                            u'A',      u'\u0130', u'\u00DF', u'\u0301', u'中',
+                                            u'\uE234', u'\uE2B1', u'\uE263', u'\uE34F', u'\uFFFD'};
         const int length = next() % (maxLength + 1);
         QString result;
         for (int i = 0; i < length; ++i) {

@@ -69,8 +69,12 @@ struct Observed {
 Observed observe(MongolParagraph &paragraph, double height)
 {
     paragraph.layout({height});
-    Observed seen{paragraph.width(), paragraph.minIntrinsicHeight(),
-                  paragraph.maxIntrinsicHeight(), paragraph.computeLineMetrics(), {}, {}};
+    Observed seen{paragraph.width(),
+                  paragraph.minIntrinsicHeight(),
+                  paragraph.maxIntrinsicHeight(),
+                  paragraph.computeLineMetrics(),
+                  {},
+                  {}};
     FUZZ_CHECK(std::isfinite(seen.width) && seen.width >= 0.0);
     FUZZ_CHECK(std::isfinite(seen.minIntrinsicHeight) && seen.minIntrinsicHeight >= 0.0);
     FUZZ_CHECK(!std::isnan(seen.maxIntrinsicHeight));
@@ -123,8 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     // The first two bytes choose where the style changes and which part the earlier build
     // lacked; the rest is the text, as UTF-8 (bad sequences become U+FFFD).
-    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data) + 2,
-                                           qsizetype(size - 2));
+    const QString text =
+        QString::fromUtf8(reinterpret_cast<const char *>(data) + 2, qsizetype(size - 2));
     const qsizetype split = text.isEmpty() ? 0 : data[0] % (text.size() + 1);
     const qsizetype cut = text.isEmpty() ? 0 : data[1] % (text.size() + 1);
     QString edited = text;

@@ -6,8 +6,8 @@
 #include "fuzz_check.h"
 
 #include "code_conversion/shared/mongol_code.h"
-#include "code_conversion/unicode/unicode_word.h"
 #include "code_conversion/unicode/unicode_to_menksoft.h"
+#include "code_conversion/unicode/unicode_word.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -31,10 +31,10 @@ using quilvane::conversion_inputs::utf16FromUtf8;
 
 // Real words, and suffixes that follow NNBSP.
 constexpr std::u16string_view realWords[] = {
-    u"ᠬᠦᠮᠦᠨ"sv, u"ᠪᠦᠷ"sv,     u"ᠲᠥᠷᠥᠵᠦ"sv, u"ᠮᠡᠨᠳᠡᠯᠡᠬᠦ"sv, u"ᠡᠷᠬᠡ"sv,     u"ᠴᠢᠯᠥᠭᠡ"sv,
-    u"ᠠᠳᠠᠯᠢᠬᠠᠨ"sv, u"ᠨᠡᠷ᠎ᠡ"sv,  u"ᠢᠵᠢᠯ"sv,   u"ᠪᠠᠢᠠᠭ"sv,    u"ᠣᠶᠤᠨ"sv,     u"ᠤᠬᠠᠭᠠᠨ"sv,
-    u"ᠨᠠᠨᠳᠢᠨ"sv, u"ᠴᠢᠨᠠᠷ"sv,   u"ᠵᠠᠶᠠᠭᠠᠰᠠᠨ"sv, u"ᠬᠡᠭᠴᠢ"sv,  u"ᠥᠭᠡᠷ᠎ᠡ"sv,  u"ᠠᠬᠠᠨ"sv,
-    u"ᠳᠡᠭᠦᠦ"sv,  u"ᠦᠵᠢᠯ"sv,    u"ᠮᠣᠩᠭᠣᠯ"sv,  u"ᠪᠢᠴᠢᠭ"sv,     u"ᠨᠠ"sv,       u"ᠮᠠ"sv,
+    u"ᠬᠦᠮᠦᠨ"sv,    u"ᠪᠦᠷ"sv,   u"ᠲᠥᠷᠥᠵᠦ"sv,    u"ᠮᠡᠨᠳᠡᠯᠡᠬᠦ"sv, u"ᠡᠷᠬᠡ"sv,   u"ᠴᠢᠯᠥᠭᠡ"sv,
+    u"ᠠᠳᠠᠯᠢᠬᠠᠨ"sv, u"ᠨᠡᠷ᠎ᠡ"sv, u"ᠢᠵᠢᠯ"sv,      u"ᠪᠠᠢᠠᠭ"sv,     u"ᠣᠶᠤᠨ"sv,   u"ᠤᠬᠠᠭᠠᠨ"sv,
+    u"ᠨᠠᠨᠳᠢᠨ"sv,   u"ᠴᠢᠨᠠᠷ"sv, u"ᠵᠠᠶᠠᠭᠠᠰᠠᠨ"sv, u"ᠬᠡᠭᠴᠢ"sv,     u"ᠥᠭᠡᠷ᠎ᠡ"sv, u"ᠠᠬᠠᠨ"sv,
+    u"ᠳᠡᠭᠦᠦ"sv,    u"ᠦᠵᠢᠯ"sv,  u"ᠮᠣᠩᠭᠣᠯ"sv,    u"ᠪᠢᠴᠢᠭ"sv,     u"ᠨᠠ"sv,     u"ᠮᠠ"sv,
 };
 constexpr std::u16string_view suffixes[] = {
     u"ᠤᠨ"sv, u"ᠢᠨ"sv, u"ᠲᠡᠢ"sv, u"ᠲᠠᠢ"sv, u"ᠳᠤ"sv, u"ᠳᠦ"sv, u"ᠶᠢ"sv, u"ᠢ"sv, u"ᠪᠠᠷ"sv, u"ᠢᠶᠠᠷ"sv,

@@ -30,7 +30,9 @@ void BM_HundredOneLetterEdits(benchmark::State &state)
     state.counters["held_KiB"] = double(held) / 1024;
     state.counters["text_MiB"] = double(start.size() * 2) / (1024 * 1024);
 }
-BENCHMARK(BM_HundredOneLetterEdits)->Arg(512 * 1024)->Arg(10 * 1024 * 1024)
+BENCHMARK(BM_HundredOneLetterEdits)
+    ->Arg(512 * 1024)
+    ->Arg(10 * 1024 * 1024)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

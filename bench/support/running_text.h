@@ -35,8 +35,8 @@ inline QString runningText(int bytes)
     while (utf8 < bytes) {
         const double pick = sum * (random.next() / 4294967296.0);
         const auto found = std::lower_bound(cumulative.begin(), cumulative.end(), pick);
-        QString word = vocabulary[std::min<std::size_t>(found - cumulative.begin(),
-                                                        vocabulary.size() - 1)];
+        QString word =
+            vocabulary[std::min<std::size_t>(found - cumulative.begin(), vocabulary.size() - 1)];
         word += --untilLineFeed == 0 ? u'\n' : u' ';
         if (untilLineFeed == 0)
             untilLineFeed = random.between(20, 60);

@@ -8,7 +8,6 @@
 // alone 5.6 ms; search, highlights and repaint 30-36 ms; the next match with its scroll and
 // repaint 54-94 ms. Most of the latter two is the editable text rebuilding its paragraph from a
 // new span tree of 32 000 pieces at every change of the matches.
-#include "support/deterministic_random.h"
 #include "providers/editor_provider.h"
 #include "providers/highlight_text_editing_controller.h"
 #include "providers/search_provider.h"
@@ -17,6 +16,7 @@
 #include "services/file_service.h"
 #include "services/search_service.h"
 #include "services/share_facility.h"
+#include "support/deterministic_random.h"
 #include "theme/app_theme.h"
 #include "vertical_text/base/bundled_font.h"
 #include "vertical_text/widgets/mongol_editable_text_widget.h"
@@ -67,8 +67,8 @@ QString runningText(int bytes, std::vector<QString> &vocabulary)
     while (utf8 < bytes) {
         const double pick = sum * (random.next() / 4294967296.0);
         const auto found = std::lower_bound(cumulative.begin(), cumulative.end(), pick);
-        QString word = vocabulary[std::min<std::size_t>(found - cumulative.begin(),
-                                                        vocabulary.size() - 1)];
+        QString word =
+            vocabulary[std::min<std::size_t>(found - cumulative.begin(), vocabulary.size() - 1)];
         word += --untilLineFeed == 0 ? u'\n' : u' ';
         if (untilLineFeed == 0)
             untilLineFeed = random.between(20, 60);
@@ -95,9 +95,8 @@ public:
 // The three state holders and the editor view in edit mode, 800 x 600, holding the 1 MB text.
 struct EditorWithDocument {
     EditorWithDocument()
-        : files(dialogs)
-        , editor(files, share)
-        , settings(settingsDir.filePath(QStringLiteral("settings.ini")))
+        : files(dialogs), editor(files, share),
+          settings(settingsDir.filePath(QStringLiteral("settings.ini")))
     {
         text = runningText(megabyte, vocabulary);
         editor.setText(text);

@@ -7,7 +7,7 @@ namespace quilvane {
 bool DesktopUrlLauncher::canLaunch(const QUrl &url)
 {
     return url.isValid() && !url.host().isEmpty()
-        && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+           && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
 }
 
 bool DesktopUrlLauncher::launch(const QUrl &url)

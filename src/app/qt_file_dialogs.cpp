@@ -12,9 +12,8 @@ std::optional<QString> QtFileDialogs::pickFileToOpen(const QStringList &extensio
     QStringList patterns;
     for (const QString &extension : extensions)
         patterns.append(QStringLiteral("*.") + extension);
-    const QString filter = patterns.isEmpty()
-        ? QString()
-        : QStringLiteral("(%1)").arg(patterns.join(u' '));
+    const QString filter =
+        patterns.isEmpty() ? QString() : QStringLiteral("(%1)").arg(patterns.join(u' '));
     const QString path = QFileDialog::getOpenFileName(m_parent, QString(), QString(), filter);
     if (path.isEmpty())
         return std::nullopt;

@@ -47,8 +47,7 @@ Brightness paletteBrightness(const QPalette &palette)
 
 } // namespace
 
-QuilvaneApp::QuilvaneApp(QuilvaneAppOptions options)
-    : m_options(std::move(options))
+QuilvaneApp::QuilvaneApp(QuilvaneAppOptions options) : m_options(std::move(options))
 {
     if (!m_options.fileDialogs) {
         m_ownedFileDialogs = std::make_unique<QtFileDialogs>();
@@ -139,8 +138,8 @@ QuilvaneApp::~QuilvaneApp()
 
 AppState QuilvaneApp::state() const
 {
-    return AppState{m_settings.get(), m_editor.get(), m_search.get(), m_options.unsavedPrompt,
-                    m_options.urlLauncher, m_options.fileDialogs};
+    return AppState{m_settings.get(),        m_editor.get(),        m_search.get(),
+                    m_options.unsavedPrompt, m_options.urlLauncher, m_options.fileDialogs};
 }
 
 const ThemeData &QuilvaneApp::theme() const
@@ -196,12 +195,12 @@ void QuilvaneApp::offerRecovery()
         }
         FileError error;
         if (!NativeFileIO::restoreKeptCopy(kept, &error))
-            m_homeScreen->showError(
-                fileReportMessage(FileReport::failure(FileReport::Kind::saveFailed, kept.target, error)));
+            m_homeScreen->showError(fileReportMessage(
+                FileReport::failure(FileReport::Kind::saveFailed, kept.target, error)));
     }
     for (const RecoveryFile &file : m_recoveryStore->leftBehind()) {
-        const QString name = file.document.filePath ? lastPathPiece(*file.document.filePath)
-                                                    : Document().fileName();
+        const QString name =
+            file.document.filePath ? lastPathPiece(*file.document.filePath) : Document().fileName();
         if (m_options.recoveryPrompt->offerDocument(name, file.document.lastEdit, parent)) {
             // One document at a time: older ones wait for the next start.
             m_recovery->restore(file);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "theme/app_theme.h"
 #include "screens/app_state.h"
+#include "theme/app_theme.h"
 
 #include <QObject>
 #include <QPalette>
@@ -31,8 +31,8 @@ enum class ThemeMode;
 
 // What the root wires in. Empty or null members get the real thing: the settings file in the
 // user's configuration folder, the native file dialogs, the desktop share facility, the
-// unsaved-changes dialog, the desktop's browser and the brightness the operating system reports. Given objects are
-// not owned and must outlive the root.
+// unsaved-changes dialog, the desktop's browser and the brightness the operating system reports.
+// Given objects are not owned and must outlive the root.
 struct QuilvaneAppOptions {
     QString settingsPath;
     FileDialogs *fileDialogs = nullptr;

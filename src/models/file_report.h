@@ -31,8 +31,8 @@ struct FileReport {
 
     bool isFailure() const
     {
-        return kind == Kind::openFailed || kind == Kind::saveFailed
-               || kind == Kind::saveAsFailed || kind == Kind::shareFailed;
+        return kind == Kind::openFailed || kind == Kind::saveFailed || kind == Kind::saveAsFailed
+               || kind == Kind::shareFailed;
     }
     friend bool operator==(const FileReport &, const FileReport &) = default;
 };

@@ -18,8 +18,7 @@ struct ReplaceResult {
 // Used by test failure messages.
 inline std::ostream &operator<<(std::ostream &out, const ReplaceResult &result)
 {
-    return out << "ReplaceResult(\"" << result.text.toStdString() << "\", " << result.count
-               << ")";
+    return out << "ReplaceResult(\"" << result.text.toStdString() << "\", " << result.count << ")";
 }
 
 } // namespace quilvane

@@ -20,10 +20,7 @@ struct SearchMatch {
     qsizetype length() const { return end - start; }
 
     // "SearchMatch(1, 3)"
-    QString toString() const
-    {
-        return QStringLiteral("SearchMatch(%1, %2)").arg(start).arg(end);
-    }
+    QString toString() const { return QStringLiteral("SearchMatch(%1, %2)").arg(start).arg(end); }
 };
 
 // Background colours (ARGB) of highlighted matches, defined once for the whole application: the

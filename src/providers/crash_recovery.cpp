@@ -50,9 +50,9 @@ void CrashRecovery::writeNow()
         return;
     const Document &document = m_editor.document();
     QString error;
-    if (!m_store.write({m_editor.text(), document.filePath, document.encoding, document.usesCrLf,
-                        m_lastEdit},
-                       &error)) {
+    if (!m_store.write(
+            {m_editor.text(), document.filePath, document.encoding, document.usesCrLf, m_lastEdit},
+            &error)) {
         qWarning().noquote() << QStringLiteral("CrashRecovery.writeNow 错误: ") + error;
         return;
     }

@@ -56,7 +56,7 @@ private:
     static QString takeStep(From &from, To &to, const QString &current);
 
     std::size_t m_maxUndoSteps;
-    std::deque<Step> m_undo; // oldest first
+    std::deque<Step> m_undo;  // oldest first
     std::vector<Step> m_redo; // most recently undone last
 };
 

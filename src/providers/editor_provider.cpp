@@ -39,16 +39,13 @@ QString EditorProvider::menksoftFont()
 
 bool EditorProvider::containsMenksoft(QStringView text)
 {
-    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
-        return c.unicode() >= 0xE000 && c.unicode() <= 0xE7FF;
-    });
+    return std::any_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c.unicode() >= 0xE000 && c.unicode() <= 0xE7FF; });
 }
 
 EditorProvider::EditorProvider(FileService &fileService, ShareFacility &shareFacility,
                                QObject *parent)
-    : QObject(parent),
-      m_fileService(fileService),
-      m_shareFacility(shareFacility),
+    : QObject(parent), m_fileService(fileService), m_shareFacility(shareFacility),
       m_controller(std::make_unique<HighlightTextEditingController>()),
       m_focusNode(std::make_unique<FocusNode>(QStringLiteral("VerticalEditor"))),
       m_activeFont(standardFonts().constFirst())
@@ -184,13 +181,16 @@ bool EditorProvider::loadDocument(const std::optional<FileOpenResult> &result,
         // The text was read but there is no memory to show it; an empty document is the
         // state that surely fits.
         replaceDocument(Document());
-        emit fileReport(FileReport::failure(FileReport::Kind::openFailed, result->path,
-                                            {FileFailure::outOfMemory,
-                                             QStringLiteral("out of memory showing the text")}));
+        emit fileReport(FileReport::failure(
+            FileReport::Kind::openFailed, result->path,
+            {FileFailure::outOfMemory, QStringLiteral("out of memory showing the text")}));
         return false;
     }
     if (result->firstInvalidOffset >= 0)
-        emit fileReport({FileReport::Kind::invalidBytes, result->path, {}, result->encoding,
+        emit fileReport({FileReport::Kind::invalidBytes,
+                         result->path,
+                         {},
+                         result->encoding,
                          result->firstInvalidOffset});
     return true;
 }
@@ -233,8 +233,8 @@ bool EditorProvider::finishSave(const SaveResult &result, FileReport::Kind failu
 {
     if (!result.success) {
         if (result.error.failure != FileFailure::cancelled)
-            emit fileReport(FileReport::failure(failureKind, m_document.filePath.value_or(QString()),
-                                                result.error));
+            emit fileReport(FileReport::failure(
+                failureKind, m_document.filePath.value_or(QString()), result.error));
         return false;
     }
     const bool chosenInDialog = result.path && result.path != m_document.filePath;
@@ -246,7 +246,8 @@ bool EditorProvider::finishSave(const SaveResult &result, FileReport::Kind failu
     m_document.stamp = result.stamp;
     emit changed();
     if (result.encoding != asked)
-        emit fileReport({FileReport::Kind::savedInOtherEncoding, *m_document.filePath, {}, asked, -1});
+        emit fileReport(
+            {FileReport::Kind::savedInOtherEncoding, *m_document.filePath, {}, asked, -1});
     if (chosenInDialog)
         emit savedAs(*m_document.filePath);
     return true;
@@ -313,8 +314,8 @@ void EditorProvider::shareAsFile()
     const std::optional<QString> path = NativeFileIO::writeTemporaryCopy(name, text, &error);
     if (!path || !m_shareFacility.shareFile(*path, name, &error)) {
         qWarning().noquote() << QStringLiteral("Share failed: ") + error;
-        emit fileReport(FileReport::failure(FileReport::Kind::shareFailed, name,
-                                            {FileFailure::other, error}));
+        emit fileReport(
+            FileReport::failure(FileReport::Kind::shareFailed, name, {FileFailure::other, error}));
     }
 }
 

@@ -7,8 +7,7 @@
 
 namespace quilvane {
 
-HighlightTextEditingController::HighlightTextEditingController(const QString &text,
-                                                               QObject *parent)
+HighlightTextEditingController::HighlightTextEditingController(const QString &text, QObject *parent)
     : TextEditingController(text, parent)
 {
 }
@@ -62,13 +61,13 @@ std::vector<HighlightSegment> HighlightTextEditingController::highlightSegments(
 }
 
 TextSpan HighlightTextEditingController::buildTextSpan(const TextStyle &style,
-                                                      bool withComposing) const
+                                                       bool withComposing) const
 {
     const QString &fullText = text();
     if (m_matches.isEmpty()) {
         const TextRange range = composing();
         const bool showComposing = withComposing && range.isValid() && range.isNormalized()
-            && range.end <= fullText.size();
+                                   && range.end <= fullText.size();
         if (!showComposing)
             return TextSpan{fullText, style, {}};
         TextStyle underlined = style;

@@ -102,8 +102,8 @@ std::optional<ReplaceResult> SearchProvider::replaceAllMatches(const QString &te
 {
     if (m_keyword.isEmpty())
         return std::nullopt;
-    ReplaceResult result = SearchService::replaceAll(text, m_keyword, m_replacement,
-                                                     m_caseSensitive);
+    ReplaceResult result =
+        SearchService::replaceAll(text, m_keyword, m_replacement, m_caseSensitive);
     if (!m_matches.isEmpty() || m_currentIndex != -1) {
         m_matches.clear();
         m_currentIndex = -1;

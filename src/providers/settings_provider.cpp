@@ -34,7 +34,8 @@ std::unique_ptr<QSettings> openStore(const QString &path)
 {
     const QFileInfo info(path);
     if (info.exists() && !info.isFile()) {
-        qWarning().noquote() << QStringLiteral("SettingsProvider: 偏好文件不是普通文件，使用默认设置: ")
+        qWarning().noquote() << QStringLiteral(
+                                    "SettingsProvider: 偏好文件不是普通文件，使用默认设置: ")
                                     + path;
         return nullptr;
     }
@@ -83,7 +84,7 @@ SettingsProvider::~SettingsProvider() = default;
 QString SettingsProvider::defaultSettingsPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
-            + QStringLiteral("/settings.ini");
+           + QStringLiteral("/settings.ini");
 }
 
 void SettingsProvider::setFontSize(double size)
@@ -155,10 +156,10 @@ void SettingsProvider::loadSettings()
 {
     if (!m_settings)
         return;
-    m_fontSize = numberInRange(m_settings->value(fontSizeKey), defaultFontSize, minFontSize,
-                               maxFontSize);
-    m_lineHeight = numberInRange(m_settings->value(lineHeightKey), defaultLineHeight,
-                                 minLineHeight, maxLineHeight);
+    m_fontSize =
+        numberInRange(m_settings->value(fontSizeKey), defaultFontSize, minFontSize, maxFontSize);
+    m_lineHeight = numberInRange(m_settings->value(lineHeightKey), defaultLineHeight, minLineHeight,
+                                 maxLineHeight);
     m_themeMode = themeModeAt(m_settings->value(themeModeKey));
     m_recentFiles = recentFileList(m_settings->value(recentFilesKey), maxRecentFiles);
 }

@@ -44,17 +44,11 @@ QString droppedFilePath(const QMimeData *data)
 } // namespace
 
 HomeScreen::HomeScreen(const AppState &state, QWidget *parent)
-    : QWidget(parent)
-    , m_state(state)
-    , m_shortcuts(state, this)
-    , m_theme(AppTheme::light())
-    , m_menuBar(new DesktopMenuBar(state, this))
-    , m_toolbar(new MobileToolbar(state, this))
-    , m_searchPanel(new SearchPanel(state, this))
-    , m_editor(new VerticalEditor(state, this))
-    , m_statusBar(new StatusBar(*state.editor, this))
-    , m_zoomButtons(new ZoomButtons(*state.settings, this))
-    , m_snackBar(new SnackBar(this))
+    : QWidget(parent), m_state(state), m_shortcuts(state, this), m_theme(AppTheme::light()),
+      m_menuBar(new DesktopMenuBar(state, this)), m_toolbar(new MobileToolbar(state, this)),
+      m_searchPanel(new SearchPanel(state, this)), m_editor(new VerticalEditor(state, this)),
+      m_statusBar(new StatusBar(*state.editor, this)),
+      m_zoomButtons(new ZoomButtons(*state.settings, this)), m_snackBar(new SnackBar(this))
 {
     setObjectName(QStringLiteral("HomeScreen"));
     setFocusPolicy(Qt::StrongFocus);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "theme/app_theme.h"
-#include "screens/shortcut_handler.h"
 #include "screens/app_state.h"
+#include "screens/shortcut_handler.h"
+#include "theme/app_theme.h"
 
 #include <QWidget>
 

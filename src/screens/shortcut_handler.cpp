@@ -11,8 +11,7 @@
 namespace quilvane {
 
 ShortcutHandler::ShortcutHandler(const AppState &state, QWidget *dialogParent)
-    : m_state(state)
-    , m_dialogParent(dialogParent)
+    : m_state(state), m_dialogParent(dialogParent)
 {
 }
 

@@ -69,8 +69,7 @@ std::optional<AppAction> ShortcutKeyMap::actionFor(const QKeyEvent &event, Nativ
     // Mongolian or other non-Latin layout) fall back to the physical position.
     if (key != Qt::Key_unknown && key < 0x80)
         return std::nullopt;
-    const Qt::Key physical =
-        physicalKey(source, event.nativeVirtualKey(), event.nativeScanCode());
+    const Qt::Key physical = physicalKey(source, event.nativeVirtualKey(), event.nativeScanCode());
     if (physical == Qt::Key_unknown)
         return std::nullopt;
     return actionFor(QKeyCombination(event.modifiers(), physical));

@@ -27,7 +27,7 @@ public:
     // of the map's keys (a Mongolian layout gives Mongolian letters for Ctrl+letter), the
     // physical key is matched through the event's native codes.
     static std::optional<AppAction> actionFor(const QKeyEvent &event,
-                                            NativeKeySource source = platformKeySource());
+                                              NativeKeySource source = platformKeySource());
 
     // The key at the US-layout position of a native key code, for the map's keys only;
     // Qt::Key_unknown for any other code.

@@ -41,8 +41,9 @@ std::optional<FileOpenResult> decodeFile(const QString &path, const QString &log
     try {
         DecodedContent decoded = TextEncodingService::decode(*read.bytes);
         read.bytes.reset(); // the bytes are not needed once the text is there
-        return FileOpenResult{std::move(decoded.text), path,     decoded.encoding,
-                              decoded.firstInvalidOffset, decoded.usesCrLf, read.stamp};
+        return FileOpenResult{std::move(decoded.text), path,
+                              decoded.encoding,        decoded.firstInvalidOffset,
+                              decoded.usesCrLf,        read.stamp};
     } catch (const std::bad_alloc &) {
         const FileError outOfMemory{FileFailure::outOfMemory,
                                     QStringLiteral("out of memory decoding ") + path};
@@ -106,8 +107,8 @@ SaveResult FileService::saveAs(const QString &text, const std::optional<QString>
 SaveResult FileService::write(const QString &path, const QString &text, const SaveFormat &format)
 {
     try {
-        const EncodedText encoded = TextEncodingService::encode(text, format.encoding,
-                                                                format.usesCrLf);
+        const EncodedText encoded =
+            TextEncodingService::encode(text, format.encoding, format.usesCrLf);
         const WriteResult written = NativeFileIO::writeFile(path, encoded.bytes, m_keepFolder);
         if (!written.ok())
             return SaveResult::failed(written.error);

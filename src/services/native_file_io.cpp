@@ -124,8 +124,7 @@ const QString recordSuffix = QStringLiteral(".path");
 // until the disk has it.
 FileError overwrite(QFile &file, const QByteArray &bytes)
 {
-    if (!file.seek(0) || !writeAll(file, bytes) || !file.flush()
-        || !file.resize(bytes.size()))
+    if (!file.seek(0) || !writeAll(file, bytes) || !file.flush() || !file.resize(bytes.size()))
         return errorOf(file);
 #ifdef Q_OS_UNIX
     if (::fsync(file.handle()) != 0)
@@ -136,8 +135,8 @@ FileError overwrite(QFile &file, const QByteArray &bytes)
 
 // The old content of `target` as a file in `keepFolder` (only this user may enter it), with a
 // record of the target beside it, both on the disk before the target is touched.
-std::optional<KeptCopy> keepCopy(const QString &target, const QByteArray &old,
-                                 QString keepFolder, QString *error)
+std::optional<KeptCopy> keepCopy(const QString &target, const QByteArray &old, QString keepFolder,
+                                 QString *error)
 {
     if (keepFolder.isEmpty()) {
         const std::optional<QString> folder = NativeFileIO::privateTemporaryFolder(error);
@@ -149,8 +148,8 @@ std::optional<KeptCopy> keepCopy(const QString &target, const QByteArray &old,
         *error = QStringLiteral("cannot create the folder ") + keepFolder;
         return std::nullopt;
     }
-    QFile::setPermissions(keepFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                          | QFileDevice::ExeOwner);
+    QFile::setPermissions(keepFolder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QByteArray id =
         QCryptographicHash::hash(QFile::encodeName(target), QCryptographicHash::Sha1).toHex();
     const QString copy = keepFolder + u'/' + keptCopyPrefix + QString::fromLatin1(id);
@@ -289,8 +288,7 @@ std::optional<FileStamp> NativeFileIO::stampOf(const QString &path)
     const QFileInfo info(path);
     if (!info.exists())
         return std::nullopt;
-    return FileStamp{0, 0, info.size(),
-                     info.lastModified().toMSecsSinceEpoch() * 1000000};
+    return FileStamp{0, 0, info.size(), info.lastModified().toMSecsSinceEpoch() * 1000000};
 #endif
 }
 
@@ -307,7 +305,8 @@ WriteResult NativeFileIO::write(const QString &path, const QByteArray &bytes,
     const bool existed = ::stat(QFile::encodeName(target).constData(), &old) == 0;
     if (existed && folderRefusesNewFiles(target)) {
         if (::access(QFile::encodeName(target).constData(), W_OK) != 0)
-            return {{}, {FileFailure::permissionDenied, target + QStringLiteral(": ") + systemError()}};
+            return {{},
+                    {FileFailure::permissionDenied, target + QStringLiteral(": ") + systemError()}};
         return writeInPlace(target, bytes, keepFolder);
     }
 #endif
@@ -364,7 +363,8 @@ QList<KeptCopy> NativeFileIO::keptCopies(const QString &keepFolder)
     if (keepFolder.isEmpty())
         return copies;
     const QDir folder(keepFolder);
-    const QStringList records = folder.entryList({keptCopyPrefix + u'*' + recordSuffix}, QDir::Files);
+    const QStringList records =
+        folder.entryList({keptCopyPrefix + u'*' + recordSuffix}, QDir::Files);
     for (const QString &record : records) {
         const QString recordPath = folder.filePath(record);
         const QString copy = recordPath.chopped(recordSuffix.size());

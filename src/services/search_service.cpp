@@ -20,8 +20,8 @@ bool isWhitespace(char16_t unit)
 qsizetype codePointLength(const QString &text, qsizetype i)
 {
     return i + 1 < text.size() && text.at(i).isHighSurrogate() && text.at(i + 1).isLowSurrogate()
-            ? 2
-            : 1;
+               ? 2
+               : 1;
 }
 
 void appendCodePoint(std::u16string &out, char32_t codePoint)
@@ -42,9 +42,8 @@ void appendLower(std::u16string &out, const QString &text, qsizetype i, qsizetyp
         out.push_back(unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit);
         return;
     }
-    const char32_t codePoint = length == 2
-            ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
-            : char32_t(unit);
+    const char32_t codePoint =
+        length == 2 ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : char32_t(unit);
     // QChar gives the lower case when it is one code point, and the letter itself when
     // there is none or when it is longer (U+0130 lowers to i and a combining dot above).
     const char32_t simple = QChar::toLower(codePoint);
@@ -150,7 +149,7 @@ QList<SearchMatch> SearchService::findAll(const QString &text, const QString &ke
         // covers that whole character.
         const qsizetype originalStart = lowerText.toOriginal(start);
         const qsizetype lastStart =
-                lowerText.toOriginal(start + qsizetype(lowerKeyword.size()) - 1);
+            lowerText.toOriginal(start + qsizetype(lowerKeyword.size()) - 1);
         const SearchMatch match{originalStart, lastStart + codePointLength(text, lastStart)};
         if (matches.isEmpty() || !(matches.constLast() == match))
             matches.append(match);

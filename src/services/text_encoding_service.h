@@ -8,7 +8,7 @@ namespace quilvane {
 // The text of a file and what is needed to write it back as it was.
 struct DecodedContent {
     QString text;
-    QString encoding;                 // one of the encoding names of models/document.h
+    QString encoding;                  // one of the encoding names of models/document.h
     qsizetype firstInvalidOffset = -1; // byte offset of the first byte not valid in `encoding`
     bool usesCrLf = false;             // every line ends with CR LF
 

@@ -17,8 +17,8 @@ namespace {
 
 std::string tooLargeMessage(const std::string &name, std::size_t limit)
 {
-    return name + ": input larger than " + std::to_string(limit) + " bytes (" +
-           std::to_string(limit >> 20) + " MiB), the most this program takes";
+    return name + ": input larger than " + std::to_string(limit) + " bytes ("
+           + std::to_string(limit >> 20) + " MiB), the most this program takes";
 }
 
 } // namespace

@@ -27,10 +27,10 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -96,8 +96,8 @@ std::optional<Placed> placeBetweenLa(char16_t code, Location position)
     const std::u16string text = convertMenksoftToUnicode(word);
     const std::size_t start = before ? 1 : 0;
     const std::size_t end = text.size() - (after ? 1 : 0);
-    if (end <= start || (before && text.front() != Mongol::la) ||
-        (after && text.back() != Mongol::la) || convertUnicodeToMenksoft(text) != word)
+    if (end <= start || (before && text.front() != Mongol::la)
+        || (after && text.back() != Mongol::la) || convertUnicodeToMenksoft(text) != word)
         return std::nullopt;
     return Placed{text, start, end};
 }
@@ -317,8 +317,8 @@ private:
     {
         std::string key = std::to_string(glyph.advance);
         for (const Component &c : glyph.components)
-            key += ' ' + std::to_string(c.glyph) + ':' + std::to_string(c.x) + ':' +
-                   std::to_string(c.y);
+            key += ' ' + std::to_string(c.glyph) + ':' + std::to_string(c.x) + ':'
+                   + std::to_string(c.y);
         return key;
     }
 

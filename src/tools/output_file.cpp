@@ -140,8 +140,8 @@ std::optional<int> openDescriptorOf(const std::string &path)
 }
 
 struct ResolvedOutput {
-    std::string path;          // where the bytes go: the end of the chain of links
-    std::optional<int> fd;     // an open descriptor named instead of a file
+    std::string path;      // where the bytes go: the end of the chain of links
+    std::optional<int> fd; // an open descriptor named instead of a file
 };
 
 // Follows symbolic links from `path` to the name of what they point at, which may not exist.
@@ -195,8 +195,8 @@ std::optional<std::string> replaceFile(const std::string &path, const struct sta
 {
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".")
-                               : slash == 0                ? std::string("/")
-                                                           : path.substr(0, slash);
+                               : slash == 0               ? std::string("/")
+                                                          : path.substr(0, slash);
     const std::string pattern = folder + "/.quilvane-XXXXXX";
     if (pattern.size() > PATH_MAX)
         return systemMessage(ENAMETOOLONG);
@@ -282,8 +282,8 @@ bool isSameFile(const std::string &input, const std::string &output)
     ResolvedOutput resolved;
     if (resolveLinks(output, resolved))
         return false;
-    const int statted = resolved.fd ? ::fstat(*resolved.fd, &out)
-                                    : ::stat(resolved.path.c_str(), &out);
+    const int statted =
+        resolved.fd ? ::fstat(*resolved.fd, &out) : ::stat(resolved.path.c_str(), &out);
     return statted == 0 && S_ISREG(in.st_mode) && S_ISREG(out.st_mode) && in.st_dev == out.st_dev
            && in.st_ino == out.st_ino;
 }

@@ -173,9 +173,11 @@ bool writeStandardOutput(std::string_view bytes)
 
 int run(const Options &options)
 {
-    if (options.output && quilvane::tools::isSameFile(options.input.value_or(""), *options.output)) {
-        printError(*options.output + ": is the input file; name another output, nothing was "
-                                     "written");
+    if (options.output
+        && quilvane::tools::isSameFile(options.input.value_or(""), *options.output)) {
+        printError(*options.output
+                   + ": is the input file; name another output, nothing was "
+                     "written");
         return exitFailure;
     }
     const std::optional<std::string> bytes = readInput(options);
@@ -184,7 +186,8 @@ int run(const Options &options)
     const quilvane::tools::Utf8DecodeResult decoded = quilvane::tools::decodeUtf8(*bytes);
     if (decoded.errorOffset) {
         const std::string source = options.input ? *options.input : "standard input";
-        printError(source + ": invalid UTF-8 at byte offset " + std::to_string(*decoded.errorOffset));
+        printError(source + ": invalid UTF-8 at byte offset "
+                   + std::to_string(*decoded.errorOffset));
         return exitFailure;
     }
     const std::u16string converted = options.direction == Direction::toMenksoft

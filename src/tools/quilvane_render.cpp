@@ -11,8 +11,8 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
@@ -222,8 +222,7 @@ QString readUtf8Text(const QString &path)
     const std::string &bytes = std::get<std::string>(read);
 
     // The same strict reading as quilvane-convert; a leading byte-order mark is dropped.
-    const tools::Utf8DecodeResult decoded =
-        tools::decodeUtf8(bytes);
+    const tools::Utf8DecodeResult decoded = tools::decodeUtf8(bytes);
     if (decoded.errorOffset)
         throw Failure{QStringLiteral("\"%1\" is not valid UTF-8 text (invalid UTF-8 at byte "
                                      "offset %2)")
@@ -244,8 +243,8 @@ TextStyle textStyle(const Options &options, const QString &text, const QColor &f
     TextStyle style;
     // The editor's own test: a text with Menksoft codes asks for the Menksoft family, after
     // which the family list brings the bundled Menksoft display font.
-    style.fontFamily = EditorProvider::containsMenksoft(text) ? EditorProvider::menksoftFont()
-                                                              : family;
+    style.fontFamily =
+        EditorProvider::containsMenksoft(text) ? EditorProvider::menksoftFont() : family;
     style.fontSize = options.fontSize;
     style.color = foreground;
     return style;
@@ -285,9 +284,8 @@ QByteArray renderPicture(const Options &options, const QString &text)
                           .arg(options.height)};
     const QImage image = picture.toImage(background);
     if (image.isNull())
-        throw Failure{QStringLiteral("not enough memory for a %1 × %2 image")
-                          .arg(width)
-                          .arg(options.height)};
+        throw Failure{
+            QStringLiteral("not enough memory for a %1 × %2 image").arg(width).arg(options.height)};
     if (!image.save(&buffer, "PNG"))
         throw Failure{QStringLiteral("cannot encode the image as PNG")};
     return bytes;
@@ -320,9 +318,9 @@ QByteArray renderPages(const Options &options, const QString &text)
 void writeOutput(const QByteArray &bytes, const QString &path)
 {
     // A failed write leaves whatever was at the path before untouched.
-    if (const auto error = tools::writeOutputFile(
-            QFile::encodeName(path).toStdString(),
-            std::string_view(bytes.constData(), std::size_t(bytes.size()))))
+    if (const auto error =
+            tools::writeOutputFile(QFile::encodeName(path).toStdString(),
+                                   std::string_view(bytes.constData(), std::size_t(bytes.size()))))
         throw Failure{QStringLiteral("cannot write \"%1\": %2")
                           .arg(path, QString::fromLocal8Bit(error->c_str()))};
 }
@@ -349,8 +347,9 @@ int main(int argc, char **argv)
                                          "was written")
                               .arg(options.output)};
         const QString text = readUtf8Text(options.input);
-        writeOutput(outputFormat(options.output) == OutputFormat::pdf ? renderPages(options, text)
-                                                                      : renderPicture(options, text),
+        writeOutput(outputFormat(options.output) == OutputFormat::pdf
+                        ? renderPages(options, text)
+                        : renderPicture(options, text),
                     options.output);
         return 0;
     } catch (const UsageError &error) {

@@ -34,8 +34,7 @@ QLabel *label(const QString &text, const QString &style, QWidget *parent)
 
 } // namespace
 
-DonationDialog::DonationDialog(Brightness brightness, QWidget *parent)
-    : QDialog(parent)
+DonationDialog::DonationDialog(Brightness brightness, QWidget *parent) : QDialog(parent)
 {
     const bool dark = brightness == Brightness::dark;
     setObjectName(QStringLiteral("DonationDialog"));
@@ -56,9 +55,9 @@ DonationDialog::DonationDialog(Brightness brightness, QWidget *parent)
     auto *header = new QWidget(this);
     header->setObjectName(QStringLiteral("header"));
     header->setAttribute(Qt::WA_StyledBackground);
-    header->setStyleSheet(QStringLiteral(
-        "QWidget#header { background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
-        " stop:0 #1677FF, stop:1 #4D9BFF); }"));
+    header->setStyleSheet(
+        QStringLiteral("QWidget#header { background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
+                       " stop:0 #1677FF, stop:1 #4D9BFF); }"));
     auto *headerLayout = new QVBoxLayout(header);
     headerLayout->setContentsMargins(24, 20, 24, 20);
     headerLayout->setSpacing(8);
@@ -108,8 +107,9 @@ DonationDialog::DonationDialog(Brightness brightness, QWidget *parent)
                              .arg(rgba(brandBlue)));
     payRow->addWidget(badge);
     payRow->addWidget(new QLabel(QStringLiteral("扫一扫，向作者表达谢意"), body));
-    payRow->itemAt(payRow->count() - 1)->widget()->setStyleSheet(
-        QStringLiteral("font-size: 12px; color: #9E9E9E;"));
+    payRow->itemAt(payRow->count() - 1)
+        ->widget()
+        ->setStyleSheet(QStringLiteral("font-size: 12px; color: #9E9E9E;"));
     payRow->addStretch(1);
     bodyLayout->addLayout(payRow);
     bodyLayout->addSpacing(12);
@@ -129,15 +129,16 @@ DonationDialog::DonationDialog(Brightness brightness, QWidget *parent)
     qrBox->setGraphicsEffect(shadow);
     auto *qrLayout = new QVBoxLayout(qrBox);
     qrLayout->setContentsMargins(10, 10, 10, 10); // the inset plus the border
-    qrLayout->addWidget(new QrImageWidget(QString::fromLatin1(webAddresses::thanks), qrSize, qrBox));
+    qrLayout->addWidget(
+        new QrImageWidget(QString::fromLatin1(webAddresses::thanks), qrSize, qrBox));
     bodyLayout->addWidget(qrBox, 0, Qt::AlignHCenter);
     bodyLayout->addSpacing(12);
 
-    bodyLayout->addWidget(label(QStringLiteral("金额随意，心意无价 🙏"),
-                                QStringLiteral("font-size: 13px; font-weight: 500; color: %1;")
-                                    .arg(dark ? QStringLiteral("#BDBDBD")
-                                              : QStringLiteral("#757575")),
-                                body));
+    bodyLayout->addWidget(
+        label(QStringLiteral("金额随意，心意无价 🙏"),
+              QStringLiteral("font-size: 13px; font-weight: 500; color: %1;")
+                  .arg(dark ? QStringLiteral("#BDBDBD") : QStringLiteral("#757575")),
+              body));
     bodyLayout->addSpacing(4);
     bodyLayout->addWidget(label(QStringLiteral("感谢每一位支持蒙古文化传承的朋友"),
                                 QStringLiteral("font-size: 11px; color: #9E9E9E;"), body));

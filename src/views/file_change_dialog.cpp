@@ -22,9 +22,9 @@ bool ask(QWidget *parent, const QString &title, const QString &text, const QStri
 
 bool FileChangeDialog::askReload(const QString &name, bool modified, QWidget *parent)
 {
-    const QString text = modified
-        ? QStringLiteral("“%1”已被其他程序修改。重新加载将丢失你未保存的修改。").arg(name)
-        : QStringLiteral("“%1”已被其他程序修改。是否重新加载？").arg(name);
+    const QString text =
+        modified ? QStringLiteral("“%1”已被其他程序修改。重新加载将丢失你未保存的修改。").arg(name)
+                 : QStringLiteral("“%1”已被其他程序修改。是否重新加载？").arg(name);
     return ask(parent, QStringLiteral("文件已被修改"), text, QStringLiteral("重新加载"),
                QStringLiteral("保留当前内容"));
 }

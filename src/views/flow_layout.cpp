@@ -5,9 +5,7 @@
 namespace quilvane {
 
 FlowLayout::FlowLayout(QWidget *parent, int horizontalSpacing, int rowSpacing)
-    : QLayout(parent)
-    , m_horizontalSpacing(horizontalSpacing)
-    , m_rowSpacing(rowSpacing)
+    : QLayout(parent), m_horizontalSpacing(horizontalSpacing), m_rowSpacing(rowSpacing)
 {
 }
 
@@ -77,8 +75,8 @@ int FlowLayout::arrange(const QRect &rect, bool apply) const
             continue;
         const QSize size = item->sizeHint();
         Row *row = &rows.last();
-        const int needed = row->items.isEmpty() ? size.width()
-                                                : row->width + m_horizontalSpacing + size.width();
+        const int needed =
+            row->items.isEmpty() ? size.width() : row->width + m_horizontalSpacing + size.width();
         if (!row->items.isEmpty() && needed > area.width()) {
             rows.append(Row());
             row = &rows.last();

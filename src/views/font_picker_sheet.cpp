@@ -26,10 +26,7 @@ const QColor FontPickerSheet::checkColor = QColor(0xFF2196F3);
 
 FontPickerSheet::FontPickerSheet(EditorProvider &editor, SettingsProvider &settings,
                                  const ThemeData &theme, QWidget *parent)
-    : QDialog(parent)
-    , m_editor(editor)
-    , m_settings(settings)
-    , m_theme(theme)
+    : QDialog(parent), m_editor(editor), m_settings(settings), m_theme(theme)
 {
     setObjectName(QStringLiteral("FontPickerSheet"));
     const ColorScheme &scheme = theme.colorScheme;
@@ -48,8 +45,8 @@ FontPickerSheet::FontPickerSheet(EditorProvider &editor, SettingsProvider &setti
     layout->addWidget(title);
     auto *line = new QFrame(this);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1;")
-                            .arg(scheme.outlineVariant.name(QColor::HexArgb)));
+    line->setStyleSheet(
+        QStringLiteral("background: %1;").arg(scheme.outlineVariant.name(QColor::HexArgb)));
     layout->addWidget(line);
 
     const bool menksoft = editor.isMenksoftEncoding();

@@ -10,9 +10,8 @@
 namespace quilvane {
 
 PictureExportDialog::PictureExportDialog(bool hasSelection, QWidget *parent)
-    : QDialog(parent)
-    , m_selection(new QRadioButton(QStringLiteral("选中的文本"), this))
-    , m_height(new QSpinBox(this))
+    : QDialog(parent), m_selection(new QRadioButton(QStringLiteral("选中的文本"), this)),
+      m_height(new QSpinBox(this))
 {
     setObjectName(QStringLiteral("pictureExportDialog"));
     setWindowTitle(QStringLiteral("导出图片"));

@@ -67,9 +67,8 @@ QPageSize localPaperSize()
 
 // Draws the pages with a progress dialog that appears when the run takes a while and whose
 // button cancels it.
-PrintOutcome printPages(const CommandContext &context, QPainter &painter,
-                        QPagedPaintDevice &device, const QString &label, QWidget *parent,
-                        const PageSetup &setup = {})
+PrintOutcome printPages(const CommandContext &context, QPainter &painter, QPagedPaintDevice &device,
+                        const QString &label, QWidget *parent, const PageSetup &setup = {})
 {
     const QString text = context.editor->text();
     const MongolPageWriter writer(text, printStyle(context), setup);
@@ -98,8 +97,8 @@ void printOnto(const CommandContext &context, QPrinter &printer, QWidget *parent
         reportError(QStringLiteral("打印失败"));
         return;
     }
-    const PrintOutcome outcome = printPages(context, painter, printer, QStringLiteral("正在打印…"),
-                                            parent, setup);
+    const PrintOutcome outcome =
+        printPages(context, painter, printer, QStringLiteral("正在打印…"), parent, setup);
     if (outcome == PrintOutcome::cancelled)
         printer.abort();
     painter.end();
@@ -189,8 +188,7 @@ std::optional<QString> writePicture(MongolPicture &picture, QSaveFile &file, boo
     return std::nullopt;
 }
 
-void exportPicture(const CommandContext &context, QWidget *parent,
-                   const ErrorReport &reportError)
+void exportPicture(const CommandContext &context, QWidget *parent, const ErrorReport &reportError)
 {
     const TextSelection selection = context.editor->controller().value().selection;
     const bool hasSelection = selection.isValid() && !selection.isCollapsed();
@@ -214,9 +212,9 @@ void exportPicture(const CommandContext &context, QWidget *parent,
     if (!file.open(QIODevice::WriteOnly))
         error = file.errorString();
     else
-        error = writePicture(picture, file,
-                             QFileInfo(path).suffix().toLower() == QLatin1String("svg"),
-                             context.editor->document().fileName());
+        error =
+            writePicture(picture, file, QFileInfo(path).suffix().toLower() == QLatin1String("svg"),
+                         context.editor->document().fileName());
     if (!error && !file.commit())
         error = file.errorString();
     if (error) {

@@ -35,8 +35,7 @@ QImage qrCodeImage(const QString &text)
 }
 
 QrImageWidget::QrImageWidget(const QString &text, int size, QWidget *parent)
-    : QWidget(parent)
-    , m_image(qrCodeImage(text))
+    : QWidget(parent), m_image(qrCodeImage(text))
 {
     setObjectName(QStringLiteral("QrImageWidget"));
     setFixedSize(size, size);

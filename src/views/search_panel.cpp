@@ -2,12 +2,12 @@
 
 #include "providers/editor_provider.h"
 #include "providers/search_provider.h"
-#include "views/glyph_icon.h"
-#include "views/vertical_editor.h"
 #include "vertical_text/editing/focus_node.h"
 #include "vertical_text/editing/text_editing_controller.h"
 #include "vertical_text/widgets/mongol_editable_text_widget.h"
 #include "vertical_text/widgets/mongol_text_field.h"
+#include "views/glyph_icon.h"
+#include "views/vertical_editor.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -113,13 +113,11 @@ const QString SearchPanel::keywordHint = QStringLiteral("ᠬᠠᠢᠬᠤ");
 const QString SearchPanel::replacementHint = QStringLiteral("ᠰᠣᠯᠢᠬᠤ");
 
 SearchPanel::SearchPanel(const CommandContext &context, QWidget *parent)
-    : QWidget(parent)
-    , m_context(context)
-    , m_theme(AppTheme::light())
-    , m_keywordController(std::make_unique<TextEditingController>())
-    , m_replacementController(std::make_unique<TextEditingController>())
-    , m_keywordFocus(std::make_unique<FocusNode>(QStringLiteral("SearchPanel.keyword")))
-    , m_matchInfo(new QLabel(this))
+    : QWidget(parent), m_context(context), m_theme(AppTheme::light()),
+      m_keywordController(std::make_unique<TextEditingController>()),
+      m_replacementController(std::make_unique<TextEditingController>()),
+      m_keywordFocus(std::make_unique<FocusNode>(QStringLiteral("SearchPanel.keyword"))),
+      m_matchInfo(new QLabel(this))
 {
     setObjectName(QStringLiteral("SearchPanel"));
     setAttribute(Qt::WA_StyledBackground, false);
@@ -204,8 +202,7 @@ SearchPanel::SearchPanel(const CommandContext &context, QWidget *parent)
     layout->addLayout(fields, 1);
     layout->addWidget(m_replaceButtons);
 
-    connect(m_previous, &QToolButton::clicked, this,
-            [this] { m_context.search->previousMatch(); });
+    connect(m_previous, &QToolButton::clicked, this, [this] { m_context.search->previousMatch(); });
     connect(m_next, &QToolButton::clicked, this, [this] { m_context.search->nextMatch(); });
     connect(m_caseToggle, &QPushButton::clicked, this,
             [this] { m_context.search->toggleCaseSensitive(m_context.editor->text()); });
@@ -294,8 +291,11 @@ void SearchPanel::refreshFields()
     const ColorScheme &scheme = m_theme.colorScheme;
     const QString family =
         editor.isMenksoftEncoding() ? EditorProvider::menksoftFont() : editor.activeFont();
-    const QStringList shownState{family, argb(scheme.onSurface), argb(scheme.onSurfaceVariant),
-                                 argb(scheme.primary), argb(scheme.error),
+    const QStringList shownState{family,
+                                 argb(scheme.onSurface),
+                                 argb(scheme.onSurfaceVariant),
+                                 argb(scheme.primary),
+                                 argb(scheme.error),
                                  QString::number(int(m_context.search->showReplace()))};
     if (shownState == m_shownState)
         return;
@@ -339,8 +339,8 @@ void SearchPanel::refreshFields()
     const QColor iconColor = scheme.onSurfaceVariant;
     m_previous->setIcon(glyphIcon(previousSymbol, iconColor, iconSize));
     m_next->setIcon(glyphIcon(nextSymbol, iconColor, iconSize));
-    m_replaceToggle->setIcon(glyphIcon(
-        m_context.search->showReplace() ? foldSymbol : replaceSymbol, iconColor, iconSize));
+    m_replaceToggle->setIcon(glyphIcon(m_context.search->showReplace() ? foldSymbol : replaceSymbol,
+                                       iconColor, iconSize));
     m_close->setIcon(glyphIcon(closeSymbol, scheme.error, iconSize));
     const QString outlined =
         QStringLiteral("QPushButton { font-size: 11px; padding: 0px; border: 1px solid %1;"
@@ -364,13 +364,12 @@ void SearchPanel::refreshColors()
     else if (!search.keyword().isEmpty())
         infoColor = scheme.error;
     setStyleSheetIfChanged(
-        m_matchInfo,
-        QStringLiteral("QLabel { font-size: 11px; font-weight: bold; color: %1; }")
-            .arg(argb(infoColor)));
+        m_matchInfo, QStringLiteral("QLabel { font-size: 11px; font-weight: bold; color: %1; }")
+                         .arg(argb(infoColor)));
 
     const bool caseOn = search.caseSensitive();
-    const QColor caseFill = scheme.primaryContainer.isValid() ? scheme.primaryContainer
-                                                               : scheme.primary;
+    const QColor caseFill =
+        scheme.primaryContainer.isValid() ? scheme.primaryContainer : scheme.primary;
     setStyleSheetIfChanged(
         m_caseToggle,
         caseOn ? QStringLiteral("QPushButton { font-size: 11px; font-weight: bold; padding: 0px;"
@@ -405,7 +404,8 @@ void SearchPanel::close()
 
 void SearchPanel::replaceCurrent()
 {
-    if (std::optional<QString> replaced = m_context.search->replaceCurrent(m_context.editor->text()))
+    if (std::optional<QString> replaced =
+            m_context.search->replaceCurrent(m_context.editor->text()))
         m_context.editor->setText(*replaced);
 }
 
@@ -456,9 +456,9 @@ void SearchPanel::paintEvent(QPaintEvent *)
     path.lineTo(box.left() + cornerRadius, box.top());
     path.arcTo(QRectF(box.left(), box.top(), 2 * cornerRadius, 2 * cornerRadius), 90, 90);
     path.lineTo(box.left(), box.bottom() + 1 - cornerRadius);
-    path.arcTo(QRectF(box.left(), box.bottom() + 1 - 2 * cornerRadius, 2 * cornerRadius,
-                      2 * cornerRadius),
-               180, 90);
+    path.arcTo(
+        QRectF(box.left(), box.bottom() + 1 - 2 * cornerRadius, 2 * cornerRadius, 2 * cornerRadius),
+        180, 90);
     path.lineTo(box.right() + 1, box.bottom() + 1);
     path.closeSubpath();
     painter.fillPath(path, m_theme.colorScheme.surface);

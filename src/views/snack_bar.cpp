@@ -12,9 +12,7 @@ constexpr int widestMessage = 560;
 
 } // namespace
 
-SnackBar::SnackBar(QWidget *parent)
-    : QLabel(parent)
-    , m_hideTimer(new QTimer(this))
+SnackBar::SnackBar(QWidget *parent) : QLabel(parent), m_hideTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("SnackBar"));
     setWordWrap(true);
@@ -27,8 +25,7 @@ SnackBar::SnackBar(QWidget *parent)
     hide();
 }
 
-void SnackBar::showMessage(const QString &text, const QColor &background,
-                           const QColor &foreground)
+void SnackBar::showMessage(const QString &text, const QColor &background, const QColor &foreground)
 {
     setText(text);
     setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: %2; border-radius: 4px;"

@@ -52,9 +52,7 @@ private:
 } // namespace
 
 StatusBar::StatusBar(EditorProvider &editor, QWidget *parent)
-    : QWidget(parent)
-    , m_editor(editor)
-    , m_theme(AppTheme::light())
+    : QWidget(parent), m_editor(editor), m_theme(AppTheme::light())
 {
     setObjectName(QStringLiteral("StatusBar"));
     auto *layout = new FlowLayout(this, 0, 4);
@@ -143,12 +141,30 @@ void StatusBar::setTheme(const ThemeData &theme)
     update();
 }
 
-QString StatusBar::encodingText() const { return m_encodingButton->text(); }
-QString StatusBar::codeBadgeText() const { return m_badge->text(); }
-QString StatusBar::characterText() const { return m_characters.text->text(); }
-QString StatusBar::wordText() const { return m_words.text->text(); }
-QString StatusBar::lineText() const { return m_lines.text->text(); }
-bool StatusBar::showsModifiedMark() const { return !m_modifiedItem->isHidden(); }
+QString StatusBar::encodingText() const
+{
+    return m_encodingButton->text();
+}
+QString StatusBar::codeBadgeText() const
+{
+    return m_badge->text();
+}
+QString StatusBar::characterText() const
+{
+    return m_characters.text->text();
+}
+QString StatusBar::wordText() const
+{
+    return m_words.text->text();
+}
+QString StatusBar::lineText() const
+{
+    return m_lines.text->text();
+}
+bool StatusBar::showsModifiedMark() const
+{
+    return !m_modifiedItem->isHidden();
+}
 
 void StatusBar::refresh()
 {
@@ -182,8 +198,8 @@ void StatusBar::applyColors()
         QStringLiteral("QToolButton { color: %1; font-size: 11px; border: none; padding: 0; }"
                        " QToolButton::menu-indicator { image: none; }")
             .arg(itemColor.name(QColor::HexArgb)));
-    m_modified.icon->setPixmap(glyphIcon(m_modified.symbol, scheme.primary, iconSize)
-                                   .pixmap(iconSize));
+    m_modified.icon->setPixmap(
+        glyphIcon(m_modified.symbol, scheme.primary, iconSize).pixmap(iconSize));
     m_modified.text->setStyleSheet(
         QStringLiteral("color: %1; font-size: 11px;").arg(scheme.primary.name(QColor::HexArgb)));
 
@@ -196,11 +212,11 @@ void StatusBar::applyColors()
         background = orFallback(scheme.primaryContainer, scheme.primary);
         foreground = orFallback(scheme.onPrimaryContainer, scheme.onPrimary);
     }
-    m_badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background-color: %2;"
-                                          " font-size: 10px; font-weight: 600;"
-                                          " border-radius: 4px; padding: 2px 6px; }")
-                               .arg(foreground.name(QColor::HexArgb),
-                                    background.name(QColor::HexArgb)));
+    m_badge->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background-color: %2;"
+                       " font-size: 10px; font-weight: 600;"
+                       " border-radius: 4px; padding: 2px 6px; }")
+            .arg(foreground.name(QColor::HexArgb), background.name(QColor::HexArgb)));
 
     const QColor dividerColor = withOpacity(scheme.outlineVariant, 0.3);
     for (QWidget *divider : m_dividers)
@@ -211,8 +227,7 @@ void StatusBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), AppTheme::statusBarColor(m_theme));
-    painter.fillRect(QRect(0, 0, width(), 1),
-                     withOpacity(m_theme.colorScheme.outlineVariant, 0.3));
+    painter.fillRect(QRect(0, 0, width(), 1), withOpacity(m_theme.colorScheme.outlineVariant, 0.3));
 }
 
 } // namespace quilvane

@@ -21,9 +21,8 @@ QPushButton *addButton(QDialog &dialog, QHBoxLayout &row, const QString &objectN
     auto *button = new QPushButton(text, &dialog);
     button->setObjectName(objectName);
     button->setAutoDefault(false);
-    QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, answer] {
-        dialog.done(answer);
-    });
+    QObject::connect(button, &QPushButton::clicked, &dialog,
+                     [&dialog, answer] { dialog.done(answer); });
     row.addWidget(button);
     return button;
 }
@@ -54,11 +53,11 @@ std::optional<bool> UnsavedDialog::show(QWidget *parent)
     QPushButton *cancel =
         addButton(dialog, *row, QStringLiteral("cancel"), QStringLiteral("取消"), cancelAnswer);
     cancel->setFlat(true);
-    QPushButton *discard = addButton(dialog, *row, QStringLiteral("discard"),
-                                     QStringLiteral("不保存"), discardAnswer);
+    QPushButton *discard =
+        addButton(dialog, *row, QStringLiteral("discard"), QStringLiteral("不保存"), discardAnswer);
     discard->setFlat(true);
-    discard->setStyleSheet(QStringLiteral("color: %1;").arg(
-        palette.color(QPalette::BrightText).name(QColor::HexArgb)));
+    discard->setStyleSheet(QStringLiteral("color: %1;")
+                               .arg(palette.color(QPalette::BrightText).name(QColor::HexArgb)));
     QPushButton *save =
         addButton(dialog, *row, QStringLiteral("save"), QStringLiteral("保存"), saveAnswer);
     save->setDefault(true);
@@ -78,8 +77,7 @@ std::optional<bool> UnsavedDialog::show(QWidget *parent)
     }
 }
 
-bool UnsavedDialog::checkAndHandle(EditorProvider &editor, UnsavedPrompt &prompt,
-                                   QWidget *parent)
+bool UnsavedDialog::checkAndHandle(EditorProvider &editor, UnsavedPrompt &prompt, QWidget *parent)
 {
     if (!editor.document().isModified)
         return true;

@@ -38,10 +38,7 @@ class CaretOverlay : public QWidget {
 public:
     CaretOverlay(MongolEditableTextWidget &field, TextEditingController &controller,
                  FocusNode &focusNode)
-        : QWidget(&field)
-        , m_field(field)
-        , m_controller(controller)
-        , m_timer(new QTimer(this))
+        : QWidget(&field), m_field(field), m_controller(controller), m_timer(new QTimer(this))
     {
         setObjectName(QStringLiteral("caretOverlay"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -123,9 +120,7 @@ const QStringList VerticalEditor::fallbackFamilies{
     QStringLiteral("sans-serif")};
 
 VerticalEditor::VerticalEditor(const CommandContext &context, QWidget *parent)
-    : QWidget(parent)
-    , m_context(context)
-    , m_theme(AppTheme::light())
+    : QWidget(parent), m_context(context), m_theme(AppTheme::light())
 {
     setObjectName(QStringLiteral("VerticalEditor"));
     auto *layout = new QVBoxLayout(this);
@@ -173,8 +168,7 @@ VerticalEditor::~VerticalEditor()
 }
 
 TextStyle VerticalEditor::editorTextStyle(const EditorProvider &editor,
-                                          const SettingsProvider &settings,
-                                          const ThemeData &theme)
+                                          const SettingsProvider &settings, const ThemeData &theme)
 {
     TextStyle style;
     style.fontFamily =

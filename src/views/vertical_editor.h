@@ -1,9 +1,9 @@
 #pragma once
 
-#include "theme/app_theme.h"
 #include "models/search_match.h"
-#include "views/command_context.h"
+#include "theme/app_theme.h"
 #include "vertical_text/base/text_style.h"
+#include "views/command_context.h"
 
 #include <QWidget>
 
@@ -46,8 +46,8 @@ public:
     // The style of the document text in both modes: the Menksoft font for a Menksoft-coded
     // text, otherwise the active font; the settings' size and line height; the theme's editor
     // text colour.
-    static TextStyle editorTextStyle(const EditorProvider &editor,
-                                     const SettingsProvider &settings, const ThemeData &theme);
+    static TextStyle editorTextStyle(const EditorProvider &editor, const SettingsProvider &settings,
+                                     const ThemeData &theme);
 
     bool isReadMode() const { return m_readMode; }
     // The widget that shows the text in read mode; null in edit mode.
@@ -85,7 +85,7 @@ private:
     MongolEditableTextWidget *m_editable = nullptr;
     CaretOverlay *m_caret = nullptr;
     std::unique_ptr<ActionTable> m_historyActions; // undo and redo through EditorProvider
-    std::optional<SearchMatch> m_revealedMatch;     // the current match last scrolled to
+    std::optional<SearchMatch> m_revealedMatch;    // the current match last scrolled to
     bool m_revealScheduled = false;
 };
 

@@ -1,7 +1,7 @@
 #include "views/zoom_buttons.h"
 
-#include "theme/app_theme.h"
 #include "providers/settings_provider.h"
+#include "theme/app_theme.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -27,10 +27,9 @@ QToolButton *makeButton(const QString &objectName, const QString &label, QWidget
 } // namespace
 
 ZoomButtons::ZoomButtons(SettingsProvider &settings, QWidget *parent)
-    : QWidget(parent)
-    , m_settings(settings)
-    , m_zoomIn(makeButton(QStringLiteral("zoom_in"), QStringLiteral("+"), this))
-    , m_zoomOut(makeButton(QStringLiteral("zoom_out"), QString(QChar(0x2212)), this))
+    : QWidget(parent), m_settings(settings),
+      m_zoomIn(makeButton(QStringLiteral("zoom_in"), QStringLiteral("+"), this)),
+      m_zoomOut(makeButton(QStringLiteral("zoom_out"), QString(QChar(0x2212)), this))
 {
     setObjectName(QStringLiteral("ZoomButtons"));
     auto *layout = new QVBoxLayout(this);

@@ -2,12 +2,12 @@
 
 #include "providers/crash_recovery.h"
 #include "providers/editor_provider.h"
+#include "providers/highlight_text_editing_controller.h"
 #include "providers/search_provider.h"
 #include "providers/settings_provider.h"
 #include "screens/home_screen.h"
-#include "providers/highlight_text_editing_controller.h"
-#include "views/about_dialog.h"
 #include "services/native_file_io.h"
+#include "views/about_dialog.h"
 #include "views/app_test_fakes.h"
 #include "views/snack_bar.h"
 #include "views/status_bar.h"
@@ -170,7 +170,8 @@ TEST(QuilvaneAppTest, WindowShowsTheBundledSvgIcon)
     AppFixture fixture;
     QuilvaneApp &app = fixture.start();
     const QImage icon = app.homeScreen().windowIcon().pixmap(64, 64).toImage();
-    ASSERT_FALSE(icon.isNull()) << "the icon is not bundled, or Qt's SVG plugin (libqt6svg6) is missing";
+    ASSERT_FALSE(icon.isNull())
+        << "the icon is not bundled, or Qt's SVG plugin (libqt6svg6) is missing";
     // The rounded tile: a transparent corner and an opaque blue edge.
     EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
     const QColor edge = icon.pixelColor(5, 32);

@@ -4,7 +4,8 @@
 // hash of all outputs per kind of input. Any change to what the converters write changes a digest.
 //
 // The suite runs a sample of each kind. Run the full check, millions of cases, with
-//   QUILVANE_CONVERSION_DIFF_FULL=1 quilvane_conversion_tests --gtest_filter='ConversionDifferential*'
+//   QUILVANE_CONVERSION_DIFF_FULL=1 quilvane_conversion_tests
+//   --gtest_filter='ConversionDifferential*'
 // (best from a release build). QUILVANE_CONVERSION_DIFF_PRINT=1 prints the digests instead of
 // comparing them, for recording new ones after a deliberate change of output.
 // The corpus is read from QUILVANE_CORPUS_DIR, or from the folder the build names (tests/corpus);
@@ -85,8 +86,8 @@ std::uint32_t caseCount()
 
 constexpr char16_t fvs[] = {0x180B, 0x180C, 0x180D, 0x180F};
 constexpr std::u16string_view suffixes[] = {
-    u"ᠤᠨ"sv, u"ᠢᠨ"sv, u"ᠲᠡᠢ"sv, u"ᠲᠠᠢ"sv, u"ᠳᠤ"sv,  u"ᠳᠦ"sv,   u"ᠶᠢ"sv,  u"ᠢ"sv,
-    u"ᠪᠠᠷ"sv, u"ᠢᠶᠠᠷ"sv, u"ᠠ"sv, u"ᠡ"sv, u"ᠤ"sv, u"ᠦ"sv, u"ᠳᠠᠭᠠᠨ"sv, u"ᠲᠦ"sv,
+    u"ᠤᠨ"sv,  u"ᠢᠨ"sv,   u"ᠲᠡᠢ"sv, u"ᠲᠠᠢ"sv, u"ᠳᠤ"sv, u"ᠳᠦ"sv, u"ᠶᠢ"sv,    u"ᠢ"sv,
+    u"ᠪᠠᠷ"sv, u"ᠢᠶᠠᠷ"sv, u"ᠠ"sv,   u"ᠡ"sv,   u"ᠤ"sv,  u"ᠦ"sv,  u"ᠳᠠᠭᠠᠨ"sv, u"ᠲᠦ"sv,
 };
 
 template <typename Sequence>
@@ -219,7 +220,8 @@ std::u16string nearlyConvertedMenksoft(Random &random)
     std::u16string codes = convertUnicodeToMenksoft(structuredText(random));
     for (char16_t &c : codes) {
         if (c >= 0xE264 && c <= 0xE34F && random.chance(15))
-            c = static_cast<char16_t>(std::clamp<int>(c + int(random.below(5)) - 2, 0xE264, 0xE34F));
+            c = static_cast<char16_t>(
+                std::clamp<int>(c + int(random.below(5)) - 2, 0xE264, 0xE34F));
     }
     return codes;
 }
@@ -328,8 +330,8 @@ TEST(ConversionDifferentialTest, RoundTrips)
 {
     checkGenerated("roundTrips", 6, {0xD3D321E7FA97E0BEULL, 0x05D47F9AB107E277ULL},
                    [](Random &random, std::uint32_t, Digest &digest) {
-                       const std::u16string back =
-                           convertMenksoftToUnicode(convertUnicodeToMenksoft(structuredText(random)));
+                       const std::u16string back = convertMenksoftToUnicode(
+                           convertUnicodeToMenksoft(structuredText(random)));
                        digest.add(back);
                        digest.add(convertUnicodeToMenksoft(back));
                        digest.add(convertUnicodeToMenksoft(

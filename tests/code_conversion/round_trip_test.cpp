@@ -57,8 +57,8 @@ std::string codesOf(std::u16string_view text)
 // Letters, NIRUGU, FVS, MVS, NNBSP, ZWJ and ZWNJ: what a word of the corpus is made of.
 bool isWordCharacter(char16_t c)
 {
-    return (c >= 0x180A && c <= 0x180F) || (c >= 0x1820 && c <= 0x18AA) || c == 0x202F ||
-           c == 0x200C || c == 0x200D;
+    return (c >= 0x180A && c <= 0x180F) || (c >= 0x1820 && c <= 0x18AA) || c == 0x202F
+           || c == 0x200C || c == 0x200D;
 }
 
 // Todo, Sibe, Manchu and Ali Gali letters: the converters leave words with them as they are.
@@ -77,7 +77,7 @@ std::vector<std::u16string> vocabulary()
         const char *file;
         int column; // -1 for the whole line
     } sources[] = {
-        {"udhr_khk_mong_article1.txt", -1},   {"r12a_mongolian_vocabulary.tsv", -1},
+        {"udhr_khk_mong_article1.txt", -1},     {"r12a_mongolian_vocabulary.tsv", -1},
         {"r12a_script_notes_examples.tsv", -1}, {"googlefonts_mong_samples.tsv", -1},
         {"noto_core_hud_shaping.tsv", 2},
     };
@@ -102,8 +102,8 @@ std::vector<std::u16string> vocabulary()
                 it = std::find_if(end, text.end(), isWordCharacter);
                 const bool hasLetter = std::ranges::any_of(
                     word, [](char16_t c) { return c >= 0x1820 && c <= 0x1842; });
-                if (hasLetter && std::ranges::none_of(word, isOutsideStandardMongolian) &&
-                    seen.insert(word).second)
+                if (hasLetter && std::ranges::none_of(word, isOutsideStandardMongolian)
+                    && seen.insert(word).second)
                     words.push_back(word);
             }
         }
@@ -129,8 +129,8 @@ struct Unreturnable {
 
 // Every word of the vocabulary that does not come back, found by running this test.
 const Unreturnable unreturnable[] = {
-    {u"ᠬᠣᠭᠣᠷᠣᠨᠳᠣ\u180Eᠨ", Why::separator, true},  // MVS before final N: comes back as NNBSP
-    {u"ᠭᠠᠵᠠᠷ\u202Fᠠ", Why::separator, true},      // NNBSP before a lone A: comes back as MVS
+    {u"ᠬᠣᠭᠣᠷᠣᠨᠳᠣ\u180Eᠨ", Why::separator, true}, // MVS before final N: comes back as NNBSP
+    {u"ᠭᠠᠵᠠᠷ\u202Fᠠ", Why::separator, true},     // NNBSP before a lone A: comes back as MVS
     {u"ᠣ᠋ᠣ", Why::fvsShape, true},
     {u"ᠪᠠᠭ᠋ᠠᠲᠤᠷ", Why::fvsShape, true},
     {u"ᠲᠥ᠋ᠪᠡᠳ", Why::fvsShape, true},

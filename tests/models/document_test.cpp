@@ -11,12 +11,9 @@ TEST(DocumentTest, FileNameTakesTheLastPieceForEitherSeparator)
         std::optional<QString> path;
         QString fileName;
     } cases[] = {
-        {std::nullopt, u"未命名文档"_qs},
-        {u"C:\\docs\\a.txt"_qs, u"a.txt"_qs},
-        {u"/home/u/a.txt"_qs, u"a.txt"_qs},
-        {u"C:\\docs/sub\\b.txt"_qs, u"b.txt"_qs},
-        {u"a.txt"_qs, u"a.txt"_qs},
-        {u"/home/u/"_qs, QString()},
+        {std::nullopt, u"未命名文档"_qs},   {u"C:\\docs\\a.txt"_qs, u"a.txt"_qs},
+        {u"/home/u/a.txt"_qs, u"a.txt"_qs}, {u"C:\\docs/sub\\b.txt"_qs, u"b.txt"_qs},
+        {u"a.txt"_qs, u"a.txt"_qs},         {u"/home/u/"_qs, QString()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path.value_or(u"(none)"_qs).toStdString());

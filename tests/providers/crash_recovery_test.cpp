@@ -53,7 +53,9 @@ protected:
 
 TEST_F(CrashRecoveryTest, AnUnsavedEditIsWrittenSoonAndRemovedOnceSaved)
 {
-    testing::writeBytes(path(u"a.txt"_qs), QByteArray("\xFF\xFE" "a\0", 4));
+    testing::writeBytes(path(u"a.txt"_qs), QByteArray("\xFF\xFE"
+                                                      "a\0",
+                                                      4));
     ASSERT_TRUE(m_editor.openFilePath(path(u"a.txt"_qs)));
     CrashRecovery recovery(m_editor, m_store);
     type(u"a\u1820"_qs);

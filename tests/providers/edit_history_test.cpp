@@ -43,7 +43,9 @@ private:
     QStringList m_redo;
 };
 
-struct Edit { QString text; };
+struct Edit {
+    QString text;
+};
 struct Undo {};
 struct Redo {};
 using Operation = std::variant<Edit, Undo, Redo>;
@@ -83,16 +85,21 @@ TEST(EditHistoryTest, GivesTheSameTextsAsAHistoryOfWholeTexts)
         QString start;
         std::vector<Operation> operations;
     } cases[] = {
-        {"typing then undoing past the start", u"ᠠ"_qs,
+        {"typing then undoing past the start",
+         u"ᠠ"_qs,
          {Edit{u"ᠠᠪ"_qs}, Edit{u"ᠠᠪᠴ"_qs}, Undo{}, Undo{}, Undo{}, Redo{}, Redo{}, Redo{}}},
-        {"a new edit drops the redo steps", u"abc"_qs,
+        {"a new edit drops the redo steps",
+         u"abc"_qs,
          {Edit{u"abXc"_qs}, Undo{}, Edit{u"aYbc"_qs}, Redo{}, Undo{}, Undo{}}},
-        {"an edit that repeats a neighbouring letter", u"aaaa"_qs,
+        {"an edit that repeats a neighbouring letter",
+         u"aaaa"_qs,
          {Edit{u"aaaaa"_qs}, Edit{u"aaa"_qs}, Undo{}, Undo{}, Redo{}}},
-        {"a whole-text replacement", u"ᠮᠣᠩᠭᠣᠯ"_qs,
+        {"a whole-text replacement",
+         u"ᠮᠣᠩᠭᠣᠯ"_qs,
          {Edit{u"\uE2F1\uE27E\uE2BB"_qs}, Undo{}, Redo{}, Edit{QString()}, Undo{}}},
         {"an edit that changes nothing", u"same"_qs, {Edit{u"same"_qs}, Undo{}, Redo{}}},
-        {"a surrogate pair replaced half by half", u"a\U0001F600b"_qs,
+        {"a surrogate pair replaced half by half",
+         u"a\U0001F600b"_qs,
          {Edit{u"a\U0001F601b"_qs}, Edit{u"ab"_qs}, Undo{}, Undo{}, Redo{}}},
     };
     for (const auto &c : cases) {

@@ -273,7 +273,9 @@ TEST_F(EditorProviderTest, NewDocumentClearsEverything)
 
 TEST_F(EditorProviderTest, OpeningReplacesTheDocumentWithoutRecordingAnEdit)
 {
-    writeBytes(path("a.txt"), QByteArray("\xFF\xFE" "h\0i\0", 6));
+    writeBytes(path("a.txt"), QByteArray("\xFF\xFE"
+                                         "h\0i\0",
+                                         6));
     type(u"draft"_qs);
     m_changed.clear();
 
@@ -361,7 +363,8 @@ TEST_F(EditorProviderTest, RunningOutOfMemoryInOpenIsReportedNotAnAbort)
 
 TEST_F(EditorProviderTest, SavingAnOpenedFileKeepsItsEncodingAndTheHistory)
 {
-    writeBytes(path("a.txt"), "\xEF\xBB\xBF" "old\r\n");
+    writeBytes(path("a.txt"), "\xEF\xBB\xBF"
+                              "old\r\n");
     ASSERT_TRUE(m_editor.openFilePath(path("a.txt")));
     type(u"old\r\nnew\n"_qs);
     m_changed.clear();
@@ -369,7 +372,8 @@ TEST_F(EditorProviderTest, SavingAnOpenedFileKeepsItsEncodingAndTheHistory)
     ASSERT_TRUE(m_editor.save());
     EXPECT_EQ(m_changed.count(), 1);
     EXPECT_TRUE(m_dialogs.saveRequests.empty());
-    EXPECT_EQ(readBytes(path("a.txt")), "\xEF\xBB\xBF" "old\r\nnew\r\n");
+    EXPECT_EQ(readBytes(path("a.txt")), "\xEF\xBB\xBF"
+                                        "old\r\nnew\r\n");
     EXPECT_EQ(m_editor.displayTitle(), u"a.txt"_qs);
     EXPECT_EQ(m_editor.document().encoding, u"UTF-8 (BOM)"_qs);
     EXPECT_TRUE(m_editor.canUndo());
@@ -383,8 +387,14 @@ TEST_F(EditorProviderTest, EachEncodingIsSavedBackAsItWasAndTheMenuChangesIt)
         QString typed;
         QByteArray saved;
     } cases[] = {
-        {"utf16 le", QByteArray("\xFF\xFE" "a\0", 4), u"a\u1820"_qs,
-         QByteArray("\xFF\xFE" "a\0\x20\x18", 6)},
+        {"utf16 le",
+         QByteArray("\xFF\xFE"
+                    "a\0",
+                    4),
+         u"a\u1820"_qs,
+         QByteArray("\xFF\xFE"
+                    "a\0\x20\x18",
+                    6)},
         {"utf16 be", QByteArray("\xFE\xFF\0a", 4), u"a\u1820"_qs,
          QByteArray("\xFE\xFF\0a\x18\x20", 6)},
         {"latin1", "caf\xE9", u"caf\u00E9!"_qs, "caf\xE9!"},
@@ -415,8 +425,9 @@ TEST_F(EditorProviderTest, ALatin1DocumentThatOutgrowsItIsSavedAsUtf8WithANotice
     EXPECT_EQ(readBytes(path("a.txt")), "caf\xC3\xA9 \xE1\xA0\xA0");
     EXPECT_EQ(m_editor.document().encoding, u"UTF-8"_qs);
     ASSERT_EQ(reports.count(), 1);
-    EXPECT_EQ(reports.at(0).at(0).value<FileReport>(),
-              (FileReport{FileReport::Kind::savedInOtherEncoding, path("a.txt"), {}, u"Latin-1"_qs, -1}));
+    EXPECT_EQ(
+        reports.at(0).at(0).value<FileReport>(),
+        (FileReport{FileReport::Kind::savedInOtherEncoding, path("a.txt"), {}, u"Latin-1"_qs, -1}));
 }
 
 TEST_F(EditorProviderTest, ABadByteIsKeptAndNamedWhenOpened)
@@ -539,8 +550,8 @@ TEST_F(EditorProviderShareTest, ALinkPlantedInTheTemporaryFolderIsNeverFollowed)
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(u"victims"_qs));
     const QString untitled = u"ᠪᠢᠴᠢᠭ᠌.txt"_qs;
     ASSERT_TRUE(QFile::link(path("victim.txt"), m_tmp.filePath(untitled)));
-    ASSERT_TRUE(QFile::link(path("victims"), m_tmp.filePath(u"quilvane-"_qs
-                                                          + QString::number(::geteuid()))));
+    ASSERT_TRUE(QFile::link(path("victims"),
+                            m_tmp.filePath(u"quilvane-"_qs + QString::number(::geteuid()))));
 
     type(u"attacker's wish"_qs);
     m_editor.shareAsFile();
@@ -606,8 +617,8 @@ TEST_F(EditorProviderTest, OnlyStandardFontsBecomeActiveButEveryChoiceNotifies)
 TEST_F(EditorProviderTest, ConversionsAreOneUndoStepThroughTheConverters)
 {
     const QString unicode = u"\u182E\u1823\u1829\u182D\u1823\u182F \u1875\u1822\u1839"_qs;
-    const QString menksoft = QString::fromStdU16String(
-        convertUnicodeToMenksoft(unicode.toStdU16String()));
+    const QString menksoft =
+        QString::fromStdU16String(convertUnicodeToMenksoft(unicode.toStdU16String()));
     ASSERT_TRUE(EditorProvider::containsMenksoft(menksoft));
     type(unicode);
     m_changed.clear();

@@ -115,10 +115,8 @@ TEST_F(SettingsProviderTest, AStoredSizeOutsideWhatTheMenusSetIsClampedWhenRead)
         double fontSize;
         double lineHeight;
     } cases[] = {
-        {"font_size=1e9\nline_height=1000", 48, 3},
-        {"font_size=1e-300\nline_height=1e-300", 12, 1},
-        {"font_size=-4\nline_height=0", 12, 1},
-        {"font_size=inf\nline_height=-inf", 48, 1},
+        {"font_size=1e9\nline_height=1000", 48, 3}, {"font_size=1e-300\nline_height=1e-300", 12, 1},
+        {"font_size=-4\nline_height=0", 12, 1},     {"font_size=inf\nline_height=-inf", 48, 1},
         {"font_size=60\nline_height=2.5", 48, 2.5},
     };
     for (const auto &c : cases) {

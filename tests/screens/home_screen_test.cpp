@@ -4,15 +4,15 @@
 #include "providers/highlight_text_editing_controller.h"
 #include "providers/search_provider.h"
 #include "providers/settings_provider.h"
+#include "vertical_text/widgets/mongol_editable_text_widget.h"
+#include "vertical_text/widgets/mongol_text_field.h"
 #include "views/app_test_fakes.h"
 #include "views/search_panel.h"
-#include "vertical_text/widgets/mongol_text_field.h"
 #include "views/snack_bar.h"
 #include "views/status_bar.h"
 #include "views/toolbar/desktop_menu_bar.h"
 #include "views/toolbar/mobile_toolbar.h"
 #include "views/vertical_editor.h"
-#include "vertical_text/widgets/mongol_editable_text_widget.h"
 #include "views/zoom_buttons.h"
 
 #include <QApplication>
@@ -21,8 +21,8 @@
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QTest>
-#include <QUrl>
 #include <QToolButton>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -368,8 +368,9 @@ TEST(HomeScreenTest, AFailedCtrlSShowsItsCauseAboveTheStatusBar)
     EXPECT_EQ(f.dialogs.saveCalls, 0) << "no save dialog in the home folder";
     SnackBar &snack = *screen.snackBar();
     ASSERT_TRUE(snack.isVisible());
-    EXPECT_EQ(snack.text(),
-              QStringLiteral("ᠬᠠᠳᠠᠭᠠᠯᠠᠬᠤ ᠪᠦᠲᠦᠭᠡᠳᠦᠢ (保存失败：不是普通文件（文件夹、管道或设备）)"));
+    EXPECT_EQ(
+        snack.text(),
+        QStringLiteral("ᠬᠠᠳᠠᠭᠠᠯᠠᠬᠤ ᠪᠦᠲᠦᠭᠡᠳᠦᠢ (保存失败：不是普通文件（文件夹、管道或设备）)"));
     EXPECT_EQ(app.homeScreen().windowTitle(), QStringLiteral("a.txt * - Quilvane"));
     EXPECT_LT(snack.geometry().bottom(), screen.statusBar()->geometry().top());
     EXPECT_EQ(snack.grab().toImage().pixel(snack.width() / 2, 2),

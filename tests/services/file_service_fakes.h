@@ -3,24 +3,24 @@
 // Stand-ins for the user and the platform in file tests: dialogs that answer from a script,
 // a share facility that records what it was given, and a capture of debug-log lines.
 
-#include "support/scratch_dir.h"
 #include "services/file_dialogs.h"
 #include "services/share_facility.h"
+#include "support/scratch_dir.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QtGlobal>
 
 #include <deque>
-#include <ostream>
-#include <vector>
 #include <optional>
+#include <ostream>
 #include <utility>
+#include <vector>
 
 // Readable failure messages for QString comparisons.
 inline void PrintTo(const QString &text, std::ostream *out)
@@ -89,7 +89,11 @@ public:
 class LogCapture {
 public:
     LogCapture() { m_previous = qInstallMessageHandler(&LogCapture::handle); }
-    ~LogCapture() { qInstallMessageHandler(m_previous); lines().clear(); }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(m_previous);
+        lines().clear();
+    }
     LogCapture(const LogCapture &) = delete;
     LogCapture &operator=(const LogCapture &) = delete;
 

@@ -42,7 +42,9 @@ protected:
 
 TEST_F(FileServiceFileTest, ReadFileDecodesAndKeepsThePath)
 {
-    writeBytes(path("a.txt"), QByteArray("\xFF\xFE" "A\0", 4));
+    writeBytes(path("a.txt"), QByteArray("\xFF\xFE"
+                                         "A\0",
+                                         4));
     EXPECT_EQ(m_service.readFile(path("a.txt")),
               (FileOpenResult{u"A"_qs, path("a.txt"), utf16Le, -1, false, {}}));
     EXPECT_TRUE(m_log.lines().isEmpty());
@@ -51,8 +53,9 @@ TEST_F(FileServiceFileTest, ReadFileDecodesAndKeepsThePath)
 TEST_F(FileServiceFileTest, ReadFileFailuresGiveNoneWithTheirCauseAndLogLine)
 {
     QDir(m_dir.path()).mkdir("folder");
-    std::vector<std::pair<QString, FileFailure>> cases{{path("missing.txt"), FileFailure::notFound},
-                                                       {path("folder"), FileFailure::notRegularFile}};
+    std::vector<std::pair<QString, FileFailure>> cases{
+        {path("missing.txt"), FileFailure::notFound},
+        {path("folder"), FileFailure::notRegularFile}};
 #ifdef Q_OS_UNIX
     // A pipe without a writer would block a plain read forever.
     ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.txt")).constData(), 0600), 0);
@@ -77,15 +80,18 @@ TEST_F(FileServiceFileTest, ABadByteKeepsTheDetectedEncodingAndIsNamedByItsOffse
     EXPECT_EQ(read->encoding, utf8Bom);
     EXPECT_EQ(read->firstInvalidOffset, 6);
     // Saved back unchanged, every byte is as it was.
-    ASSERT_TRUE(m_service.save(read->text, path("a.txt"), {read->encoding, read->usesCrLf}).success);
+    ASSERT_TRUE(
+        m_service.save(read->text, path("a.txt"), {read->encoding, read->usesCrLf}).success);
     EXPECT_EQ(readBytes(path("a.txt")), "\xEF\xBB\xBF\xE1\xA0\xA0\xFF");
 }
 
 TEST_F(FileServiceFileTest, OpenFileAsksForATextFileAndReadsIt)
 {
-    writeBytes(path("a.txt"), "\xEF\xBB\xBF" "A");
+    writeBytes(path("a.txt"), "\xEF\xBB\xBF"
+                              "A");
     m_dialogs.willChoose(path("a.txt"));
-    EXPECT_EQ(m_service.openFile(), (FileOpenResult{u"A"_qs, path("a.txt"), utf8Bom, -1, false, {}}));
+    EXPECT_EQ(m_service.openFile(),
+              (FileOpenResult{u"A"_qs, path("a.txt"), utf8Bom, -1, false, {}}));
     ASSERT_EQ(m_dialogs.openRequests.size(), 1);
     EXPECT_EQ(m_dialogs.openRequests[0], QStringList{u"txt"_qs});
 }
@@ -109,9 +115,11 @@ TEST_F(FileServiceFileTest, OpenFileGivesNoneOnCancelAndOnAnUnreadableFile)
 TEST_F(FileServiceFileTest, SaveOverwritesAnExistingPathWithoutDialogOrMark)
 {
     const QString file = path("a.txt");
-    writeBytes(file, "\xEF\xBB\xBF" "old and longer");
+    writeBytes(file, "\xEF\xBB\xBF"
+                     "old and longer");
     EXPECT_EQ(m_service.save(u"\u1820b"_qs, file), SaveResult::succeeded(file));
-    EXPECT_EQ(readBytes(file), "\xE1\xA0\xA0" "b");
+    EXPECT_EQ(readBytes(file), "\xE1\xA0\xA0"
+                               "b");
     EXPECT_TRUE(m_dialogs.saveRequests.empty());
     EXPECT_EQ(m_log.lines(), (QStringList{u"NativeFileIO: 正在写入文件 "_qs + file,
                                           u"NativeFileIO: 写入完成 "_qs + file}));
@@ -137,8 +145,8 @@ TEST_F(FileServiceFileTest, AFailedSaveSaysWhyAndOpensNoDialog)
         EXPECT_EQ(result.error.failure, c.failure);
         ASSERT_EQ(m_log.lines().size(), 2);
         EXPECT_EQ(m_log.lines()[0], u"NativeFileIO: 正在写入文件 "_qs + c.path);
-        EXPECT_TRUE(m_log.lines()[1].startsWith(u"NativeFileIO.writeFile 错误 (Path: "_qs
-                                                + c.path + u"): "_qs));
+        EXPECT_TRUE(m_log.lines()[1].startsWith(u"NativeFileIO.writeFile 错误 (Path: "_qs + c.path
+                                                + u"): "_qs));
     }
     EXPECT_TRUE(m_dialogs.saveRequests.empty());
     EXPECT_TRUE(QFileInfo(path("folder.txt")).isDir());
@@ -169,7 +177,8 @@ TEST_F(FileServiceFileTest, SaveAsStartsAtTheDocumentsFolderAndName)
 
 TEST_F(FileServiceFileTest, SaveWithoutPathProposesTheDefaultName)
 {
-    for (const std::optional<QString> &none : {std::optional<QString>(), std::optional(QString())}) {
+    for (const std::optional<QString> &none :
+         {std::optional<QString>(), std::optional(QString())}) {
         m_dialogs.willCancel();
         EXPECT_FALSE(m_service.save(u"text"_qs, none).success);
     }
@@ -270,7 +279,8 @@ TEST_F(FileServiceFileTest, AWritableFileInAReadOnlyFolderIsSavedInPlace)
     // file itself may be written. Root passes both checks, so the save runs as "nobody".
     ::chmod(QFile::encodeName(m_dir.path()).constData(), 0755);
     if (!everyoneCanReach(m_dir.path()))
-        GTEST_SKIP() << "no folder here that an unprivileged user can reach: " << m_dir.path().toStdString();
+        GTEST_SKIP() << "no folder here that an unprivileged user can reach: "
+                     << m_dir.path().toStdString();
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(u"locked"_qs));
     const QString file = path("locked/a.txt");
     writeBytes(file, "old content that is longer");
@@ -292,8 +302,9 @@ TEST_F(FileServiceFileTest, AWritableFileInAReadOnlyFolderIsSavedInPlace)
     EXPECT_EQ(*failed, 0) << reason;
     EXPECT_EQ(readBytes(file), "\xE1\xA0\xA0 new");
     EXPECT_EQ(inodeOf(file), inode) << "written in place";
-    EXPECT_EQ(QDir(path("locked")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList{u"a.txt"_qs});
+    EXPECT_EQ(
+        QDir(path("locked")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList{u"a.txt"_qs});
 
     // Where the folder allows it, the file is still replaced whole by a new one.
     writeBytes(path("b.txt"), "old");

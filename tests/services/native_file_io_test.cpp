@@ -128,8 +128,8 @@ TEST_F(NativeFileIOTemporaryCopyTest, ANonRegularFileAtTheNameIsRefused)
     ASSERT_EQ(::mkfifo(QFile::encodeName(*folder + u"/pipe.txt"_qs).constData(), 0600), 0);
     ASSERT_TRUE(QDir(*folder).mkdir(u"folder.txt"_qs));
 
-    for (const QString &name : {u"link.txt"_qs, u"pipe.txt"_qs, u"folder.txt"_qs, u""_qs,
-                               u".."_qs, u"../escape.txt"_qs}) {
+    for (const QString &name : {u"link.txt"_qs, u"pipe.txt"_qs, u"folder.txt"_qs, u""_qs, u".."_qs,
+                                u"../escape.txt"_qs}) {
         SCOPED_TRACE(name.toStdString());
         QString error;
         EXPECT_FALSE(NativeFileIO::writeTemporaryCopy(name, u"text"_qs, &error));
@@ -169,18 +169,20 @@ TEST_F(NativeFileIOTest, OnlyRegularFilesAreReadOrWrittenAndNothingElseIsReplace
     address.sun_family = AF_UNIX;
     const QByteArray socketName = QFile::encodeName(path(u"socket"_qs));
     std::strncpy(address.sun_path, socketName.constData(), sizeof address.sun_path - 1);
-    const bool haveSocket = socketName.size() < qsizetype(sizeof address.sun_path)
-                            && ::bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    const bool haveSocket =
+        socketName.size() < qsizetype(sizeof address.sun_path)
+        && ::bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
     // A node of the same kind as the system's zero device, made here (needs root).
     const bool haveDevice =
-        ::mknod(QFile::encodeName(path(u"zero"_qs)).constData(), S_IFCHR | 0666, makedev(1, 5)) == 0;
+        ::mknod(QFile::encodeName(path(u"zero"_qs)).constData(), S_IFCHR | 0666, makedev(1, 5))
+        == 0;
 
     struct Entry {
         QString name;
         mode_t kind;
     };
-    std::vector<Entry> entries{{u"fifo"_qs, S_IFIFO}, {u"folder"_qs, S_IFDIR},
-                               {u"link-to-fifo"_qs, S_IFLNK}};
+    std::vector<Entry> entries{
+        {u"fifo"_qs, S_IFIFO}, {u"folder"_qs, S_IFDIR}, {u"link-to-fifo"_qs, S_IFLNK}};
     if (haveSocket)
         entries.push_back({u"socket"_qs, S_IFSOCK});
     if (haveDevice)
@@ -289,8 +291,8 @@ TEST_F(NativeFileIOTest, AnInPlaceWriteKilledMidWayLeavesTheOldContentOrGetsItBa
     for (int attempt = 0; attempt < attempts; ++attempt) {
         SCOPED_TRACE(attempt);
         writeBytes(file, contents.old);
-        const int status = runChild(writeInPlace, std::nullopt,
-                                    whole * (2 * attempt + 1) / (2 * attempts));
+        const int status =
+            runChild(writeInPlace, std::nullopt, whole * (2 * attempt + 1) / (2 * attempts));
         const QList<KeptCopy> kept = NativeFileIO::keptCopies(keepFolder());
         const QByteArray left = readBytes(file);
         if (WIFSIGNALED(status) && left != contents.old && left != contents.fresh)
@@ -328,8 +330,9 @@ TEST_F(NativeFileIOTest, AWriteOnAFullFileSystemLeavesTheOldContent)
         EXPECT_EQ(WEXITSTATUS(status), 0) << "the failure is named a full disk";
         EXPECT_EQ(readBytes(file), contents.old);
         EXPECT_TRUE(NativeFileIO::keptCopies(keepFolder()).isEmpty());
-        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                  QStringList{u"a.txt"_qs});
+        EXPECT_EQ(
+            QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{u"a.txt"_qs});
     }
 }
 #endif

@@ -36,12 +36,17 @@ TEST(SearchServiceTest, FindAllReportsEveryOccurrenceInTextOrder)
         {"overlapping", "aaaa", "aa", true, {{0, 2}, {1, 3}, {2, 4}}},
         {"overlapping with a border", "abababa", "aba", true, {{0, 3}, {2, 5}, {4, 7}}},
         {"restart after a partial match", "aaab", "aab", true, {{1, 4}}},
-        {"Mongolian words", mongol + " " + bichig + " " + mongol, mongol, true,
-         {{0, 6}, {13, 19}}},
-        {"outside the basic plane", "a" + grinning + "b" + grinning, grinning, false,
+        {"Mongolian words", mongol + " " + bichig + " " + mongol, mongol, true, {{0, 6}, {13, 19}}},
+        {"outside the basic plane",
+         "a" + grinning + "b" + grinning,
+         grinning,
+         false,
          {{1, 3}, {4, 6}}},
-        {"Deseret letters ignoring case", QStringLiteral("x\U00010400"),
-         QStringLiteral("\U00010428"), false, {{1, 3}}},
+        {"Deseret letters ignoring case",
+         QStringLiteral("x\U00010400"),
+         QStringLiteral("\U00010428"),
+         false,
+         {{1, 3}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,12 +65,18 @@ TEST(SearchServiceTest, CaseInsensitiveMatchesUseOffsetsOfTheOriginalText)
         QList<SearchMatch> matches;
     } cases[] = {
         {"after a growing letter", dottedCapitalI + "xAb", "ab", {{2, 4}}},
-        {"after several", dottedCapitalI + dottedCapitalI + "ab" + dottedCapitalI + "AB", "ab",
+        {"after several",
+         dottedCapitalI + dottedCapitalI + "ab" + dottedCapitalI + "AB",
+         "ab",
          {{2, 4}, {5, 7}}},
         {"the growing letter itself", "a" + dottedCapitalI + "b", dottedCapitalI, {{1, 2}}},
-        {"part of its lower case covers the whole letter", "a" + dottedCapitalI + "b", "i",
+        {"part of its lower case covers the whole letter",
+         "a" + dottedCapitalI + "b",
+         "i",
          {{1, 2}}},
-        {"ligature and sharp s keep their length", QStringLiteral("\uFB01\u00DFab"), "AB",
+        {"ligature and sharp s keep their length",
+         QStringLiteral("\uFB01\u00DFab"),
+         "AB",
          {{2, 4}}},
     };
     for (const auto &c : cases) {
@@ -74,7 +85,7 @@ TEST(SearchServiceTest, CaseInsensitiveMatchesUseOffsetsOfTheOriginalText)
         EXPECT_EQ(matches, c.matches);
         for (const SearchMatch &m : matches)
             EXPECT_TRUE(c.text.mid(m.start, m.length()).toLower().contains(c.keyword.toLower()))
-                    << m.start;
+                << m.start;
     }
 }
 
@@ -98,7 +109,11 @@ TEST(SearchServiceTest, ReplaceAllKeepsEveryCharacterOutsideTheReplacedMatches)
         {"overlap of two", "aaa", "aa", "X", true, {"Xa", 1}},
         {"overlap chain", "aaaa", "aa", "X", true, {"XX", 2}},
         {"overlap at a border", "ababa", "aba", "-", true, {"-ba", 1}},
-        {"after a growing letter", dottedCapitalI + "Ab" + dottedCapitalI, "ab", "-", false,
+        {"after a growing letter",
+         dottedCapitalI + "Ab" + dottedCapitalI,
+         "ab",
+         "-",
+         false,
          {dottedCapitalI + "-" + dottedCapitalI, 1}},
         {"Mongolian", mongol + " " + bichig, bichig, mongol, true, {mongol + " " + mongol, 1}},
     };
@@ -115,13 +130,9 @@ TEST(SearchServiceTest, ReplaceSingleReplacesTheRangeOrLeavesTheTextWhenItDoesNo
         SearchMatch match;
         QString result;
     } cases[] = {
-        {{1, 3}, "a-d"},
-        {{0, 4}, "-"},
-        {{2, 2}, "ab-cd"}, // empty range inserts
-        {{4, 4}, "abcd-"},
-        {{3, 5}, "abcd"},  // stale: past the end
-        {{-1, 2}, "abcd"},
-        {{3, 1}, "abcd"},
+        {{1, 3}, "a-d"},   {{0, 4}, "-"},    {{2, 2}, "ab-cd"}, // empty range inserts
+        {{4, 4}, "abcd-"}, {{3, 5}, "abcd"},                    // stale: past the end
+        {{-1, 2}, "abcd"}, {{3, 1}, "abcd"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.match.toString().toStdString());

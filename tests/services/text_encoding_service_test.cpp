@@ -23,23 +23,34 @@ TEST(TextEncodingServiceTest, DecodesEveryEncodingByItsMark)
         QString encoding;
         qsizetype firstInvalidOffset = -1;
     } cases[] = {
-        {"utf8 mark", "\xEF\xBB\xBF" "A", u"A"_qs, encodingUtf8Bom},
-        {"utf16 le", QByteArray("\xFF\xFE" "A\0", 4), u"A"_qs, encodingUtf16Le},
+        {"utf8 mark",
+         "\xEF\xBB\xBF"
+         "A",
+         u"A"_qs, encodingUtf8Bom},
+        {"utf16 le",
+         QByteArray("\xFF\xFE"
+                    "A\0",
+                    4),
+         u"A"_qs, encodingUtf16Le},
         {"utf16 be", QByteArray("\xFE\xFF\0A", 4), u"A"_qs, encodingUtf16Be},
         {"plain ascii", "A", u"A"_qs, encodingUtf8},
         {"utf8 without mark", "\xC3\xA9", u"\u00E9"_qs, encodingUtf8},
         {"latin1 fallback", "\xE9", u"\u00E9"_qs, encodingLatin1},
         {"empty file", "", QString(), encodingUtf8},
-        {"le odd trailing byte dropped", QByteArray("\xFF\xFE" "A\0B", 5), u"A"_qs,
-         encodingUtf16Le},
-        {"be odd trailing byte dropped", QByteArray("\xFE\xFF\0AB", 5), u"A"_qs,
-         encodingUtf16Be},
+        {"le odd trailing byte dropped",
+         QByteArray("\xFF\xFE"
+                    "A\0B",
+                    5),
+         u"A"_qs, encodingUtf16Le},
+        {"be odd trailing byte dropped", QByteArray("\xFE\xFF\0AB", 5), u"A"_qs, encodingUtf16Be},
         {"be mark alone", "\xFE\xFF", QString(), encodingUtf16Be},
         {"le mark alone", "\xFF\xFE", QString(), encodingUtf16Le},
         {"unpaired surrogate kept", QByteArray("\xFF\xFE\x00\xD8", 4),
          QString(QChar(char16_t(0xD800))), encodingUtf16Le},
-        {"second utf8 mark is text", "\xEF\xBB\xBF\xEF\xBB\xBF" "A", u"\uFEFFA"_qs,
-         encodingUtf8Bom},
+        {"second utf8 mark is text",
+         "\xEF\xBB\xBF\xEF\xBB\xBF"
+         "A",
+         u"\uFEFFA"_qs, encodingUtf8Bom},
         {"half a mark is latin1", "\xEF\xBB", u"\u00EF\u00BB"_qs, encodingLatin1},
         {"utf16 without mark", QByteArray("A\0", 2), QStringView(u"A\0", 2).toString(),
          encodingUtf8},
@@ -47,8 +58,8 @@ TEST(TextEncodingServiceTest, DecodesEveryEncodingByItsMark)
         // One bad byte in Mongolian UTF-8 keeps the file UTF-8; the byte is held apart.
         {"bad byte in utf8", "\xE1\xA0\xA0\xFF\xE1\xA0\xA1", units({0x1820, 0xDCFF, 0x1821}),
          encodingUtf8, 3},
-        {"bad bytes after utf8 mark", "\xEF\xBB\xBF\xE1\xA0\xA0\xC3(", units({0x1820, 0xDCC3, u'('}),
-         encodingUtf8Bom, 6},
+        {"bad bytes after utf8 mark", "\xEF\xBB\xBF\xE1\xA0\xA0\xC3(",
+         units({0x1820, 0xDCC3, u'('}), encodingUtf8Bom, 6},
         {"truncated letter at the end", "\xE1\xA0\xA0\xE1\xA0", units({0x1820, 0xDCE1, 0xDCA0}),
          encodingUtf8, 3},
         // A U+FEFF right after a bad byte is a character of the text, not a mark to drop.
@@ -73,7 +84,11 @@ TEST(TextEncodingServiceTest, AnUnchangedTextIsEncodedBackToTheSameBytes)
     } cases[] = {
         {"utf16 le with mark", QByteArray("\xFF\xFE\x20\x18\x0D\x00\x0A\x00\x21\x18", 10), true},
         {"utf16 be with mark", QByteArray("\xFE\xFF\x18\x20\x00\x0A\x18\x21", 8), false},
-        {"utf16 unpaired surrogate", QByteArray("\xFF\xFE\x00\xD8" "A\0", 6), false},
+        {"utf16 unpaired surrogate",
+         QByteArray("\xFF\xFE\x00\xD8"
+                    "A\0",
+                    6),
+         false},
         {"utf8 with mark", "\xEF\xBB\xBF\xE1\xA0\xA0\r\n\xE1\xA0\xA1\r\n", true},
         {"latin1", "caf\xE9\nna\xEFve", false},
         {"utf8 with bad bytes", "\xE1\xA0\xA0\xFF\xFE\xED\xA0\x80 \xE1\xA0", false},
@@ -102,7 +117,10 @@ TEST(TextEncodingServiceTest, AnEditedTextIsEncodedInItsEncoding)
     } cases[] = {
         {"utf16 le", u"\u1820"_qs, encodingUtf16Le, false, "\xFF\xFE\x20\x18", encodingUtf16Le},
         {"utf16 be", u"\u1820"_qs, encodingUtf16Be, false, "\xFE\xFF\x18\x20", encodingUtf16Be},
-        {"utf8 mark", u"a"_qs, encodingUtf8Bom, false, "\xEF\xBB\xBF" "a", encodingUtf8Bom},
+        {"utf8 mark", u"a"_qs, encodingUtf8Bom, false,
+         "\xEF\xBB\xBF"
+         "a",
+         encodingUtf8Bom},
         {"new lines get cr", u"a\nb\r\n"_qs, encodingUtf8, true, "a\r\nb\r\n", encodingUtf8},
         {"latin1 that fits", u"\u00E9"_qs, encodingLatin1, false, "\xE9", encodingLatin1},
         {"latin1 overflow is utf8", u"\u00E9\u1820"_qs, encodingLatin1, false,

@@ -78,9 +78,9 @@ TEST(AppThemeTest, SchemeKeepsTheSeedsHueAndContrastsTextWithItsBackground)
         EXPECT_NEAR(scheme.primary.hslHue(), theme->seedColor.hslHue(), 1);
         EXPECT_NEAR(scheme.primaryContainer.hslHue(), theme->seedColor.hslHue(), 1);
         // Foreground roles sit far from their background on the lightness scale.
-        EXPECT_GT(std::abs(scheme.primaryContainer.lightness()
-                           - scheme.onPrimaryContainer.lightness()),
-                  120);
+        EXPECT_GT(
+            std::abs(scheme.primaryContainer.lightness() - scheme.onPrimaryContainer.lightness()),
+            120);
         EXPECT_GT(std::abs(scheme.primary.lightness() - scheme.onPrimary.lightness()), 100);
         EXPECT_EQ(scheme.onSurface.lightness() > 128, dark);
     }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "support/scratch_dir.h"
 #include "app/quilvane_app.h"
 #include "services/file_dialogs.h"
 #include "services/share_facility.h"
 #include "services/url_launcher.h"
+#include "support/scratch_dir.h"
 #include "views/file_change_dialog.h"
 #include "views/recovery_dialog.h"
 #include "views/unsaved_dialog.h"
@@ -123,10 +123,7 @@ public:
 
 // A root wired to fakes, with its settings and files in a fresh folder.
 struct AppFixture {
-    AppFixture()
-        : dir(testing::makeScratchDir())
-    {
-    }
+    AppFixture() : dir(testing::makeScratchDir()) {}
 
     // Creates the root; files the test wants it to find on start are written before.
     QuilvaneApp &start(Brightness systemBrightness = Brightness::light)

@@ -25,7 +25,8 @@ TEST(QrImageWidgetTest, EncodesTheTextWithFinderPatternsAndAQuietZone)
     EXPECT_EQ(image.width(), image.height());
     EXPECT_EQ((modules - 17) % 4, 0); // a QR version's side is 17 + 4 × version
     // The three finder patterns: a dark ring, a light ring, a dark 3 × 3 centre.
-    for (const QPoint corner : {QPoint(4, 4), QPoint(4 + modules - 7, 4), QPoint(4, 4 + modules - 7)}) {
+    for (const QPoint corner :
+         {QPoint(4, 4), QPoint(4 + modules - 7, 4), QPoint(4, 4 + modules - 7)}) {
         EXPECT_TRUE(isDark(image, corner.x(), corner.y()));
         EXPECT_FALSE(isDark(image, corner.x() + 1, corner.y() + 1));
         EXPECT_TRUE(isDark(image, corner.x() + 3, corner.y() + 3));
@@ -55,8 +56,9 @@ TEST(DonationDialogTest, ShowsTheMessageAndAQrCodeOf200Pixels)
         ASSERT_NE(message, nullptr);
         EXPECT_TRUE(message->text().startsWith(QStringLiteral("这款蒙古文编辑器完全免费")));
         if (qEnvironmentVariableIsSet("QUILVANE_SAVE_PICTURES"))
-            dialog.grab().save(brightness == Brightness::dark ? QStringLiteral("donation_dark.png")
-                                                              : QStringLiteral("donation_light.png"));
+            dialog.grab().save(brightness == Brightness::dark
+                                   ? QStringLiteral("donation_dark.png")
+                                   : QStringLiteral("donation_light.png"));
         auto *close = dialog.findChild<QPushButton *>(QStringLiteral("close"));
         ASSERT_NE(close, nullptr);
         EXPECT_EQ(close->text(), QStringLiteral("关闭"));

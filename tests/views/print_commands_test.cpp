@@ -3,24 +3,24 @@
 #include "providers/editor_provider.h"
 #include "providers/highlight_text_editing_controller.h"
 #include "screens/home_screen.h"
+#include "vertical_text/print/mongol_page_writer.h"
+#include "vertical_text/print/mongol_picture.h"
+#include "vertical_text/widgets/mongol_editable_text_widget.h"
 #include "views/app_test_fakes.h"
 #include "views/picture_export_dialog.h"
 #include "views/snack_bar.h"
 #include "views/toolbar/desktop_menu_bar.h"
 #include "views/vertical_editor.h"
-#include "vertical_text/widgets/mongol_editable_text_widget.h"
-#include "vertical_text/print/mongol_page_writer.h"
-#include "vertical_text/print/mongol_picture.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QImage>
 #include <QMenu>
-#include <QProcess>
 #include <QPrintPreviewDialog>
-#include <QProgressDialog>
 #include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -35,7 +35,8 @@
 namespace quilvane {
 namespace {
 
-const QString article = QStringLiteral("ᠬᠦᠮᠦᠨ ᠪᠦᠷ ᠲᠥᠷᠥᠵᠦ ᠮᠡᠨᠳᠡᠯᠡᠬᠦ ᠡᠷᠬᠡ ᠴᠢᠯᠥᠭᠡ ᠲᠡᠢ᠂\nᠢᠵᠢᠯ ᠡᠷᠬᠡ ᠲᠡᠢ ᠪᠠᠢᠠᠭ᠃");
+const QString article =
+    QStringLiteral("ᠬᠦᠮᠦᠨ ᠪᠦᠷ ᠲᠥᠷᠥᠵᠦ ᠮᠡᠨᠳᠡᠯᠡᠬᠦ ᠡᠷᠬᠡ ᠴᠢᠯᠥᠭᠡ ᠲᠡᠢ᠂\nᠢᠵᠢᠯ ᠡᠷᠬᠡ ᠲᠡᠢ ᠪᠠᠢᠠᠭ᠃");
 
 int pdfPageCount(const QString &path)
 {
@@ -72,8 +73,7 @@ struct PrintFixture : AppFixture {
         ASSERT_TRUE(menu->isVisible());
         for (QAction *action : menu->actions()) {
             if (action->data().toString() == key) {
-                QTest::mouseClick(menu, Qt::LeftButton, {},
-                                  menu->actionGeometry(action).center());
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
                 return;
             }
         }
@@ -95,9 +95,9 @@ void answerPictureDialog(int height, bool selectionOnly)
         ASSERT_NE(dialog, nullptr);
         auto *spin = dialog->findChild<QSpinBox *>(QStringLiteral("pictureHeight"));
         spin->setValue(height);
-        QTest::mouseClick(dialog->findChild<QRadioButton *>(
-                              selectionOnly ? QStringLiteral("selectionOnly")
-                                            : QStringLiteral("wholeDocument")),
+        QTest::mouseClick(dialog->findChild<QRadioButton *>(selectionOnly
+                                                                ? QStringLiteral("selectionOnly")
+                                                                : QStringLiteral("wholeDocument")),
                           Qt::LeftButton);
         QPushButton *ok = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
         QTest::mouseClick(ok, Qt::LeftButton);
@@ -130,7 +130,8 @@ TEST(PrintCommandsTest, CancelledOrFailedExportsLeaveNoFile)
     f.dialogs.saveAnswers.push_back(missingFolder);
     f.chooseFromFileMenu(QStringLiteral("export_pdf"));
     EXPECT_FALSE(QFileInfo::exists(missingFolder));
-    EXPECT_TRUE(f.snackText().startsWith(QStringLiteral("导出 PDF 失败"))) << f.snackText().toStdString();
+    EXPECT_TRUE(f.snackText().startsWith(QStringLiteral("导出 PDF 失败")))
+        << f.snackText().toStdString();
 }
 
 // Ctrl+P in the editor opens the print dialog; closing it prints nothing.

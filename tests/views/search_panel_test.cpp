@@ -5,13 +5,13 @@
 #include "providers/search_provider.h"
 #include "providers/settings_provider.h"
 #include "screens/home_screen.h"
-#include "views/app_test_fakes.h"
-#include "views/snack_bar.h"
-#include "views/vertical_editor.h"
 #include "vertical_text/editing/focus_node.h"
 #include "vertical_text/render/mongol_render_editable.h"
 #include "vertical_text/widgets/mongol_editable_text_widget.h"
 #include "vertical_text/widgets/mongol_text_field.h"
+#include "views/app_test_fakes.h"
+#include "views/snack_bar.h"
+#include "views/vertical_editor.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -29,8 +29,7 @@ namespace {
 
 const QString word = QStringLiteral("ᠮᠣᠩᠭᠣᠯ");
 // Three times the word, apart.
-const QString document =
-    QStringLiteral("ᠮᠣᠩᠭᠣᠯ ᠪᠢᠴᠢᠭ ᠮᠣᠩᠭᠣᠯ ᠬᠡᠯᠡ\nᠮᠣᠩᠭᠣᠯ ᠤᠯᠤᠰ");
+const QString document = QStringLiteral("ᠮᠣᠩᠭᠣᠯ ᠪᠢᠴᠢᠭ ᠮᠣᠩᠭᠣᠯ ᠬᠡᠯᠡ\nᠮᠣᠩᠭᠣᠯ ᠤᠯᠤᠰ");
 
 // A shown window with the document open in the editor, whose field has the focus.
 struct PanelFixture : AppFixture {
@@ -49,10 +48,7 @@ struct PanelFixture : AppFixture {
     HomeScreen &screen() const { return app->homeScreen(); }
     SearchPanel &panel() const { return *screen().searchPanel(); }
     MongolEditableTextWidget &keyword() const { return panel().keywordField()->editable(); }
-    MongolEditableTextWidget &replacement() const
-    {
-        return panel().replacementField()->editable();
-    }
+    MongolEditableTextWidget &replacement() const { return panel().replacementField()->editable(); }
     MongolEditableTextWidget &editorField() const
     {
         return *screen().verticalEditor()->editableText();
@@ -127,8 +123,10 @@ TEST(SearchPanelTest, EnterAndShiftEnterStepThroughTheMatchesWrappingAroundAndEs
     const struct {
         Qt::KeyboardModifiers modifiers;
         const char *info;
-    } steps[] = {{Qt::NoModifier, "2 / 3"},   {Qt::NoModifier, "3 / 3"},
-                 {Qt::NoModifier, "1 / 3"},   {Qt::ShiftModifier, "3 / 3"},
+    } steps[] = {{Qt::NoModifier, "2 / 3"},
+                 {Qt::NoModifier, "3 / 3"},
+                 {Qt::NoModifier, "1 / 3"},
+                 {Qt::ShiftModifier, "3 / 3"},
                  {Qt::ShiftModifier, "2 / 3"}};
     for (const auto &step : steps) {
         f.press(Qt::Key_Return, step.modifiers);
@@ -192,8 +190,7 @@ TEST(SearchPanelTest, ReplaceOneAndReplaceAllChangeTheDocumentAsOneUndoStepEach)
 
     f.panel().replaceButton()->click();
     f.settle();
-    EXPECT_EQ(f.editor().text(),
-              QStringLiteral("ᠮᠣᠩᠭᠣᠯ ᠪᠢᠴᠢᠭ ᠬᠠᠯᠬᠠ ᠬᠡᠯᠡ\nᠮᠣᠩᠭᠣᠯ ᠤᠯᠤᠰ"));
+    EXPECT_EQ(f.editor().text(), QStringLiteral("ᠮᠣᠩᠭᠣᠯ ᠪᠢᠴᠢᠭ ᠬᠠᠯᠬᠠ ᠬᠡᠯᠡ\nᠮᠣᠩᠭᠣᠯ ᠤᠯᠤᠰ"));
     // The match after the replaced one is current now.
     EXPECT_EQ(f.info(), QStringLiteral("2 / 2"));
     EXPECT_EQ(f.highlighted().size(), 2);
@@ -208,8 +205,7 @@ TEST(SearchPanelTest, ReplaceOneAndReplaceAllChangeTheDocumentAsOneUndoStepEach)
     EXPECT_TRUE(f.highlighted().isEmpty());
 
     f.editor().undo();
-    EXPECT_EQ(f.editor().text(),
-              QStringLiteral("ᠮᠣᠩᠭᠣᠯ ᠪᠢᠴᠢᠭ ᠬᠠᠯᠬᠠ ᠬᠡᠯᠡ\nᠮᠣᠩᠭᠣᠯ ᠤᠯᠤᠰ"));
+    EXPECT_EQ(f.editor().text(), QStringLiteral("ᠮᠣᠩᠭᠣᠯ ᠪᠢᠴᠢᠭ ᠬᠠᠯᠬᠠ ᠬᠡᠯᠡ\nᠮᠣᠩᠭᠣᠯ ᠤᠯᠤᠰ"));
     f.editor().undo();
     EXPECT_EQ(f.editor().text(), document);
 }

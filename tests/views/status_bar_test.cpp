@@ -53,7 +53,8 @@ TEST(StatusBarTest, ShowsTheFiguresOfAKnownDocumentAndFollowsItsChanges)
     }
     // Two lines of Mongolian: three words, 15 code units that are not white space.
     const QString text = QStringLiteral("ᠮᠣᠩᠭᠣᠯ ᠪᠢᠴᠢᠭ\nᠨᠢᠭᠡ");
-    const QByteArray utf16 = QByteArray("\xFF\xFE", 2)
+    const QByteArray utf16 =
+        QByteArray("\xFF\xFE", 2)
         + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
     const QString path = f.writeFile(QStringLiteral("utf16.txt"), utf16);
     ASSERT_TRUE(app.editor().openFilePath(path));
@@ -73,7 +74,8 @@ TEST(StatusBarTest, ShowsTheFiguresOfAKnownDocumentAndFollowsItsChanges)
     }
     // The badge's fill: primary container for standard code, tertiary container for Menksoft.
     const auto badgeFill = [&app] {
-        auto *badge = app.homeScreen().statusBar()->findChild<QLabel *>(QStringLiteral("codeBadge"));
+        auto *badge =
+            app.homeScreen().statusBar()->findChild<QLabel *>(QStringLiteral("codeBadge"));
         return badge->grab().toImage().pixel(badge->width() / 2, 1);
     };
     const ColorScheme &scheme = app.homeScreen().theme().colorScheme;
@@ -102,19 +104,23 @@ TEST(StatusBarTest, TheEncodingMenuChoosesTheEncodingOfTheNextSave)
     QStringList offered;
     QTimer::singleShot(0, menu, [menu, &offered] {
         for (QAction *action : menu->actions())
-            offered.append(action->text() + (action->isChecked() ? QStringLiteral(" ✓") : QString()));
+            offered.append(action->text()
+                           + (action->isChecked() ? QStringLiteral(" ✓") : QString()));
         QAction *utf16 = menu->actions().at(2);
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(utf16).center());
     });
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_FALSE(menu->isVisible());
-    EXPECT_EQ(offered, (QStringList{"UTF-8 ✓", "UTF-8 (BOM)", "UTF-16 LE", "UTF-16 BE", "Latin-1"}));
+    EXPECT_EQ(offered,
+              (QStringList{"UTF-8 ✓", "UTF-8 (BOM)", "UTF-16 LE", "UTF-16 BE", "Latin-1"}));
     EXPECT_EQ(bar.encodingText(), QStringLiteral("UTF-16 LE"));
     EXPECT_TRUE(bar.showsModifiedMark());
     ASSERT_TRUE(app.editor().save());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("\xFF\xFE" "c\0a\0f\0\xE9\0", 10));
+    EXPECT_EQ(file.readAll(), QByteArray("\xFF\xFE"
+                                         "c\0a\0f\0\xE9\0",
+                                         10));
 }
 
 TEST(StatusBarTest, WrapsOntoAFurtherRowInANarrowWindow)

@@ -5,17 +5,17 @@
 #include "providers/search_provider.h"
 #include "providers/settings_provider.h"
 #include "screens/home_screen.h"
-#include "views/app_test_fakes.h"
 #include "vertical_text/editing/focus_node.h"
 #include "vertical_text/render/mongol_render_editable.h"
 #include "vertical_text/widgets/mongol_editable_text_widget.h"
 #include "vertical_text/widgets/mongol_rich_text.h"
+#include "views/app_test_fakes.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QScrollArea>
-#include <QTest>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 

@@ -44,7 +44,8 @@ TextStyle editorStyle()
 {
     TextStyle style;
     style.fontFamily = "OyunHaraTig";
-    style.fontFamilyFallback = QStringList{"PingFang SC", "Microsoft YaHei", "SimSun", "sans-serif"};
+    style.fontFamilyFallback =
+        QStringList{"PingFang SC", "Microsoft YaHei", "SimSun", "sans-serif"};
     style.fontSize = fontSize;
     style.color = QColor(Qt::black);
     return style;
@@ -324,14 +325,38 @@ void BM_BackgroundSlices20MB(benchmark::State &state)
 }
 
 BENCHMARK(BM_ColdBuildAndLayout)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ColdBuild1MB)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_ColdBuild20MB)->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_ColdBuild1MB)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_ColdBuild20MB)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 BENCHMARK(BM_ParagraphMemory1MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ParagraphMemory20MB)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_FirstPaintedWindow1MB)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_FirstPaintedWindow20MB)->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_BackgroundSlices1MB)->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_BackgroundSlices20MB)->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_FirstPaintedWindow1MB)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_FirstPaintedWindow20MB)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_BackgroundSlices1MB)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_BackgroundSlices20MB)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 BENCHMARK(BM_RebuildAfterOneKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutAtNewHeight)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintWindowOf10KB)->Unit(benchmark::kMillisecond);

@@ -51,7 +51,10 @@ void BM_LayoutOfOneLongCluster(benchmark::State &state)
     const int bytes = int(state.range(0));
     layOut(state, QStringLiteral("ᠠ") + QString(bytes / 3, QChar(0x18A9)));
 }
-BENCHMARK(BM_LayoutOfOneLongCluster)->Arg(64 << 10)->Arg(256 << 10)->Arg(1 << 20)
+BENCHMARK(BM_LayoutOfOneLongCluster)
+    ->Arg(64 << 10)
+    ->Arg(256 << 10)
+    ->Arg(1 << 20)
     ->Unit(benchmark::kMillisecond);
 
 // Words of six letters from a fixed generator (nearly all distinct) and a space, about `bytes`
@@ -70,7 +73,10 @@ void BM_LayoutOfOrdinaryWords(benchmark::State &state)
     }
     layOut(state, text);
 }
-BENCHMARK(BM_LayoutOfOrdinaryWords)->Arg(64 << 10)->Arg(256 << 10)->Arg(1 << 20)
+BENCHMARK(BM_LayoutOfOrdinaryWords)
+    ->Arg(64 << 10)
+    ->Arg(256 << 10)
+    ->Arg(1 << 20)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -63,8 +63,7 @@ void keystrokes(benchmark::State &state, int megabytes, double caretAt, bool lai
     render.layout(BoxConstraints::tight(window));
     focusNode.setHasFocus(true);
     if (laidOut) {
-        while (render.continueLayout(std::chrono::steady_clock::now() + std::chrono::hours(1))) {
-        }
+        while (render.continueLayout(std::chrono::steady_clock::now() + std::chrono::hours(1))) {}
     }
 
     const int caret = int(text.size() * caretAt);
@@ -97,8 +96,8 @@ void keystrokes(benchmark::State &state, int megabytes, double caretAt, bool lai
     const std::size_t shapedBefore = ShapedRunCache::shared()->misses();
     for (auto _ : state)
         keystroke();
-    state.counters["runs_shaped_per_keystroke"]
-        = double(ShapedRunCache::shared()->misses() - shapedBefore) / double(state.iterations());
+    state.counters["runs_shaped_per_keystroke"] =
+        double(ShapedRunCache::shared()->misses() - shapedBefore) / double(state.iterations());
     state.counters["text_code_units"] = double(text.size());
 }
 
@@ -123,7 +122,9 @@ void BM_KeystrokeNearTheStartOf20MBWhileLaidOut(benchmark::State &state)
 }
 
 BENCHMARK(BM_KeystrokeInTheMiddleOfAMegabyte)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_KeystrokeNearTheStartOfAMegabyteWhileLaidOut)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_KeystrokeNearTheStartOfAMegabyteWhileLaidOut)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 BENCHMARK(BM_KeystrokeInTheMiddleOf20MB)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_KeystrokeNearTheStartOf20MBWhileLaidOut)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

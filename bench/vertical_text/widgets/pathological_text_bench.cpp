@@ -94,8 +94,9 @@ public:
     {
         const bool space = ++m_typed % 8 == 0;
         QInputMethodEvent commit;
-        commit.setCommitString(space ? QStringLiteral(" ")
-                                     : QString(QChar(char16_t(0x1820 + m_letters.between(0, 0x22)))));
+        commit.setCommitString(space
+                                   ? QStringLiteral(" ")
+                                   : QString(QChar(char16_t(0x1820 + m_letters.between(0, 0x22)))));
         m_editable->handleInputMethodEvent(commit);
         m_editable->ensureLayout();
         benchmark::DoNotOptimize(
@@ -205,15 +206,17 @@ void BM_KeystrokeAtTheEnd(benchmark::State &state, Shape shape)
     reportMemory(state, text, before);
 }
 
-#define QUILVANE_FOR_EVERY_SHAPE(benchmarkFunction, ...)                                          \
-    BENCHMARK_CAPTURE(benchmarkFunction, line_feeds, Shape::lineFeeds) __VA_ARGS__;               \
-    BENCHMARK_CAPTURE(benchmarkFunction, nul_characters, Shape::nulCharacters) __VA_ARGS__;       \
-    BENCHMARK_CAPTURE(benchmarkFunction, one_word, Shape::oneWord) __VA_ARGS__;                   \
+#define QUILVANE_FOR_EVERY_SHAPE(benchmarkFunction, ...)                                           \
+    BENCHMARK_CAPTURE(benchmarkFunction, line_feeds, Shape::lineFeeds) __VA_ARGS__;                \
+    BENCHMARK_CAPTURE(benchmarkFunction, nul_characters, Shape::nulCharacters) __VA_ARGS__;        \
+    BENCHMARK_CAPTURE(benchmarkFunction, one_word, Shape::oneWord) __VA_ARGS__;                    \
     BENCHMARK_CAPTURE(benchmarkFunction, running_text, Shape::runningText) __VA_ARGS__
 
-QUILVANE_FOR_EVERY_SHAPE(BM_FirstWindow, ->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime());
+QUILVANE_FOR_EVERY_SHAPE(
+    BM_FirstWindow, ->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime());
 QUILVANE_FOR_EVERY_SHAPE(BM_KeystrokeAfterOpening, ->Unit(benchmark::kMillisecond)->MinTime(1.0));
-QUILVANE_FOR_EVERY_SHAPE(BM_CaretToTheEnd, ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime());
+QUILVANE_FOR_EVERY_SHAPE(
+    BM_CaretToTheEnd, ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime());
 QUILVANE_FOR_EVERY_SHAPE(BM_KeystrokeAtTheEnd, ->Unit(benchmark::kMillisecond)->MinTime(1.0));
 
 } // namespace

@@ -46,37 +46,42 @@ struct LetterCells {
 };
 
 constexpr LetterCells letterCells[] = {
-    {{"E265: A F1; E266: A N; E267: A F1 N; E268: N A; E269, E26B: N A F1; E26A: A F2; E26C, E26D, E26F: N A N; E26E: N A F1 N",
+    {{"E265: A F1; E266: A N; E267: A F1 N; E268: N A; E269, E26B: N A F1; E26A: A F2; E26C, E26D, "
+      "E26F: N A N; E26E: N A F1 N",
       "E26C, E26D, E26F: N A; E26E: N A F1", "E26E: A F1",
       "E26A: MVS A; E26C, E26D, E26F: A N; E26E: A F1 N"}},
     {{"E271: E N; E272: E F1 N; E273: N E; E274: E F1; E275: N E F1; E276, E277, E278: N E N",
       "E272: E F1; E276, E277, E278: N E", "", "E274: MVS E; E276, E277, E278: E N"}},
-    {{"E27A: I N; E27B, E27C: N I; E27D: N I F1 N; E27E, E27F, E280: N I N; E281: N I F2 N; E282: I F1",
+    {{"E27A: I N; E27B, E27C: N I; E27D: N I F1 N; E27E, E27F, E280: N I N; E281: N I F2 N; E282: "
+      "I F1",
       "E27D: N I F1; E27E, E27F, E280: N I; E281: N YA I", "E27D: I F1",
       "E27D: I F1 N; E27E, E27F, E280: I N; E281: YA I N"}},
     {{"E284: O N; E285: N O; E286, E287: N O F1; E288: N O F1 N; E289, E28A: N O N",
       "E288: N O F1; E289, E28A: N O", "E288: O F1", "E286: O F1; E288: O F1 N; E289, E28A: O N"}},
     {{"E28C: U N; E28D: N U; E28E, E28F: N U F1; E290: N U F1 N; E291, E292: N U N",
       "E290: N U F1; E291, E292: U F1", "E290: U F1", "E28E: U F1; E290: U F1 N; E291, E292: U N"}},
-    {{"E294: OE F1; E295: OE N; E296: N OE; E297, E298: N OE F1; E299, E29A: N OE F2; E29B: N OE F2 N; E29C, E29D: N OE F1 N; E29E, E29F: N OE N",
+    {{"E294: OE F1; E295: OE N; E296: N OE; E297, E298: N OE F1; E299, E29A: N OE F2; E29B: N OE "
+      "F2 N; E29C, E29D: N OE F1 N; E29E, E29F: N OE N",
       "E29B: N OE F2; E29C, E29D: N OE F1; E29E, E29F: N OE", "E29B: OE F2",
       "E297, E298: OE F1; E29B: OE F2 N; E29C, E29D: OE F1 N; E29E, E29F: OE N"}},
-    {{"E2A1: UE F1; E2A2: UE N; E2A3: N UE; E2A4, E2A5: N UE F1; E2A6, E2A7: N UE F2; E2A8: N UE F2 N; E2A9, E2AA: N UE F1 N; E2AB, E2AC: N UE N",
+    {{"E2A1: UE F1; E2A2: UE N; E2A3: N UE; E2A4, E2A5: N UE F1; E2A6, E2A7: N UE F2; E2A8: N UE "
+      "F2 N; E2A9, E2AA: N UE F1 N; E2AB, E2AC: N UE N",
       "E2A8: N UE F2; E2A9, E2AA: N UE F1; E2AB, E2AC: UE F1", "E2A8: UE F2",
       "E2A4, E2A5: UE F1; E2A8: UE F2 N; E2A9, E2AA: UE F1 N; E2AB, E2AC: UE N"}},
     {{"E2AE: EE N; E2AF: N EE; E2B0: N EE N", "E2B0: N EE", "", "E2B0: EE N"}},
-    {{"E2B2, E2B4: NA F1 N; E2B5: N NA; E2B6: N NA F1; E2B7, E2B9, E2BF: N NA F1 N; E2B8, E2BA, E2C0: N NA N",
-      "E2B2, E2B4: NA F1", "",
-      "E2B6: NA F1; E2B7, E2B9, E2BF: NA F1 N; E2B8, E2BA, E2C0: NA N"}},
+    {{"E2B2, E2B4: NA F1 N; E2B5: N NA; E2B6: N NA F1; E2B7, E2B9, E2BF: N NA F1 N; E2B8, E2BA, "
+      "E2C0: N NA N",
+      "E2B2, E2B4: NA F1", "", "E2B6: NA F1; E2B7, E2B9, E2BF: NA F1 N; E2B8, E2BA, E2C0: NA N"}},
     {{"E2BB: N ANG", "", "", ""}},
     {{"E2C3: N BA; E2C4: N BA F1", "", "", ""}},
     {{"E2CA: N PA", "", "", ""}},
-    {{"E2CF, E2D3: GA; E2D0, E2D4, E2DA, E2DD, E2DF: QA F2; E2D1, E2D5, E2DB, E2DE, E2E0: QA F4; E2D6: N QA; E2D7: N GA F3; E2D8, E2DC: N QA N; E2D9: N GA F1 N",
+    {{"E2CF, E2D3: GA; E2D0, E2D4, E2DA, E2DD, E2DF: QA F2; E2D1, E2D5, E2DB, E2DE, E2E0: QA F4; "
+      "E2D6: N QA; E2D7: N GA F3; E2D8, E2DC: N QA N; E2D9: N GA F1 N",
       "E2CF, E2D3: GA; E2D8, E2DC: N QA", "E2D7, E2D9: GA",
       "E2D7: GA F2 N; E2D8, E2DC: QA N; E2D9: GA N; E2DF: GA F3 N"}},
-    {{"E2E2, E2E5: QA; E2E7: N GA F1; E2E8: N GA; E2E9: N GA F3; E2EA, E2EC: N GA F1 N; E2EE: N GA N; E2EF, E2F0: N GA F2 N",
-      "E2E2, E2E5: QA", "",
-      "E2E9: GA F3; E2EA, E2EC: GA F1 N; E2EE: GA N; E2EF, E2F0: GA F2 N"}},
+    {{"E2E2, E2E5: QA; E2E7: N GA F1; E2E8: N GA; E2E9: N GA F3; E2EA, E2EC: N GA F1 N; E2EE: N GA "
+      "N; E2EF, E2F0: N GA F2 N",
+      "E2E2, E2E5: QA", "", "E2E9: GA F3; E2EA, E2EC: GA F1 N; E2EE: GA N; E2EF, E2F0: GA F2 N"}},
     {{"E2F3: N MA; E2F4, E2F5, E2F6: N MA N", "E2F4, E2F5, E2F6: N MA", "",
       "E2F4, E2F5, E2F6: MA N"}},
     {{"E2F9: N LA; E2FA, E2FB, E2FC: N LA N", "E2FA, E2FB, E2FC: N LA", "",
@@ -171,16 +176,15 @@ constexpr ContextCells contextCells[] = {
     {"E2E8", Location::fina, "masculine output: GA F2; GA"},
 };
 
-constexpr std::array<char16_t, 67> wordEndGlyphs = {
-    0xE264, 0xE265, 0xE268, 0xE269, 0xE26A, 0xE26B, 0xE270, 0xE273, 0xE274, 0xE275,
-    0xE279, 0xE27B, 0xE27C, 0xE282, 0xE283, 0xE285, 0xE286, 0xE28B, 0xE28D, 0xE28E,
-    0xE28F, 0xE293, 0xE294, 0xE296, 0xE297, 0xE298, 0xE299, 0xE29A, 0xE2A0, 0xE2A1,
-    0xE2A3, 0xE2A4, 0xE2A5, 0xE2A6, 0xE2A7, 0xE2AD, 0xE2AF, 0xE2B5, 0xE2BB, 0xE2C3,
-    0xE2C4, 0xE2CA, 0xE2D6,
-    0xE2E7, 0xE2E8, 0xE2E9, // every final of GA ends a word
-    0xE2F3, 0xE2F9, 0xE2FF, 0xE300, 0xE305, 0xE30A,
-    0xE311, 0xE312, 0xE316, 0xE31B, 0xE31F, 0xE325, 0xE32A, 0xE32B, 0xE32F, 0xE335,
-    0xE33B, 0xE340, 0xE343, 0xE346, 0xE34A,
+constexpr std::array<char16_t, 67> wordEndGlyphs =
+    {
+        0xE264, 0xE265, 0xE268, 0xE269, 0xE26A, 0xE26B, 0xE270, 0xE273, 0xE274, 0xE275, 0xE279,
+        0xE27B, 0xE27C, 0xE282, 0xE283, 0xE285, 0xE286, 0xE28B, 0xE28D, 0xE28E, 0xE28F, 0xE293,
+        0xE294, 0xE296, 0xE297, 0xE298, 0xE299, 0xE29A, 0xE2A0, 0xE2A1, 0xE2A3, 0xE2A4, 0xE2A5,
+        0xE2A6, 0xE2A7, 0xE2AD, 0xE2AF, 0xE2B5, 0xE2BB, 0xE2C3, 0xE2C4, 0xE2CA, 0xE2D6, 0xE2E7,
+        0xE2E8, 0xE2E9, // every final of GA ends a word
+        0xE2F3, 0xE2F9, 0xE2FF, 0xE300, 0xE305, 0xE30A, 0xE311, 0xE312, 0xE316, 0xE31B, 0xE31F,
+        0xE325, 0xE32A, 0xE32B, 0xE32F, 0xE335, 0xE33B, 0xE340, 0xE343, 0xE346, 0xE34A,
 };
 
 static_assert(std::is_sorted(wordEndGlyphs.begin(), wordEndGlyphs.end()));
@@ -207,9 +211,8 @@ void forEachCodeOfRanges(std::string_view ranges, Visit visit)
     notation::forEachToken(ranges, [&](std::string_view token) {
         const std::size_t dash = token.find('-');
         const std::u16string first = notation::codesFromHex(token.substr(0, dash));
-        const std::u16string last = dash == std::string_view::npos
-                                        ? first
-                                        : notation::codesFromHex(token.substr(dash + 1));
+        const std::u16string last =
+            dash == std::string_view::npos ? first : notation::codesFromHex(token.substr(dash + 1));
         for (char16_t code = first.at(0); code <= last.at(0); ++code)
             visit(code);
     });
@@ -265,9 +268,10 @@ GlyphTable::GlyphTable()
     }
     for (const LetterCells &letter : letterCells) {
         for (int location = 0; location < 4; ++location) {
-            forEachGlyphEntry(letter.cells[location], [&](char16_t code, std::u16string_view result) {
-                entry(code, location) = Decoding(result);
-            });
+            forEachGlyphEntry(letter.cells[location],
+                              [&](char16_t code, std::u16string_view result) {
+                                  entry(code, location) = Decoding(result);
+                              });
         }
     }
     const auto assignPunctuation = [&](char16_t code, std::u16string_view result) {
@@ -301,10 +305,11 @@ void GlyphTable::readContextRules()
     for (const ContextCells &cells : contextCells) {
         ContextCell cell;
         cell.first = static_cast<std::uint16_t>(m_contextRules.size());
-        notation::forEachRule(cells.rules, [&](std::string_view conditions, std::string_view result) {
+        notation::forEachRule(cells.rules, [&](std::string_view conditions,
+                                               std::string_view result) {
             ContextRule rule;
-            rule.result = Decoding(result == "none" ? std::u16string()
-                                                    : notation::unicodeFromNames(result));
+            rule.result =
+                Decoding(result == "none" ? std::u16string() : notation::unicodeFromNames(result));
             notation::forEachCondition(conditions, [&](std::string_view name, bool negated) {
                 (negated ? rule.forbidden : rule.required) |= contextFactNamed(name);
             });

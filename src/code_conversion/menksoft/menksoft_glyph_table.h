@@ -21,8 +21,7 @@ struct Decoding {
     Decoding() = default;
     explicit Decoding(std::u16string_view text); // at most four characters
     // A letter, followed by a variation selector unless `fvs` is 0.
-    constexpr Decoding(char16_t letter, char16_t fvs)
-        : units{letter, fvs}, size(fvs == 0 ? 1 : 2)
+    constexpr Decoding(char16_t letter, char16_t fvs) : units{letter, fvs}, size(fvs == 0 ? 1 : 2)
     {
     }
 
@@ -37,11 +36,12 @@ struct Decoding {
 // What the context rules of a glyph can test, as bits: the classes of the glyphs before (prev)
 // and after (next) it, two facts of the word, and two facts of the output so far.
 namespace ContextFact {
-constexpr int nextShift = 8;                            // prev classes stand in the low byte
-constexpr std::uint32_t masculineWord = 1u << 16;       // the word holds a glyph of A, O or U
-constexpr std::uint32_t twoGlyphs = 1u << 17;           // the word is two glyphs long
-constexpr std::uint32_t longTooth = 1u << 18;           // needsLongToothU of the output with the glyph's letter
-constexpr std::uint32_t masculineOutput = 1u << 19;     // genderOf the output so far
+constexpr int nextShift = 8;                      // prev classes stand in the low byte
+constexpr std::uint32_t masculineWord = 1u << 16; // the word holds a glyph of A, O or U
+constexpr std::uint32_t twoGlyphs = 1u << 17;     // the word is two glyphs long
+constexpr std::uint32_t longTooth = 1u
+                                    << 18; // needsLongToothU of the output with the glyph's letter
+constexpr std::uint32_t masculineOutput = 1u << 19; // genderOf the output so far
 constexpr std::uint32_t fromOutput = longTooth | masculineOutput;
 } // namespace ContextFact
 
@@ -68,9 +68,9 @@ struct GlyphRules {
     // The Unicode characters of the glyph in each location (indexed by Location); punctuation
     // gives the same in every location.
     std::array<Decoding, 4> byLocation;
-    bool endsWord = false;   // a word ends after it when the next glyph can begin one
-    bool startsWord = false; // Menksoft::isInitialIsolateGlyph
-    char16_t letter = 0;     // the Unicode letter of a letter glyph, 0 for punctuation
+    bool endsWord = false;                // a word ends after it when the next glyph can begin one
+    bool startsWord = false;              // Menksoft::isInitialIsolateGlyph
+    char16_t letter = 0;                  // the Unicode letter of a letter glyph, 0 for punctuation
     std::array<ContextCell, 4> context{}; // indexed by Location
 };
 
@@ -79,7 +79,10 @@ public:
     GlyphTable();
 
     // `code` must be a Menksoft code (E234-E34F).
-    const GlyphRules &operator[](char16_t code) const { return m_rules[code - Menksoft::firstCode]; }
+    const GlyphRules &operator[](char16_t code) const
+    {
+        return m_rules[code - Menksoft::firstCode];
+    }
 
     // The classes the context rules name that `code` belongs to, as bits; 0 for 0 and for any
     // code unit that is not a Menksoft code.

@@ -83,10 +83,9 @@ public:
     WordDecoder(std::u16string_view word, bool hasMasculineVowel, char16_t *out,
                 const ContextTable &context)
         : m_table(MenksoftGlyphs::glyphTable()), m_context(context), m_word(word), m_begin(out),
-          m_cursor(out),
-          m_wordFacts(ContextTable::wordFacts(hasMasculineVowel, word.size() == 2)),
-          m_wordFactBits((hasMasculineVowel ? ContextFact::masculineWord : 0) |
-                         (word.size() == 2 ? ContextFact::twoGlyphs : 0))
+          m_cursor(out), m_wordFacts(ContextTable::wordFacts(hasMasculineVowel, word.size() == 2)),
+          m_wordFactBits((hasMasculineVowel ? ContextFact::masculineWord : 0)
+                         | (word.size() == 2 ? ContextFact::twoGlyphs : 0))
     {
     }
     WordDecoder(const WordDecoder &) = delete;
@@ -124,8 +123,7 @@ private:
             if (!decodeGlyph<Rules::tablesOnly>(m_word[i], prev, m_word[i + 1], false))
                 return i;
         }
-        return decodeGlyph<Rules::tablesOnly>(m_word[last], prev, 0, false) ? m_word.size()
-                                                                            : last;
+        return decodeGlyph<Rules::tablesOnly>(m_word[last], prev, 0, false) ? m_word.size() : last;
     }
 
     // Decodes one glyph between its neighbours and sets `prev` to what the next glyph sees as
@@ -141,10 +139,9 @@ private:
         }
         const MenksoftGlyphs::GlyphRules &rules = m_table[glyph];
         const Location location = locationOfGlyph(prev, next);
-        const Decoding &decoded =
-            m_context.decoding(rules.byLocation[static_cast<std::size_t>(location)], glyph,
-                               location, m_context.classOf(prev), m_context.classOf(next),
-                               m_wordFacts);
+        const Decoding &decoded = m_context.decoding(
+            rules.byLocation[static_cast<std::size_t>(location)], glyph, location,
+            m_context.classOf(prev), m_context.classOf(next), m_wordFacts);
         if constexpr (rules_ == Rules::tablesOnly) {
             if (decoded.decidedInContext)
                 return false;
@@ -194,8 +191,8 @@ private:
         const MenksoftGlyphs::ContextCell &cell =
             m_table[glyph].context[static_cast<std::size_t>(location)];
         std::uint32_t facts = MenksoftGlyphs::GlyphTable::neighbourFacts(m_table.classesOf(prev),
-                                                                          m_table.classesOf(next)) |
-                              m_wordFactBits;
+                                                                         m_table.classesOf(next))
+                              | m_wordFactBits;
         if ((cell.looksAt & ContextFact::longTooth) && longToothAtOutputEnd(m_table[glyph].letter))
             facts |= ContextFact::longTooth;
         if ((cell.looksAt & ContextFact::masculineOutput) && outputGender() == Gender::masculine)
@@ -216,10 +213,7 @@ private:
         return Mongol::needsLongToothU(produced, static_cast<std::ptrdiff_t>(index));
     }
 
-    std::size_t producedSize() const
-    {
-        return static_cast<std::size_t>(m_cursor - m_begin);
-    }
+    std::size_t producedSize() const { return static_cast<std::size_t>(m_cursor - m_begin); }
 
     // genderOf the word's output so far. Only the part written since the last call is scanned,
     // so a word that asks often stays linear.
@@ -271,17 +265,16 @@ ContextTable::ContextTable() : m_decodings(1)
     for (char16_t glyph = Menksoft::firstLetter; glyph <= Menksoft::lastCode; ++glyph) {
         for (const Location location : {Location::medi, Location::fina}) {
             const auto where = static_cast<std::size_t>(location);
-            if (!table[glyph].byLocation[where].decidedInContext ||
-                (table[glyph].context[where].looksAt & ContextFact::fromOutput))
+            if (!table[glyph].byLocation[where].decidedInContext
+                || (table[glyph].context[where].looksAt & ContextFact::fromOutput))
                 continue;
             const std::size_t row = m_cells.size() / m_cellsPerRow;
             if (row > 255)
                 throw std::logic_error("too many glyphs for the context table");
             m_rows[glyph - Menksoft::firstCode][where] = static_cast<std::uint8_t>(row);
             for (std::size_t facts = 0; facts < wordFactsCount; ++facts) {
-                const std::uint32_t wordFactBits =
-                    (facts >= 2 ? ContextFact::masculineWord : 0) |
-                    (facts % 2 == 1 ? ContextFact::twoGlyphs : 0);
+                const std::uint32_t wordFactBits = (facts >= 2 ? ContextFact::masculineWord : 0)
+                                                   | (facts % 2 == 1 ? ContextFact::twoGlyphs : 0);
                 for (const std::uint8_t prev : classes) {
                     for (const std::uint8_t next : classes) {
                         const std::uint32_t bits =
@@ -320,8 +313,8 @@ constexpr char16_t separatedFinalVowels[] = {Mongol::a, Mongol::e};
 // the separated final vowel: one A or E with at most a variation selector after it.
 bool isSeparatedFinalVowel(std::u16string_view word)
 {
-    if (word.empty() || std::ranges::find(separatedFinalVowels, word[0]) ==
-                            std::end(separatedFinalVowels))
+    if (word.empty()
+        || std::ranges::find(separatedFinalVowels, word[0]) == std::end(separatedFinalVowels))
         return false;
     return word.size() == 1 || (word.size() == 2 && Mongol::isFvs(word[1]));
 }
@@ -359,8 +352,7 @@ void MenksoftWord::appendUnicodeTo(std::u16string &out) const
 
 char16_t *MenksoftWord::writeUnicode(char16_t *out) const
 {
-    return writeUnicode(
-        out, std::ranges::any_of(m_inputWord, Menksoft::isMasculineVowelGlyph));
+    return writeUnicode(out, std::ranges::any_of(m_inputWord, Menksoft::isMasculineVowelGlyph));
 }
 
 char16_t *MenksoftWord::writeUnicode(char16_t *out, bool hasMasculineVowel) const

@@ -26,9 +26,16 @@ public:
     }
 
     // Moves the cursor to `end`, which lies within the room last asked for.
-    void advanceTo(const char16_t *end) { m_written = static_cast<std::size_t>(end - m_text.data()); }
+    void advanceTo(const char16_t *end)
+    {
+        m_written = static_cast<std::size_t>(end - m_text.data());
+    }
 
-    void put(char16_t c) { *room(1) = c; ++m_written; }
+    void put(char16_t c)
+    {
+        *room(1) = c;
+        ++m_written;
+    }
 
     std::u16string text() &&
     {

@@ -167,58 +167,67 @@ constexpr FixedWord syllables[] = {
 };
 
 constexpr FixedWord suffixes[] = {
-    {u"\u180E\u1820", u"\uE263\uE26A"}, // MVS A
-    {u"\u180E\u1821", u"\uE263\uE274"}, // MVS E
+    {u"\u180E\u1820", u"\uE263\uE26A"},                         // MVS A
+    {u"\u180E\u1821", u"\uE263\uE274"},                         // MVS E
     {u"\u180E\u1820\u1834\u1820", u"\uE263\uE267\uE317\uE268"}, // MVS A CHA A
-    {u"\u180E\u1820\u1834\u1820\u182D\u1820\u1828", u"\uE263\uE267\uE317\uE26C\uE2EA\uE26C\uE2B5"}, // MVS A CHA A GA A NA
-    {u"\u180E\u1822", u"\uE263\uE282"}, // MVS I
+    {u"\u180E\u1820\u1834\u1820\u182D\u1820\u1828",
+     u"\uE263\uE267\uE317\uE26C\uE2EA\uE26C\uE2B5"},                        // MVS A CHA A GA A NA
+    {u"\u180E\u1822", u"\uE263\uE282"},                                     // MVS I
     {u"\u180E\u1822\u1836\u1820\u1837", u"\uE263\uE280\uE321\uE26C\uE325"}, // MVS I YA A RA
     {u"\u180E\u1822\u1836\u1821\u1837", u"\uE263\uE280\uE321\uE276\uE325"}, // MVS I YA E RA
     {u"\u180E\u1822\u1836\u1820\u1828", u"\uE263\uE280\uE321\uE26C\uE2B5"}, // MVS I YA A NA
     {u"\u180E\u1822\u1836\u1821\u1828", u"\uE263\uE280\uE321\uE276\uE2B5"}, // MVS I YA E NA
-    {u"\u180E\u1824", u"\uE263\uE28D"}, // MVS U
-    {u"\u180E\u1826", u"\uE263\uE2A3"}, // MVS UE
-    {u"\u180E\u1824\u1828", u"\uE263\uE292\uE2B5"}, // MVS U NA
-    {u"\u180E\u1826\u1828", u"\uE263\uE2AC\uE2B5"}, // MVS UE NA
-    {u"\u180E\u1824\u1833", u"\uE263\uE292\uE311"}, // MVS U DA
-    {u"\u180E\u1826\u1833", u"\uE263\uE2AC\uE311"}, // MVS UE DA
-    {u"\u180E\u1834\u1824", u"\uE263\uE315\uE28D"}, // MVS CHA U
-    {u"\u180E\u1834\u1826", u"\uE263\uE315\uE2A3"}, // MVS CHA UE
-    {u"\u180E\u1832\u1824", u"\uE263\uE309\uE28D"}, // MVS TA U
-    {u"\u180E\u1832\u1826", u"\uE263\uE309\uE2A3"}, // MVS TA UE
-    {u"\u180E\u1832\u1826\u1837", u"\uE263\uE309\uE2AB\uE325"}, // MVS TA UE RA
+    {u"\u180E\u1824", u"\uE263\uE28D"},                                     // MVS U
+    {u"\u180E\u1826", u"\uE263\uE2A3"},                                     // MVS UE
+    {u"\u180E\u1824\u1828", u"\uE263\uE292\uE2B5"},                         // MVS U NA
+    {u"\u180E\u1826\u1828", u"\uE263\uE2AC\uE2B5"},                         // MVS UE NA
+    {u"\u180E\u1824\u1833", u"\uE263\uE292\uE311"},                         // MVS U DA
+    {u"\u180E\u1826\u1833", u"\uE263\uE2AC\uE311"},                         // MVS UE DA
+    {u"\u180E\u1834\u1824", u"\uE263\uE315\uE28D"},                         // MVS CHA U
+    {u"\u180E\u1834\u1826", u"\uE263\uE315\uE2A3"},                         // MVS CHA UE
+    {u"\u180E\u1832\u1824", u"\uE263\uE309\uE28D"},                         // MVS TA U
+    {u"\u180E\u1832\u1826", u"\uE263\uE309\uE2A3"},                         // MVS TA UE
+    {u"\u180E\u1832\u1826\u1837", u"\uE263\uE309\uE2AB\uE325"},             // MVS TA UE RA
     {u"\u180E\u1832\u1826\u1828\u1822", u"\uE263\uE309\uE2AB\uE2B7\uE27B"}, // MVS TA UE NA I
-    {u"\u180E\u1836\u1826\u182D\u1821\u1828", u"\uE263\uE31E\uE2AB\uE2EB\uE277\uE2B5"}, // MVS YA UE GA E NA
+    {u"\u180E\u1836\u1826\u182D\u1821\u1828",
+     u"\uE263\uE31E\uE2AB\uE2EB\uE277\uE2B5"},                              // MVS YA UE GA E NA
     {u"\u180E\u182F\u1826\u182D\u1821", u"\uE263\uE2F8\uE2AB\uE2EB\uE275"}, // MVS LA UE GA E
-    {u"\u180E\u1828\u1826\u182D\u1826\u1833", u"\uE263\uE2B3\uE2AB\uE2ED\uE2AC\uE311"}, // MVS NA UE GA UE DA
-    {u"\u180E\u1828\u1826\u182D\u1821\u1828", u"\uE263\uE2B3\uE2AB\uE2EB\uE276\uE2B5"}, // MVS NA UE GA E NA
+    {u"\u180E\u1828\u1826\u182D\u1826\u1833",
+     u"\uE263\uE2B3\uE2AB\uE2ED\uE2AC\uE311"}, // MVS NA UE GA UE DA
+    {u"\u180E\u1828\u1826\u182D\u1821\u1828",
+     u"\uE263\uE2B3\uE2AB\uE2EB\uE276\uE2B5"},                  // MVS NA UE GA E NA
     {u"\u180E\u1836\u1826\u182E", u"\uE263\uE31E\uE2AB\uE2F3"}, // MVS YA UE MA
-    {u"\u180E\u1836\u1826\u182E\u1830\u1821\u1828", u"\uE263\uE31E\uE2AB\uE2F5\uE301\uE276\uE2B5"}, // MVS YA UE MA SA E NA
-    {u"\u180E\u182C\u1826", u"\uE263\uE2D4\uE2A7"}, // MVS QA UE
-    {u"\u180E\u1836\u1822", u"\uE263\uE321\uE27B"}, // MVS YA I
+    {u"\u180E\u1836\u1826\u182E\u1830\u1821\u1828",
+     u"\uE263\uE31E\uE2AB\uE2F5\uE301\uE276\uE2B5"},            // MVS YA UE MA SA E NA
+    {u"\u180E\u182C\u1826", u"\uE263\uE2D4\uE2A7"},             // MVS QA UE
+    {u"\u180E\u1836\u1822", u"\uE263\uE321\uE27B"},             // MVS YA I
     {u"\u180E\u1836\u1822\u1828", u"\uE263\uE321\uE27E\uE2B5"}, // MVS YA I NA
-    {u"\u180E\u1833\u1820\u182D\u1820\u1828", u"\uE263\uE310\uE26C\uE2EA\uE26C\uE2B5"}, // MVS DA A GA A NA
-    {u"\u180E\u1833\u1821\u182D\u1821\u1828", u"\uE263\uE310\uE276\uE2EB\uE277\uE2B5"}, // MVS DA E GA E NA
-    {u"\u180E\u1833\u1824", u"\uE263\uE310\uE28D"}, // MVS DA U
-    {u"\u180E\u1833\u1826", u"\uE263\uE310\uE2A3"}, // MVS DA UE
-    {u"\u180E\u1833\u1820\u182D", u"\uE263\uE310\uE26C\uE2E7"}, // MVS DA A GA
-    {u"\u180E\u1833\u1821\u182D", u"\uE263\uE310\uE276\uE2E8"}, // MVS DA E GA
+    {u"\u180E\u1833\u1820\u182D\u1820\u1828",
+     u"\uE263\uE310\uE26C\uE2EA\uE26C\uE2B5"}, // MVS DA A GA A NA
+    {u"\u180E\u1833\u1821\u182D\u1821\u1828",
+     u"\uE263\uE310\uE276\uE2EB\uE277\uE2B5"},                              // MVS DA E GA E NA
+    {u"\u180E\u1833\u1824", u"\uE263\uE310\uE28D"},                         // MVS DA U
+    {u"\u180E\u1833\u1826", u"\uE263\uE310\uE2A3"},                         // MVS DA UE
+    {u"\u180E\u1833\u1820\u182D", u"\uE263\uE310\uE26C\uE2E7"},             // MVS DA A GA
+    {u"\u180E\u1833\u1821\u182D", u"\uE263\uE310\uE276\uE2E8"},             // MVS DA E GA
     {u"\u180E\u1833\u1820\u182C\u1822", u"\uE263\uE310\uE26C\uE2DA\uE27C"}, // MVS DA A QA I
     {u"\u180E\u1833\u1821\u182C\u1822", u"\uE263\uE310\uE276\uE2DA\uE27C"}, // MVS DA E QA I
-    {u"\u180E\u1833\u1824\u1837", u"\uE263\uE310\uE291\uE325"}, // MVS DA U RA
-    {u"\u180E\u1833\u1826\u1837", u"\uE263\uE310\uE2AB\uE325"}, // MVS DA UE RA
+    {u"\u180E\u1833\u1824\u1837", u"\uE263\uE310\uE291\uE325"},             // MVS DA U RA
+    {u"\u180E\u1833\u1826\u1837", u"\uE263\uE310\uE2AB\uE325"},             // MVS DA UE RA
     {u"\u180E\u1833\u1824\u1828\u1822", u"\uE263\uE310\uE291\uE2B7\uE27B"}, // MVS DA U NA I
     {u"\u180E\u1833\u1826\u1828\u1822", u"\uE263\uE310\uE2AB\uE2B7\uE27B"}, // MVS DA UE NA I
-    {u"\u180E\u1833\u1824\u182D\u1820\u1837", u"\uE263\uE310\uE291\uE2EC\uE26C\uE325"}, // MVS DA U GA A RA
-    {u"\u180E\u1833\u1826\u182D\u1821\u1837", u"\uE263\uE310\uE2AB\uE2EB\uE276\uE325"}, // MVS DA UE GA E RA
+    {u"\u180E\u1833\u1824\u182D\u1820\u1837",
+     u"\uE263\uE310\uE291\uE2EC\uE26C\uE325"}, // MVS DA U GA A RA
+    {u"\u180E\u1833\u1826\u182D\u1821\u1837",
+     u"\uE263\uE310\uE2AB\uE2EB\uE276\uE325"},      // MVS DA UE GA E RA
     {u"\u180E\u1833\u1820", u"\uE263\uE310\uE268"}, // MVS DA A
     {u"\u180E\u1833\u1821", u"\uE263\uE310\uE273"}, // MVS DA E
     {u"\u180E\u1824\u1824", u"\uE263\uE292\uE28D"}, // MVS U U
 };
 
 constexpr FixedWord doubledVowels[] = {
-    {u"\u1824\u1824", u"\uE292\uE28D"}, // U U
-    {u"\u1826\u1826", u"\uE2AC\uE2A3"}, // UE UE
+    {u"\u1824\u1824", u"\uE292\uE28D"},             // U U
+    {u"\u1826\u1826", u"\uE2AC\uE2A3"},             // UE UE
     {u"\u182A\u1826\u1826", u"\uE2C2\uE2AC\uE2A3"}, // BA UE UE
 };
 

@@ -13,15 +13,15 @@ namespace {
 
 // In code-point order from U+1820.
 constexpr std::array<std::string_view, 35> letterNames = {
-    "A",  "E",  "I",  "O",   "U",  "OE",  "UE", "EE", "NA",  "ANG", "BA",  "PA",
-    "QA", "GA", "MA", "LA",  "SA", "SHA", "TA", "DA", "CHA", "JA",  "YA",  "RA",
-    "WA", "FA", "KA", "KHA", "TSA", "ZA", "HAA", "ZRA", "LHA", "ZHI", "CHI",
+    "A",  "E",  "I",  "O",   "U",   "OE",  "UE",  "EE",  "NA",  "ANG", "BA",  "PA",
+    "QA", "GA", "MA", "LA",  "SA",  "SHA", "TA",  "DA",  "CHA", "JA",  "YA",  "RA",
+    "WA", "FA", "KA", "KHA", "TSA", "ZA",  "HAA", "ZRA", "LHA", "ZHI", "CHI",
 };
 
 static_assert(Mongol::a + letterNames.size() - 1 == Mongol::chi);
 
 constexpr std::pair<std::string_view, char16_t> otherNames[] = {
-    {"N", Mongol::nirugu}, {"F1", Mongol::fvs1}, {"F2", Mongol::fvs2},   {"F3", Mongol::fvs3},
+    {"N", Mongol::nirugu}, {"F1", Mongol::fvs1}, {"F2", Mongol::fvs2},     {"F3", Mongol::fvs3},
     {"F4", Mongol::fvs4},  {"MVS", Mongol::mvs}, {"NNBSP", Mongol::nnbsp}, {"BIRGA", Mongol::birga},
 };
 

@@ -14,11 +14,26 @@ constexpr char16_t lastVowel = 0xE2B0;
 constexpr char16_t firstConsonant = 0xE2B1;
 constexpr char16_t lastCode = 0xE34F;
 
-constexpr bool isCode(char16_t c) { return c >= firstCode && c <= lastCode; }
-constexpr bool isPunctuation(char16_t c) { return c >= firstCode && c <= lastPunctuation; }
-constexpr bool isLetterGlyph(char16_t c) { return c >= firstLetter && c <= lastCode; }
-constexpr bool isVowelGlyph(char16_t c) { return c >= firstLetter && c <= lastVowel; }
-constexpr bool isConsonantGlyph(char16_t c) { return c >= firstConsonant && c <= lastCode; }
+constexpr bool isCode(char16_t c)
+{
+    return c >= firstCode && c <= lastCode;
+}
+constexpr bool isPunctuation(char16_t c)
+{
+    return c >= firstCode && c <= lastPunctuation;
+}
+constexpr bool isLetterGlyph(char16_t c)
+{
+    return c >= firstLetter && c <= lastCode;
+}
+constexpr bool isVowelGlyph(char16_t c)
+{
+    return c >= firstLetter && c <= lastVowel;
+}
+constexpr bool isConsonantGlyph(char16_t c)
+{
+    return c >= firstConsonant && c <= lastCode;
+}
 // The glyphs of A, O and U.
 constexpr bool isMasculineVowelGlyph(char16_t c)
 {

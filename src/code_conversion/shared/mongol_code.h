@@ -67,21 +67,45 @@ constexpr bool isFvs(char16_t c)
 {
     return static_cast<char16_t>(c - fvs1) <= fvs4 - fvs1 && c != mvs;
 }
-constexpr bool isVowel(char16_t c) { return c >= a && c <= ee; }
-constexpr bool isConsonant(char16_t c) { return c >= na && c <= chi; }
-constexpr bool isLetter(char16_t c) { return c >= a && c <= chi; }
-constexpr bool isMasculineVowel(char16_t c) { return c == a || c == o || c == u; }
-constexpr bool isFeminineVowel(char16_t c) { return c == e || c == oe || c == ue || c == ee; }
-constexpr bool isRoundedVowel(char16_t c) { return c >= o && c <= ue; }
+constexpr bool isVowel(char16_t c)
+{
+    return c >= a && c <= ee;
+}
+constexpr bool isConsonant(char16_t c)
+{
+    return c >= na && c <= chi;
+}
+constexpr bool isLetter(char16_t c)
+{
+    return c >= a && c <= chi;
+}
+constexpr bool isMasculineVowel(char16_t c)
+{
+    return c == a || c == o || c == u;
+}
+constexpr bool isFeminineVowel(char16_t c)
+{
+    return c == e || c == oe || c == ue || c == ee;
+}
+constexpr bool isRoundedVowel(char16_t c)
+{
+    return c >= o && c <= ue;
+}
 constexpr bool isTodoSibeManchu(char16_t c)
 {
     return c >= firstTodoSibeManchu && c <= lastTodoSibeManchu;
 }
 
 // BA, PA, FA, KA, KHA.
-constexpr bool isBGroup(char16_t c) { return c == ba || c == pa || c == fa || c == ka || c == kha; }
+constexpr bool isBGroup(char16_t c)
+{
+    return c == ba || c == pa || c == fa || c == ka || c == kha;
+}
 // BA, PA, QA, GA, FA, KA, KHA.
-constexpr bool isBgGroup(char16_t c) { return isBGroup(c) || c == qa || c == ga; }
+constexpr bool isBgGroup(char16_t c)
+{
+    return isBGroup(c) || c == qa || c == ga;
+}
 
 // Whether the OE or UE at `index` stands in the first syllable of `word`, where its long-tooth
 // shape is the default. False for an index outside the word.

@@ -48,70 +48,79 @@ struct LetterChart {
 
 constexpr LetterChart letterCharts[] = {
     // Vowels.
-    {"A", "masculine", "",
-     {"F1: E265; F2: E26A; E264",
-      "F1: E267; E266",
+    {"A",
+     "masculine",
+     "",
+     {"F1: E265; F2: E26A; E264", "F1: E267; E266",
       "F1: E26E T; below MVS, above B: E26B T; below MVS: E268 S; above B: E26D T; E26C T",
       "F1: E269 S; above MVS: E26A S; above B: E26B T; E268 S"}},
-    {"E", "feminine", "",
-     {"F1: E274; E270",
-      "F1: E272; E271",
+    {"E",
+     "feminine",
+     "",
+     {"F1: E274; E270", "F1: E272; E271",
       "below MVS, above B: E275 T; below MVS: E273 S; above BG: E277 T; E276 T",
       "F1: E269 S; F2, above BG: E275 T; F2: E273 S; above MVS: E274 S; above BG: E275 T; E273 S"}},
-    {"I", "", "T",
-     {"F1: E282; E279",
-      "F1: E280; E27A",
+    {"I",
+     "",
+     "T",
+     {"F1: E282; E279", "F1: E280; E27A",
       "F1: E27D; F2: E281; F3: E27E; below MVS: E27B; above BG: E27F; "
-      "not below I, above A E O U: E281; not below I, above OE UE, not long tooth above: E281; E27E",
+      "not below I, above A E O U: E281; not below I, above OE UE, not long tooth above: E281; "
+      "E27E",
       "above BG: E27C; E27B"}},
-    {"O", "masculine", "S",
-     {"E283",
-      "E284",
-      "F1: E288; below MVS, above B: E287; below MVS: E285; above B: E28A; E289",
+    {"O",
+     "masculine",
+     "S",
+     {"E283", "E284", "F1: E288; below MVS, above B: E287; below MVS: E285; above B: E28A; E289",
       "F1: E286; F2: E285; above B: E287; E285"}},
-    {"U", "masculine", "S",
-     {"F1: E28D; E28B",
-      "F1: E292; E28C",
+    {"U",
+     "masculine",
+     "S",
+     {"F1: E28D; E28B", "F1: E292; E28C",
       "F1: E290; below MVS, above B: E28F; below MVS: E28D; above B: E292; E291",
       "F1, above B: E28F; F1: E28E; F2: E28D; above B: E28F; E28D"}},
-    {"OE", "feminine", "S",
-     {"F1: E294; E293",
-      "E295",
+    {"OE",
+     "feminine",
+     "S",
+     {"F1: E294; E293", "E295",
       "F1, above BG: E29D; F1: E29C; F2: E29B; below MVS, above B: E29A; below MVS: E296; "
       "long tooth, above BG: E29D; long tooth: E29C; above BG: E29F; E29E",
       "F1, above BG: E298; F1: E297; F2, above BG: E29A; F2: E299; above BG: E29A; E296"}},
-    {"UE", "feminine", "S",
-     {"F1: E2A1; F2: E2A3; E2A0",
-      "F1: E2AC; E2A2",
+    {"UE",
+     "feminine",
+     "S",
+     {"F1: E2A1; F2: E2A3; E2A0", "F1: E2AC; E2A2",
       "F1, above BG: E2AA; F1: E2A9; F2: E2A8; below MVS, above B: E2A7; below MVS: E2A3; "
       "long tooth, above BG: E2AA; long tooth: E2A9; above BG: E2AC; E2AB",
       "F1, above BG: E2A5; F1: E2A4; F2, above BG: E2A7; F2: E2A6; above BG: E2A7; E2A3"}},
     {"EE", "feminine", "T", {"E2AD", "E2AE", "E2B0", "E2AF"}},
 
     // Consonants.
-    {"NA", "", "",
-     {"F1: E2B4; E2B3",
-      "F1, shape S: E2B4; F1: E2B2; shape S: E2B3; E2B1",
+    {"NA",
+     "",
+     "",
+     {"F1: E2B4; E2B3", "F1, shape S: E2B4; F1: E2B2; shape S: E2B3; E2B1",
       "F1, below MVS: E2B6 S; F1, shape S: E2B9 T; F1: E2B7 T; "
       "F2, below MVS: E2B5 S; F2, shape S: E2BA T; F2: E2B8 T; below MVS: E2B6 S; "
       "below vowel, shape S: E2B9 T; below vowel: E2B7 T; shape S: E2BA T; E2B8 T",
       "F1: E2B6 S; E2B5 S"}},
-    {"ANG", "", "T",
-     {"E2BC",
-      "shape R: E2BD; shape S: E2BE; E2BC",
-      "shape R: E2BD; shape S: E2BE; E2BC",
-      "E2BB"}},
-    {"BA", "", "S",
-     {"E2C1",
-      "below rounded: E2C2; shape S: E2C7; E2C1",
-      "below rounded: E2C6; shape S: E2C7; E2C5",
-      "F1: E2C4; E2C3"}},
-    {"PA", "", "S",
-     {"E2C8",
-      "below rounded: E2C9; shape S: E2CD; E2C8",
-      "below rounded: E2CC; shape S: E2CD; E2CB",
-      "E2CA"}},
-    {"QA", "", "T",
+    {"ANG",
+     "",
+     "T",
+     {"E2BC", "shape R: E2BD; shape S: E2BE; E2BC", "shape R: E2BD; shape S: E2BE; E2BC", "E2BB"}},
+    {"BA",
+     "",
+     "S",
+     {"E2C1", "below rounded: E2C2; shape S: E2C7; E2C1",
+      "below rounded: E2C6; shape S: E2C7; E2C5", "F1: E2C4; E2C3"}},
+    {"PA",
+     "",
+     "S",
+     {"E2C8", "below rounded: E2C9; shape S: E2CD; E2C8",
+      "below rounded: E2CC; shape S: E2CD; E2CB", "E2CA"}},
+    {"QA",
+     "",
+     "T",
      {"F1: E2D3; F2: E2D0; F4: E2D1; E2D2",
       "F1, shape S: E2D3; F1: E2CF; F2, below rounded: E2D4; F2: E2D0; "
       "F3, shape S: E2D2; F3: E2CE; F4, below rounded: E2D5; F4: E2D1; "
@@ -124,7 +133,9 @@ constexpr LetterChart letterCharts[] = {
       "F1: E2D7; E2D6"}},
     // A medial GA takes the round glyph after a consonant, NIRUGU or I of an undecided word, or
     // in a feminine word; its tooth glyph E2EE otherwise.
-    {"GA", "", "",
+    {"GA",
+     "",
+     "",
      {"F1: E2E5; F2: E2E3; F4: E2D1; E2E4",
       "F1, shape S: E2E5; F1: E2E2; F2, not below rounded: E2E3 R; F2: E2E6 R; "
       "F3, shape S: E2E4; F3: E2E1; F4, not below rounded: E2D1 R; F4: E2D5 R; "
@@ -140,78 +151,78 @@ constexpr LetterChart letterCharts[] = {
       "neuter, not above I, not above consonant, not above N: E2EE T; "
       "below NA MA LA, final glyph below: E2F0 R; below NA MA LA: E2EB R; shape S: E2F0 R; E2EF R",
       "F1: E2E7 T; F2: E2E8 T; F3: E2E9 T; masculine: E2E7 T; E2E8 T"}},
-    {"MA", "", "",
-     {"E2F2",
-      "shape S: E2F2; E2F1",
+    {"MA",
+     "",
+     "",
+     {"E2F2", "shape S: E2F2; E2F1",
       "below MVS: E2F3 S; above ANG B: E2F6 T; shape T, not below MA LA LHA: E2F4 T; E2F5 T",
       "E2F3 S"}},
-    {"LA", "", "",
-     {"E2F8",
-      "shape S: E2F8; E2F7",
+    {"LA",
+     "",
+     "",
+     {"E2F8", "shape S: E2F8; E2F7",
       "below MVS: E2F9 S; above ANG B: E2FC T; shape T, not below MA LA LHA: E2FA T; E2FB T",
       "E2F9 S"}},
-    {"SA", "", "",
-     {"E2FE",
-      "shape S: E2FE; E2FD",
-      "F1, below MVS: E300 S; below MVS: E2FF T; shape S: E302 T; E301 T",
-      "F1: E300 S; E2FF T"}},
-    {"SHA", "", "T",
-     {"F1: E2FE; E304",
-      "F1, shape S: E2FE; F1: E2FD; shape S: E304; E303",
-      "F1, shape S: E302; F1: E301; below MVS: E305; shape S: E307; E306",
-      "E305"}},
-    {"TA", "", "",
-     {"E309",
-      "shape S: E309; E308",
-      "F1, shape S: E30D S; F1: E30C S; E30B T",
-      "E30A S"}},
-    {"DA", "", "",
-     {"F1: E30F; E310",
-      "F1: E310; shape S: E30F; E30E",
-      "F1: E313 T; below MVS: E311 S; not below vowel: E314 S; E313 T",
-      "F1: E312 T; E311 S"}},
+    {"SA",
+     "",
+     "",
+     {"E2FE", "shape S: E2FE; E2FD",
+      "F1, below MVS: E300 S; below MVS: E2FF T; shape S: E302 T; E301 T", "F1: E300 S; E2FF T"}},
+    {"SHA",
+     "",
+     "T",
+     {"F1: E2FE; E304", "F1, shape S: E2FE; F1: E2FD; shape S: E304; E303",
+      "F1, shape S: E302; F1: E301; below MVS: E305; shape S: E307; E306", "E305"}},
+    {"TA",
+     "",
+     "",
+     {"E309", "shape S: E309; E308", "F1, shape S: E30D S; F1: E30C S; E30B T", "E30A S"}},
+    {"DA",
+     "",
+     "",
+     {"F1: E30F; E310", "F1: E310; shape S: E30F; E30E",
+      "F1: E313 T; below MVS: E311 S; not below vowel: E314 S; E313 T", "F1: E312 T; E311 S"}},
     {"CHA", "", "S", {"E315", "E315", "E317", "E316"}},
-    {"JA", "", "",
-     {"F1: E31C; E318",
-      "E31A",
-      "below MVS: E31C S; E31D S",
-      "F1: E31C T; E31B S"}},
-    {"YA", "", "T",
-     {"F1: E321; E31E",
-      "F1: E321; E31E",
-      "F1: E321; F2: E281; F3: E320; below MVS: E31F; E320",
+    {"JA", "", "", {"F1: E31C; E318", "E31A", "below MVS: E31C S; E31D S", "F1: E31C T; E31B S"}},
+    {"YA",
+     "",
+     "T",
+     {"F1: E321; E31E", "F1: E321; E31E", "F1: E321; F2: E281; F3: E320; below MVS: E31F; E320",
       "E31F"}},
-    {"RA", "", "",
-     {"E322",
-      "shape S: E322; E323",
-      "below MVS: E325 T; shape S: E326 T; E327 T",
-      "E325 S"}},
-    {"WA", "", "",
-     {"E329",
-      "E329",
-      "F1: E286 S; below MVS: E32B S; E32C T",
-      "F1: E32B S; E32A T"}},
-    {"FA", "", "S",
-     {"E32D",
-      "below rounded: E32E; shape S: E332; E32D",
-      "below rounded: E331; shape S: E332; E330",
-      "E32F"}},
-    {"KA", "", "S", {"E333", "below rounded: E334; E333", "below rounded: E337; shape S: E338; E336", "E335"}},
-    {"KHA", "", "S", {"E339", "below rounded: E33A; E339", "below rounded: E33D; shape S: E33E; E33C", "E33B"}},
+    {"RA",
+     "",
+     "",
+     {"E322", "shape S: E322; E323", "below MVS: E325 T; shape S: E326 T; E327 T", "E325 S"}},
+    {"WA", "", "", {"E329", "E329", "F1: E286 S; below MVS: E32B S; E32C T", "F1: E32B S; E32A T"}},
+    {"FA",
+     "",
+     "S",
+     {"E32D", "below rounded: E32E; shape S: E332; E32D",
+      "below rounded: E331; shape S: E332; E330", "E32F"}},
+    {"KA",
+     "",
+     "S",
+     {"E333", "below rounded: E334; E333", "below rounded: E337; shape S: E338; E336", "E335"}},
+    {"KHA",
+     "",
+     "S",
+     {"E339", "below rounded: E33A; E339", "below rounded: E33D; shape S: E33E; E33C", "E33B"}},
     {"TSA", "", "S", {"E33F", "E33F", "E341", "E340"}},
     {"ZA", "", "S", {"E342", "E342", "E344", "E343"}},
     {"HAA", "", "T", {"E345", "E345", "E347", "E346"}},
     {"ZRA", "", "S", {"E348", "E348", "E349", "E34A"}},
-    {"LHA", "", "T",
-     {"E34B",
-      "E34B",
-      "above ANG B: E34D; above QA GA, feminine: E34D; E34C",
-      "E34C"}},
+    {"LHA",
+     "",
+     "T",
+     {"E34B", "E34B", "above ANG B: E34D; above QA GA, feminine: E34D; E34C", "E34C"}},
     {"ZHI", "", "T", {"E34E", "as isol", "as isol", "as isol"}},
     {"CHI", "", "S", {"E34F", "as isol", "as isol", "as isol"}},
 
     // Marks. BIRGA and MVS leave the shape below as it was; NIRUGU is a stem.
-    {"BIRGA", "", "", {"F1: E23F; F2: E240; F3: E241; F4: E242; E234", "as isol", "as isol", "as isol"}},
+    {"BIRGA",
+     "",
+     "",
+     {"F1: E23F; F2: E240; F3: E241; F4: E242; E234", "as isol", "as isol", "as isol"}},
     {"N", "", "S", {"E23E S", "none S", "E23E", "none"}},
     // MVS has a glyph of its own only where it opens a word (a suffix); inside a word the
     // letters around it take their separated shapes instead.
@@ -306,8 +317,9 @@ private:
         const std::string_view glyph = outcome.substr(0, space);
         if (glyph != "none")
             rule.glyph = oneCode(glyph);
-        std::string_view shape =
-            space == std::string_view::npos ? std::string_view() : notation::trimmed(outcome.substr(space));
+        std::string_view shape = space == std::string_view::npos
+                                     ? std::string_view()
+                                     : notation::trimmed(outcome.substr(space));
         if (shape.empty() && medialOrFinal)
             shape = rowShape;
         if (!shape.empty()) {
@@ -398,16 +410,15 @@ LetterTable::LetterTable()
         row.known = true;
         row.harmony = harmonyNamed(chart.harmony);
         for (int location = 0; location < 4; ++location) {
-            const bool medialOrFinal = location == int(Location::medi) ||
-                                       location == int(Location::fina);
+            const bool medialOrFinal =
+                location == int(Location::medi) || location == int(Location::fina);
             const std::string_view cell = chart.cells[location];
-            row.cells[static_cast<std::size_t>(location)] =
-                reader.readCell(cell == "as isol" ? chart.cells[0] : cell, chart.shape,
-                                medialOrFinal, m_rules);
+            row.cells[static_cast<std::size_t>(location)] = reader.readCell(
+                cell == "as isol" ? chart.cells[0] : cell, chart.shape, medialOrFinal, m_rules);
         }
     }
-    m_rows[static_cast<std::size_t>(oneCharacter(restackingLetter) - Mongol::birga)]
-        .restacksBelow = true;
+    m_rows[static_cast<std::size_t>(oneCharacter(restackingLetter) - Mongol::birga)].restacksBelow =
+        true;
     notation::forEachEntry(restackedGlyphs, [this](std::string_view from, std::string_view to) {
         std::string codes(from);
         std::replace(codes.begin(), codes.end(), ',', ' ');
@@ -421,11 +432,16 @@ LetterTable::LetterTable()
 std::uint64_t LetterTable::fvsFact(char16_t fvs)
 {
     switch (fvs) {
-    case Mongol::fvs1: return Fact::fvs1;
-    case Mongol::fvs2: return Fact::fvs2;
-    case Mongol::fvs3: return Fact::fvs3;
-    case Mongol::fvs4: return Fact::fvs4;
-    default: return 0;
+    case Mongol::fvs1:
+        return Fact::fvs1;
+    case Mongol::fvs2:
+        return Fact::fvs2;
+    case Mongol::fvs3:
+        return Fact::fvs3;
+    case Mongol::fvs4:
+        return Fact::fvs4;
+    default:
+        return 0;
     }
 }
 

@@ -30,8 +30,8 @@ constexpr std::uint64_t toothBelow = 1ULL << 6;
 constexpr std::uint64_t atStart = 1ULL << 7; // the letter is the word's first code unit
 // Facts that take a look at the word or at the codes chosen so far; found only for the cells
 // whose rules test them.
-constexpr std::uint64_t longTooth = 1ULL << 8;       // needsLongToothU at the letter
-constexpr std::uint64_t longToothAbove = 1ULL << 9;  // needsLongToothU at the index above
+constexpr std::uint64_t longTooth = 1ULL << 8;        // needsLongToothU at the letter
+constexpr std::uint64_t longToothAbove = 1ULL << 9;   // needsLongToothU at the index above
 constexpr std::uint64_t finalGlyphBelow = 1ULL << 10; // the code below is a final NA, MA or LA
 constexpr std::uint64_t masculine = 1ULL << 11;       // the word's harmony where the letter stands
 constexpr std::uint64_t feminine = 1ULL << 12;
@@ -44,7 +44,7 @@ constexpr int firstClassBit = 14;
 struct Rule {
     std::uint64_t required = 0;
     std::uint64_t forbidden = 0;
-    char16_t glyph = 0; // 0: the letter writes nothing
+    char16_t glyph = 0;     // 0: the letter writes nothing
     bool setsShape = false; // otherwise the shape left below stays for the letter above
     Shape shape = Shape::stem;
 

@@ -21,9 +21,9 @@ UnicodeWord::UnicodeWord(std::u16string_view word)
     if (first == m_inputWord.end())
         return;
     m_firstIndex = first - m_inputWord.begin();
-    m_lastIndex = m_length - 1 - (std::ranges::find_if(m_inputWord.rbegin(), m_inputWord.rend(),
-                                                       isLetterPart) -
-                                  m_inputWord.rbegin());
+    m_lastIndex = m_length - 1
+                  - (std::ranges::find_if(m_inputWord.rbegin(), m_inputWord.rend(), isLetterPart)
+                     - m_inputWord.rbegin());
 }
 
 std::u16string UnicodeWord::convertToMenksoftCode()
@@ -79,9 +79,9 @@ char16_t *UnicodeWord::writeMenksoftCode(char16_t *out)
                 m_gender = row->harmony;
             const Location location = locationInWord(a, m_firstIndex, m_lastIndex);
             const UnicodeLetters::Cell &cell = row->cells[static_cast<std::size_t>(location)];
-            std::uint64_t facts = fvsFact | UnicodeLetters::LetterTable::shapeFact(shapeBelow) |
-                                  m_table.belowFacts(below) | m_table.aboveFacts(above) |
-                                  (a == 0 ? Fact::atStart : 0);
+            std::uint64_t facts = fvsFact | UnicodeLetters::LetterTable::shapeFact(shapeBelow)
+                                  | m_table.belowFacts(below) | m_table.aboveFacts(above)
+                                  | (a == 0 ? Fact::atStart : 0);
             if (cell.looksUp != 0)
                 facts |= lookUpFacts(cell, a);
             const UnicodeLetters::Rule *rule = rules + cell.first;
@@ -91,8 +91,8 @@ char16_t *UnicodeWord::writeMenksoftCode(char16_t *out)
                 *--m_next = rule->glyph;
             if (rule->setsShape)
                 shapeBelow = rule->shape;
-            if (row->restacksBelow && shapeBelow == Shape::round && m_end - m_next >= 2 &&
-                (location == Location::init || location == Location::medi))
+            if (row->restacksBelow && shapeBelow == Shape::round && m_end - m_next >= 2
+                && (location == Location::init || location == Location::medi))
                 m_next[1] = m_table.restacked(m_next[1]);
         }
         fvsFact = 0;
@@ -112,8 +112,8 @@ std::uint64_t UnicodeWord::lookUpFacts(const UnicodeLetters::Cell &cell, std::pt
         facts |= Fact::longTooth;
     if ((cell.looksUp & Fact::longToothAbove) && needsLongToothU(m_inputWord, index - 1))
         facts |= Fact::longToothAbove;
-    if ((cell.looksUp & Fact::finalGlyphBelow) && m_next < m_end &&
-        m_table.isFinalGlyphOfNaMaLa(*m_next))
+    if ((cell.looksUp & Fact::finalGlyphBelow) && m_next < m_end
+        && m_table.isFinalGlyphOfNaMaLa(*m_next))
         facts |= Fact::finalGlyphBelow;
     if (cell.looksUp & Fact::harmony) {
         // No vowel below has decided the harmony yet: the nearest vowel above does. Keeping the

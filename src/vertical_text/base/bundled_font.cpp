@@ -2,8 +2,8 @@
 
 #include <QFont>
 #include <QFontDatabase>
-#include <QRawFont>
 #include <QGuiApplication>
+#include <QRawFont>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
 static void initFontResources()
@@ -22,7 +22,8 @@ const QString menksoftFontPath = QStringLiteral(":/fonts/QuilvaneMenksoft-Regula
 QString addFont(const QString &path)
 {
     const int id = QFontDatabase::addApplicationFont(path);
-    const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+    const QStringList families =
+        id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
     return families.isEmpty() ? QString() : families.first();
 }
 

@@ -187,12 +187,13 @@ qsizetype LineBreaker::nextClusterEnd()
 const RotatableString &LineBreaker::current() const
 {
     if (!m_hasCurrent)
-        throw StateError(
-            QStringLiteral("Current is undefined before moveNext is called or after last element."));
+        throw StateError(QStringLiteral(
+            "Current is undefined before moveNext is called or after last element."));
     return m_current;
 }
 
-BreakSegments::Iterator::Iterator(const QString &text) : m_breaker(std::make_shared<LineBreaker>(text))
+BreakSegments::Iterator::Iterator(const QString &text)
+    : m_breaker(std::make_shared<LineBreaker>(text))
 {
     if (!m_breaker->moveNext())
         m_breaker.reset();

@@ -293,8 +293,8 @@ void MongolParagraph::addLine(int start, int end, double layoutHeight, int decid
         line.thickness = std::max(line.thickness, run.thickness);
     }
     // Spaces that run past the height hang: the column ends where its text does.
-    line.height = line.fullHeight > layoutHeight && visible <= layoutHeight ? visible
-                                                                            : line.fullHeight;
+    line.height =
+        line.fullHeight > layoutHeight && visible <= layoutHeight ? visible : line.fullHeight;
     m_lines.push_back(line);
     m_width += line.thickness;
 }
@@ -420,12 +420,13 @@ std::pair<int, int> MongolParagraph::visibleLines(const std::optional<QRectF> &a
     const int count = static_cast<int>(m_lines.size());
     // Columns are sorted by x; glyphs may overhang their column a little, so one column more
     // on either side is drawn.
-    const auto first = std::lower_bound(m_lines.begin(), m_lines.end(), left,
-                                        [](const LineInfo &line, double x) {
-                                            return line.left + line.thickness < x;
-                                        });
-    const auto last = std::upper_bound(m_lines.begin(), m_lines.end(), right,
-                                       [](double x, const LineInfo &line) { return x < line.left; });
+    const auto first =
+        std::lower_bound(m_lines.begin(), m_lines.end(), left, [](const LineInfo &line, double x) {
+            return line.left + line.thickness < x;
+        });
+    const auto last =
+        std::upper_bound(m_lines.begin(), m_lines.end(), right,
+                         [](double x, const LineInfo &line) { return x < line.left; });
     const int begin = std::max(0, static_cast<int>(first - m_lines.begin()) - 1);
     const int end = std::min(count, static_cast<int>(last - m_lines.begin()) + 1);
     return {begin, std::max(begin, end)};
@@ -481,8 +482,7 @@ void MongolParagraph::drawLine(QPainter &painter, int lineIndex, bool shouldDraw
                 drawRun(painter, run, paintFor(i), position, centre.value_or(0.0));
                 position += run.shaped->length();
             }
-            m_ellipsis->shaped->draw(painter, QPointF(position, 0.0),
-                                     paintFor(-1));
+            m_ellipsis->shaped->draw(painter, QPointF(position, 0.0), paintFor(-1));
             break;
         }
         const double length = run.shaped->length();
@@ -548,9 +548,8 @@ std::vector<MongolLineMetrics> MongolParagraph::computeLineMetrics(double throug
             }
             current.height = line.height;
             current.hardBreak = runEndsWithNewLine(line.endRun - 1);
-            current.baseline = previous
-                                   ? previous->baseline + previous->ascent + current.descent
-                                   : current.descent;
+            current.baseline = previous ? previous->baseline + previous->ascent + current.descent
+                                        : current.descent;
         }
         current.top = alignmentOffset(current.height);
         current.lineNumber = static_cast<int>(i);
@@ -567,10 +566,10 @@ TextPosition MongolParagraph::getPositionForOffset(QPointF offset) const
     if (m_lines.empty())
         return {0, TextAffinity::downstream};
     const double dx = offset.x();
-    auto found = std::lower_bound(m_lines.begin(), m_lines.end(), dx,
-                                  [](const LineInfo &line, double x) {
-                                      return line.left + line.thickness < x;
-                                  });
+    auto found =
+        std::lower_bound(m_lines.begin(), m_lines.end(), dx, [](const LineInfo &line, double x) {
+            return line.left + line.thickness < x;
+        });
     if (found == m_lines.end())
         found = std::prev(m_lines.end());
     const LineInfo &line = *found;
@@ -615,9 +614,10 @@ std::vector<QRectF> MongolParagraph::getBoxesForRange(int start, int end) const
     else
         ensureLaidOutThrough(clampedEnd);
     // Lines are in text order: skip those that end before the range at once.
-    const auto first = std::partition_point(m_lines.begin(), m_lines.end(), [&](const LineInfo &line) {
-        return line.firstRun >= 0 && m_runs[line.endRun - 1].end - 1 < start;
-    });
+    const auto first =
+        std::partition_point(m_lines.begin(), m_lines.end(), [&](const LineInfo &line) {
+            return line.firstRun >= 0 && m_runs[line.endRun - 1].end - 1 < start;
+        });
     for (int index = static_cast<int>(first - m_lines.begin());
          index < static_cast<int>(m_lines.size()); ++index) {
         const LineInfo &line = m_lines[index];
@@ -701,10 +701,9 @@ QRectF MongolParagraph::boxFromLine(int lineIndex, int start, int end) const
 
 int MongolParagraph::runFromOffset(int offset) const
 {
-    const auto found = std::upper_bound(m_runs.begin(), m_runs.end(), offset,
-                                        [](int value, const TextRun &run) {
-                                            return value < run.end;
-                                        });
+    const auto found =
+        std::upper_bound(m_runs.begin(), m_runs.end(), offset,
+                         [](int value, const TextRun &run) { return value < run.end; });
     if (found == m_runs.end() || found->start > offset)
         return -1;
     return static_cast<int>(found - m_runs.begin());

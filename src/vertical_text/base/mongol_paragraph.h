@@ -135,8 +135,8 @@ public:
     TextRange getLineBoundary(TextPosition position) const;
     // The metrics of every column; with `throughX`, of the columns laid out once the layout
     // reaches past that x (the first of them, all if the layout is complete).
-    std::vector<MongolLineMetrics> computeLineMetrics(
-        double throughX = std::numeric_limits<double>::infinity()) const;
+    std::vector<MongolLineMetrics>
+    computeLineMetrics(double throughX = std::numeric_limits<double>::infinity()) const;
 
 private:
     friend class MongolParagraphBuilder;
@@ -230,7 +230,7 @@ private:
     };
     std::optional<InheritedLines> m_inheritedLines;
     OpenLine m_openLine;
-    bool m_linesClosed = false; // every run placed and the last line added
+    bool m_linesClosed = false;        // every run placed and the last line added
     mutable IntrinsicScan m_intrinsic; // brought up to date when intrinsic heights are asked
     std::optional<double> m_layoutHeight;
     double m_width = 0.0;

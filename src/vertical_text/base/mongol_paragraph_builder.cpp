@@ -69,7 +69,8 @@ void MongolParagraphBuilder::addText(const QString &text)
         return;
     // Segmenting waits for build(): parts that an earlier build already segmented are skipped.
     const int style = m_styleStack.empty() ? -1 : m_styleStack.back();
-    m_pieces.push_back({static_cast<int>(m_plainText.size()), static_cast<int>(text.size()), style});
+    m_pieces.push_back(
+        {static_cast<int>(m_plainText.size()), static_cast<int>(text.size()), style});
     m_plainText += text;
 }
 
@@ -130,33 +131,30 @@ MongolParagraphBuilder::ReusePlan MongolParagraphBuilder::planReuse() const
         const int prefix = static_cast<int>(commonPrefixLength(oldText, m_plainText));
         // Of a build that was still being shaped, only its runs at the start can be taken over.
         const bool partial = !record->complete();
-        const int suffix = partial ? 0
-                                   : static_cast<int>(commonSuffixLength(
-                                       QStringView(oldText).sliced(prefix),
-                                       QStringView(m_plainText).sliced(prefix)));
-        const int prefixLimit =
-            std::min({prefix, piecePrefixLimit(*record), record->coveredEnd});
+        const int suffix =
+            partial ? 0
+                    : static_cast<int>(commonSuffixLength(QStringView(oldText).sliced(prefix),
+                                                          QStringView(m_plainText).sliced(prefix)));
+        const int prefixLimit = std::min({prefix, piecePrefixLimit(*record), record->coveredEnd});
         const int suffixLimit = partial ? 0 : std::min(suffix, pieceSuffixLimit(*record));
 
         // A run is taken over only when the run after it (before it, at the end) lies in the
         // unchanged part too: that run's first cluster decides where this one ends.
         const RunList &runs = *record->runs;
         const int runCount = static_cast<int>(runs.size());
-        const auto endsBefore = std::lower_bound(
-            runs.begin(), runs.end(), prefixLimit,
-            [](const BuiltRun &run, int limit) { return run.end < limit; });
+        const auto endsBefore =
+            std::lower_bound(runs.begin(), runs.end(), prefixLimit,
+                             [](const BuiltRun &run, int limit) { return run.end < limit; });
         const int prefixRuns = std::max(0, static_cast<int>(endsBefore - runs.begin()) - 1);
-        const auto startsAfter = std::upper_bound(
-            runs.begin(), runs.end(), oldLength - suffixLimit,
-            [](int limit, const BuiltRun &run) { return limit < run.start; });
-        const int suffixFrom =
-            std::min(runCount, static_cast<int>(startsAfter - runs.begin()) + 1);
+        const auto startsAfter =
+            std::upper_bound(runs.begin(), runs.end(), oldLength - suffixLimit,
+                             [](int limit, const BuiltRun &run) { return limit < run.start; });
+        const int suffixFrom = std::min(runCount, static_cast<int>(startsAfter - runs.begin()) + 1);
         if (suffixFrom < prefixRuns)
             continue;
-        ReusePlan plan{record, prefixRuns, suffixFrom,
-                       prefixRuns > 0 ? runs[prefixRuns - 1].end : 0,
-                       (suffixFrom < runCount ? runs[suffixFrom].start : oldLength)
-                           + (newLength - oldLength)};
+        ReusePlan plan{
+            record, prefixRuns, suffixFrom, prefixRuns > 0 ? runs[prefixRuns - 1].end : 0,
+            (suffixFrom < runCount ? runs[suffixFrom].start : oldLength) + (newLength - oldLength)};
         // A long stretch to shape afresh (a whole text replaced) is left to the paragraph too;
         // the runs after it come from the cache as it gets there.
         if (partial || plan.middleEnd - plan.middleStart >= m_lazyShaping.threshold) {
@@ -222,9 +220,8 @@ int MongolParagraphBuilder::buildFromPlan(const ReusePlan &plan, RunShaper &shap
     return length;
 }
 
-std::shared_ptr<BuildRecord>
-MongolParagraphBuilder::recordOf(std::shared_ptr<const RunList> runs,
-                                 int coveredEnd) const
+std::shared_ptr<BuildRecord> MongolParagraphBuilder::recordOf(std::shared_ptr<const RunList> runs,
+                                                              int coveredEnd) const
 {
     auto record = std::make_shared<BuildRecord>();
     record->paragraphStyle = m_paragraphStyle;
@@ -232,9 +229,9 @@ MongolParagraphBuilder::recordOf(std::shared_ptr<const RunList> runs,
     record->text = m_plainText;
     record->pieces.reserve(m_pieces.size());
     for (const AddedText &piece : m_pieces) {
-        record->pieces.push_back({piece.start, piece.length,
-                                  piece.style < 0 ? std::nullopt
-                                                  : std::optional<TextStyle>(m_styles[piece.style])});
+        record->pieces.push_back(
+            {piece.start, piece.length,
+             piece.style < 0 ? std::nullopt : std::optional<TextStyle>(m_styles[piece.style])});
     }
     record->runs = std::move(runs);
     record->coveredEnd = coveredEnd;

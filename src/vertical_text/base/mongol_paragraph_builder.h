@@ -1,7 +1,7 @@
 #pragma once
 
-#include "vertical_text/base/mongol_paragraph.h"
 #include "vertical_text/base/line_breaker.h"
+#include "vertical_text/base/mongol_paragraph.h"
 #include "vertical_text/base/mongol_paragraph_options.h"
 #include "vertical_text/base/run_shaper.h"
 #include "vertical_text/base/shaped_run_cache.h"
@@ -60,10 +60,9 @@ private:
     int piecePrefixLimit(const BuildRecord &record) const;
     int pieceSuffixLimit(const BuildRecord &record) const;
     ReusePlan planReuse() const;
-    int buildFromPlan(const ReusePlan &plan, RunShaper &shaper,
-                      RunList &runs) const;
+    int buildFromPlan(const ReusePlan &plan, RunShaper &shaper, RunList &runs) const;
     std::shared_ptr<BuildRecord> recordOf(std::shared_ptr<const RunList> runs,
-                                                int coveredEnd) const;
+                                          int coveredEnd) const;
 
     TextStyle m_paragraphStyle;
     MongolParagraphOptions m_options;

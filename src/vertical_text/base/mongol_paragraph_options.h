@@ -17,7 +17,8 @@ struct MongolParagraphOptions {
     std::optional<int> maxLines;
     std::optional<QString> ellipsis;
 
-    friend bool operator==(const MongolParagraphOptions &, const MongolParagraphOptions &) = default;
+    friend bool operator==(const MongolParagraphOptions &,
+                           const MongolParagraphOptions &) = default;
 };
 
 } // namespace quilvane

@@ -18,16 +18,28 @@ constexpr char16_t zeroWidthJoiner = 0x200D;
 
 const QString noTextMessage = QStringLiteral(
     "MongolTextPainter.text must be set to a non-null value before using the MongolTextPainter.");
-const QString paintBeforeLayoutMessage = QStringLiteral(
-    "MongolTextPainter.paint called when text geometry was not yet calculated.\n"
-    "Please call layout() before paint() to position the text before painting it.");
+const QString paintBeforeLayoutMessage =
+    QStringLiteral("MongolTextPainter.paint called when text geometry was not yet calculated.\n"
+                   "Please call layout() before paint() to position the text before painting it.");
 const QString queryBeforeLayoutMessage = QStringLiteral(
     "MongolTextPainter.layout() must be called before its text geometry is queried.");
 
-bool isUtf16Surrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
-bool isHighSurrogate(char16_t unit) { return (unit & 0xFC00) == 0xD800; }
-bool isLowSurrogate(char16_t unit) { return (unit & 0xFC00) == 0xDC00; }
-bool isDirectionalityMark(char16_t unit) { return unit == 0x200E || unit == 0x200F; }
+bool isUtf16Surrogate(char16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDFFF;
+}
+bool isHighSurrogate(char16_t unit)
+{
+    return (unit & 0xFC00) == 0xD800;
+}
+bool isLowSurrogate(char16_t unit)
+{
+    return (unit & 0xFC00) == 0xDC00;
+}
+bool isDirectionalityMark(char16_t unit)
+{
+    return unit == 0x200E || unit == 0x200F;
+}
 
 void addStyleToText(MongolParagraphBuilder &builder, const TextSpan &span)
 {
@@ -98,8 +110,8 @@ void MongolTextPainter::setText(std::optional<TextSpan> text)
     const std::optional<TextStyle> newRootStyle = text ? text->style : std::nullopt;
     if (oldRootStyle != newRootStyle)
         dropLayoutTemplate();
-    const RenderComparison comparison = (m_text && text) ? m_text->compareTo(*text)
-                                                         : RenderComparison::layout;
+    const RenderComparison comparison =
+        (m_text && text) ? m_text->compareTo(*text) : RenderComparison::layout;
     m_text = std::move(text);
     m_cachedPlainText.reset();
     if (comparison == RenderComparison::layout)
@@ -311,11 +323,12 @@ MongolTextPainter::metricsFromDownstream(int offset) const
     if (length == 0)
         return std::nullopt;
     const char16_t next = text.at(std::min(offset, length - 1)).unicode();
-    const bool needsSearch = isUtf16Surrogate(next) || next == zeroWidthJoiner
-                             || isDirectionalityMark(next);
+    const bool needsSearch =
+        isUtf16Surrogate(next) || next == zeroWidthJoiner || isDirectionalityMark(next);
     const MongolParagraph &paragraph = *m_layoutCache->paragraph;
     for (int clusterLength = needsSearch ? 2 : 1;; clusterLength *= 2) {
-        const std::vector<QRectF> boxes = paragraph.getBoxesForRange(offset, offset + clusterLength);
+        const std::vector<QRectF> boxes =
+            paragraph.getBoxesForRange(offset, offset + clusterLength);
         if (!boxes.empty())
             return LineCaretMetrics{boxes.front().topLeft()};
         if (!needsSearch || offset + clusterLength >= 2 * length)
@@ -332,8 +345,8 @@ MongolTextPainter::metricsFromUpstream(int offset) const
         return std::nullopt;
     const char16_t previous = text.at(std::max(0, offset - 1)).unicode();
     const bool zwjAtOffset = offset < length && text.at(offset).unicode() == zeroWidthJoiner;
-    const bool needsSearch = isUtf16Surrogate(previous) || isDirectionalityMark(previous)
-                             || zwjAtOffset;
+    const bool needsSearch =
+        isUtf16Surrogate(previous) || isDirectionalityMark(previous) || zwjAtOffset;
     const MongolParagraph &paragraph = *m_layoutCache->paragraph;
     for (int clusterLength = needsSearch ? 2 : 1;; clusterLength *= 2) {
         const int start = offset - clusterLength;

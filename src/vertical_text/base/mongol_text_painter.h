@@ -3,8 +3,8 @@
 #include "vertical_text/base/mongol_line_metrics.h"
 #include "vertical_text/base/mongol_paragraph.h"
 #include "vertical_text/base/mongol_paragraph_options.h"
-#include "vertical_text/base/text_span.h"
 #include "vertical_text/base/text_range.h"
+#include "vertical_text/base/text_span.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -64,8 +64,7 @@ public:
 
     // Lays the text out so that its columns are at most maxHeight long and the reported height
     // is at least minHeight. Throws StateError without text.
-    void layout(double minHeight = 0.0,
-                double maxHeight = std::numeric_limits<double>::infinity());
+    void layout(double minHeight = 0.0, double maxHeight = std::numeric_limits<double>::infinity());
 
     // The queries below require a previous layout() and throw StateError otherwise.
     double width() const;
@@ -92,8 +91,8 @@ public:
     TextRange getLineBoundary(TextPosition position) const;
     // Every column's metrics; with `throughX`, those of the first columns, laid out at least
     // past that x (painter coordinates).
-    std::vector<MongolLineMetrics> computeLineMetrics(
-        double throughX = std::numeric_limits<double>::infinity());
+    std::vector<MongolLineMetrics>
+    computeLineMetrics(double throughX = std::numeric_limits<double>::infinity());
 
     // A long text is laid out as it is asked about (see MongolParagraph). Whether there is a
     // layout and columns of it remain to lay out; laying out more until `deadline` (true while

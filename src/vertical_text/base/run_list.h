@@ -49,12 +49,38 @@ public:
         reference operator*() const { return (*m_list)[m_index]; }
         pointer operator->() const { return &(*m_list)[m_index]; }
         reference operator[](difference_type n) const { return (*m_list)[m_index + n]; }
-        const_iterator &operator++() { ++m_index; return *this; }
-        const_iterator operator++(int) { const_iterator old = *this; ++m_index; return old; }
-        const_iterator &operator--() { --m_index; return *this; }
-        const_iterator operator--(int) { const_iterator old = *this; --m_index; return old; }
-        const_iterator &operator+=(difference_type n) { m_index += n; return *this; }
-        const_iterator &operator-=(difference_type n) { m_index -= n; return *this; }
+        const_iterator &operator++()
+        {
+            ++m_index;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator old = *this;
+            ++m_index;
+            return old;
+        }
+        const_iterator &operator--()
+        {
+            --m_index;
+            return *this;
+        }
+        const_iterator operator--(int)
+        {
+            const_iterator old = *this;
+            --m_index;
+            return old;
+        }
+        const_iterator &operator+=(difference_type n)
+        {
+            m_index += n;
+            return *this;
+        }
+        const_iterator &operator-=(difference_type n)
+        {
+            m_index -= n;
+            return *this;
+        }
         friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
         friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
         friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
@@ -107,7 +133,8 @@ public:
         if (const std::size_t inLast = count % blockSize; inLast != 0) {
             std::shared_ptr<std::vector<BuiltRun>> &last = m_blocks.back();
             if (last.use_count() > 1)
-                last = std::make_shared<std::vector<BuiltRun>>(last->begin(), last->begin() + inLast);
+                last =
+                    std::make_shared<std::vector<BuiltRun>>(last->begin(), last->begin() + inLast);
             else
                 last->resize(inLast);
         }

@@ -104,8 +104,8 @@ std::optional<bool> knownBreakBefore(const QString &text, int offset)
 
 } // namespace
 
-void RunShaper::findBreaksBefore(const QString &text, RunList &runs,
-                                 std::size_t first, std::size_t end)
+void RunShaper::findBreaksBefore(const QString &text, RunList &runs, std::size_t first,
+                                 std::size_t end)
 {
     std::vector<std::size_t> toAsk; // runs whose start needs the line break rules themselves
     for (std::size_t i = first; i < end; ++i) {
@@ -141,8 +141,7 @@ void RunShaper::findBreaksBefore(const QString &text, RunList &runs,
     }
 }
 
-void RunShaper::refreshBreaksAfter(const QString &text, RunList &runs,
-                                   std::size_t first)
+void RunShaper::refreshBreaksAfter(const QString &text, RunList &runs, std::size_t first)
 {
     // The rules look back across spaces to the last other character: runs of nothing but
     // spaces pass the change on.
@@ -150,7 +149,8 @@ void RunShaper::refreshBreaksAfter(const QString &text, RunList &runs,
     while (end < runs.size()) {
         ++end;
         const BuiltRun &before = runs[end - 1];
-        const QStringView passed = QStringView(text).sliced(before.start, before.end - before.start);
+        const QStringView passed =
+            QStringView(text).sliced(before.start, before.end - before.start);
         if (std::any_of(passed.begin(), passed.end(), [](QChar c) { return c != u' '; }))
             break;
     }
@@ -288,8 +288,8 @@ bool RunShaper::shapeRange(int from, int to, const std::optional<NextRun> &next,
         bool nonBreaking =
             !segment.upright && !endsWithBreak(segment) && !segment.continuesWord && !longEnough;
         if (i + 1 < segments.size()) {
-            nonBreaking = nonBreaking && !segments[i + 1].upright
-                          && !startsWithBreak(segments[i + 1]);
+            nonBreaking =
+                nonBreaking && !segments[i + 1].upright && !startsWithBreak(segments[i + 1]);
         } else if (next) {
             if (nonBreaking && !next->upright && !next->startsWithBreak) {
                 runs.shrink(firstNew);
@@ -305,8 +305,8 @@ bool RunShaper::shapeRange(int from, int to, const std::optional<NextRun> &next,
         // A line feed that ends the run is never shaped.
         const int unshaped = lineBreakLength(m_text, runStart, segment.end);
         pieces.back().length -= unshaped;
-        requests.push_back({m_text.mid(runStart, segment.end - runStart - unshaped),
-                            std::move(pieces)});
+        requests.push_back(
+            {m_text.mid(runStart, segment.end - runStart - unshaped), std::move(pieces)});
         BuiltRun run;
         run.start = runStart;
         run.end = segment.end;
@@ -320,8 +320,8 @@ bool RunShaper::shapeRange(int from, int to, const std::optional<NextRun> &next,
         BuiltRun &run = runs[firstNew + i];
         run.shaped = std::move(shaped[i]);
         run.length = run.shaped->length();
-        run.visibleLength = m_text.at(run.end - 1) == u' ' ? run.shaped->lengthWithoutTrailingSpace()
-                                                           : run.length;
+        run.visibleLength =
+            m_text.at(run.end - 1) == u' ' ? run.shaped->lengthWithoutTrailingSpace() : run.length;
         run.thickness = run.shaped->thickness();
     }
     findBreaksBefore(m_text, runs, firstNew, runs.size());
@@ -416,8 +416,9 @@ const std::vector<PaintPiece> &RunPaint::ofStyle(int style) const
 
 const std::vector<PaintPiece> &RunPaint::ofRun(int runIndex, const BuiltRun &run) const
 {
-    const auto piece = std::upper_bound(m_pieces.begin(), m_pieces.end(), run.start,
-                                        [](int offset, const AddedText &p) { return offset < p.end(); });
+    const auto piece =
+        std::upper_bound(m_pieces.begin(), m_pieces.end(), run.start,
+                         [](int offset, const AddedText &p) { return offset < p.end(); });
     if (piece == m_pieces.end())
         return ofStyle(-1);
     if (piece->end() >= run.end)

@@ -68,8 +68,7 @@ public:
     // Cuts [from, to) into runs and appends them shaped. When `next` describes a run that
     // follows, the range must end where a run ends; if it does not, nothing is appended and the
     // answer is false.
-    bool shapeRange(int from, int to, const std::optional<NextRun> &next,
-                    RunList &runs) const;
+    bool shapeRange(int from, int to, const std::optional<NextRun> &next, RunList &runs) const;
     // Appends the runs that start at `from` (where a run starts) and end within about `length`
     // code units, at least one; returns where the last one ends, the text's length at the end.
     // The runs are those a whole-text shapeRange gives there.
@@ -80,13 +79,12 @@ public:
 
     // Finds for runs[first, end) of `text` whether a column may start with each (the line
     // breaking rules of Unicode); never before the first run.
-    static void findBreaksBefore(const QString &text, RunList &runs,
-                                 std::size_t first, std::size_t end);
+    static void findBreaksBefore(const QString &text, RunList &runs, std::size_t first,
+                                 std::size_t end);
 
     // Finds it again for runs[first] and the runs after it whose rules look back to before it,
     // when what stands before runs[first] changed.
-    static void refreshBreaksAfter(const QString &text, RunList &runs,
-                                   std::size_t first);
+    static void refreshBreaksAfter(const QString &text, RunList &runs, std::size_t first);
 
     // How the runs of the text are painted.
     RunPaint paint() const;

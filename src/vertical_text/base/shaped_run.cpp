@@ -133,8 +133,7 @@ QList<QGlyphRun> inPositionOrder(QList<QGlyphRun> runs)
         const QPointF first = positions.isEmpty() ? QPointF() : positions.front();
         const QRawFont font = run.rawFont();
         return std::make_tuple(positions.isEmpty(), first.x(), first.y(), familyOf(font),
-                               font.styleName(), font.pixelSize(),
-                               run.glyphIndexes().value(0));
+                               font.styleName(), font.pixelSize(), run.glyphIndexes().value(0));
     };
     using Key = decltype(key(runs.front()));
     std::vector<std::pair<Key, qsizetype>> keys;
@@ -312,10 +311,10 @@ std::unique_ptr<QTextLayout> ShapedRun::makeLayout(const QString &text,
     option.setTextDirection(Qt::LeftToRight);
     option.setAlignment(Qt::AlignLeft);
     auto layout = std::make_unique<QTextLayout>();
-    layout->setText(withControlPictures(
-        to - from == text.size()
-            ? text
-            : (lead ? QStringLiteral("\u200D") : QString()) + text.mid(from, to - from)));
+    layout->setText(withControlPictures(to - from == text.size()
+                                            ? text
+                                            : (lead ? QStringLiteral("\u200D") : QString())
+                                                  + text.mid(from, to - from)));
     // The first piece that reaches into this part gives its font.
     int pieceStart = 0;
     const FontPiece *first = &fonts.front();
@@ -339,8 +338,8 @@ std::unique_ptr<QTextLayout> ShapedRun::makeLayout(const QString &text,
                 format.setFont(piece.font, QTextCharFormat::FontPropertiesAll);
                 // The joiner takes the format of what follows it.
                 const int joiner = formats.isEmpty() ? 0 : lead;
-                formats.append({pieceFrom - from + joiner, pieceTo - pieceFrom + lead - joiner,
-                                format});
+                formats.append(
+                    {pieceFrom - from + joiner, pieceTo - pieceFrom + lead - joiner, format});
             }
             pieceStart += piece.length;
         }
@@ -358,8 +357,8 @@ std::unique_ptr<QTextLayout> ShapedRun::makeLayout(const QString &text,
 
 std::unique_ptr<QTextLayout> ShapedRun::layoutOf(const Segment &segment) const
 {
-    auto layout = makeLayout(m_general->text, m_general->fonts, segment.start, segment.end(),
-                             segment.lead);
+    auto layout =
+        makeLayout(m_general->text, m_general->fonts, segment.start, segment.end(), segment.lead);
     if (layout->lineCount() > 0)
         layout->lineAt(0).setPosition(QPointF(0, segment.lineY));
     return layout;
@@ -519,7 +518,8 @@ ShapedRun::ShapedRun(Shaped &&shaped, const std::optional<CompactForm> &compact)
     }
 }
 
-ShapedRun::Shaped ShapedRun::shapeParts(const QString &text, const std::vector<ShapingPiece> &pieces)
+ShapedRun::Shaped ShapedRun::shapeParts(const QString &text,
+                                        const std::vector<ShapingPiece> &pieces)
 {
     Q_ASSERT(!pieces.empty());
     Shaped shaped;
@@ -695,12 +695,14 @@ std::size_t ShapedRun::CompactForm::positionsOffset() const
 
 std::size_t ShapedRun::CompactForm::caretsOffset() const
 {
-    return positionsOffset() + std::size_t(glyphCount) * (widePositions ? sizeof(qint32) : sizeof(qint16));
+    return positionsOffset()
+           + std::size_t(glyphCount) * (widePositions ? sizeof(qint32) : sizeof(qint16));
 }
 
 std::size_t ShapedRun::CompactForm::bytes() const
 {
-    return caretsOffset() + std::size_t(size + 1) * (widePositions ? sizeof(qint32) : sizeof(qint16));
+    return caretsOffset()
+           + std::size_t(size + 1) * (widePositions ? sizeof(qint32) : sizeof(qint16));
 }
 
 namespace {
@@ -853,7 +855,8 @@ void ShapedRun::draw(QPainter &painter, QPointF topLeft, const std::vector<Paint
         // One colour over the whole run: the pen carries it, no second pass over the glyphs.
         const PaintPiece &piece = paint.front();
         if (piece.backgroundColor)
-            painter.fillRect(QRectF(topLeft, QSizeF(m_length, thickness())), *piece.backgroundColor);
+            painter.fillRect(QRectF(topLeft, QSizeF(m_length, thickness())),
+                             *piece.backgroundColor);
         painter.setPen(piece.color);
         if (!m_general) {
             drawGlyphs(painter, origin, compactGlyphRun());
@@ -983,8 +986,9 @@ double ShapedRun::centralBaseline() const
         const double em = font.pixelSize() > 0 ? font.pixelSize() : metrics.height();
         // The glyphs' baseline lies at the run's ascent below its top edge (see draw()).
         m_face->centralBaseline =
-            extent > 0.0 ? m_face->ascent - em * (metrics.ascent() - metrics.descent()) / (2 * extent)
-                         : m_face->thickness / 2;
+            extent > 0.0
+                ? m_face->ascent - em * (metrics.ascent() - metrics.descent()) / (2 * extent)
+                : m_face->thickness / 2;
     }
     return m_face->centralBaseline;
 }
@@ -998,9 +1002,9 @@ double ShapedRun::lengthWithoutTrailingSpace() const
 const ShapedRun::Segment &ShapedRun::General::segmentAt(int offset) const
 {
     // The last segment that starts at or before the offset; the end of the text is in the last.
-    const auto after = std::upper_bound(
-        segments.begin(), segments.end(), offset,
-        [](int value, const Segment &segment) { return value < segment.start; });
+    const auto after =
+        std::upper_bound(segments.begin(), segments.end(), offset,
+                         [](int value, const Segment &segment) { return value < segment.start; });
     return after == segments.begin() ? segments.front() : *std::prev(after);
 }
 
@@ -1040,9 +1044,9 @@ int ShapedRun::offsetForX(double x) const
     }
     // The segment that spans x; before the first or past the last, the nearest one.
     const auto &segments = m_general->segments;
-    const auto after = std::upper_bound(
-        segments.begin(), segments.end(), x,
-        [](double value, const Segment &segment) { return value < segment.x; });
+    const auto after =
+        std::upper_bound(segments.begin(), segments.end(), x,
+                         [](double value, const Segment &segment) { return value < segment.x; });
     const Segment &segment = after == segments.begin() ? segments.front() : *std::prev(after);
     if (segment.rest > 0)
         return segment.end(); // only the run's end lies at or past a final rest
@@ -1050,7 +1054,8 @@ int ShapedRun::offsetForX(double x) const
         return segment.start;
     std::unique_ptr<QTextLayout> made;
     const QTextLayout &layout = segment.layout ? *segment.layout : *(made = layoutOf(segment));
-    const int cursor = layout.lineAt(0).xToCursor(x - segment.x, QTextLine::CursorBetweenCharacters);
+    const int cursor =
+        layout.lineAt(0).xToCursor(x - segment.x, QTextLine::CursorBetweenCharacters);
     return segment.start + std::max(0, cursor - segment.lead);
 }
 

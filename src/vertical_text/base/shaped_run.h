@@ -100,7 +100,7 @@ public:
     QString text() const { return textView().toString(); }
     // The text without a copy, valid while the run lives.
     QStringView textView() const;
-    double length() const { return m_length; }              // advance along the column
+    double length() const { return m_length; }             // advance along the column
     double thickness() const { return m_face->thickness; } // line height across the column
     double ascent() const { return m_face->ascent; }
     double descent() const { return m_face->descent; }
@@ -168,9 +168,9 @@ private:
     // of the run's text), so that its first letter joins the cluster's letter as it did before.
     //
     // A shaped part keeps only its glyphs (indexes, positions and the fonts that draw them) and the
-    // caret position after each code unit. Its QTextLayout is made again on the rare calls that need
-    // one (a hit test, painting with several colours or an underline), except for parts longer than
-    // maxCompactUnits: finding their carets one by one would take time in the square of their
+    // caret position after each code unit. Its QTextLayout is made again on the rare calls that
+    // need one (a hit test, painting with several colours or an underline), except for parts longer
+    // than maxCompactUnits: finding their carets one by one would take time in the square of their
     // length, so they keep the layout they were shaped in.
     struct Segment {
         int start = 0;
@@ -212,7 +212,7 @@ private:
     // A run as shaped, in parts; runs that are not compact keep it.
     struct General {
         QString text;
-        OneOrMore<FontPiece> fonts; // the shaping pieces' fonts, to shape a part again
+        OneOrMore<FontPiece> fonts;  // the shaping pieces' fonts, to shape a part again
         OneOrMore<Segment> segments; // in text order, at least one
         int undrawnUnits = 0;
         mutable double drawnEmBoxCentre = std::numeric_limits<double>::quiet_NaN();
@@ -223,9 +223,9 @@ private:
     // glyph indexes, glyph x positions and carets lie in one block, in 16 bits each where they fit
     // (positions and carets in 1/64 pixel), and every glyph stands on one baseline.
     struct CompactForm {
-        int size = 0;          // code units
+        int size = 0; // code units
         int glyphCount = 0;
-        qint32 baseline = 0;   // every glyph stands on it, in 1/64 pixel
+        qint32 baseline = 0;        // every glyph stands on it, in 1/64 pixel
         bool wideIndexes = false;   // 32-bit glyph indexes
         bool widePositions = false; // 32-bit positions and carets
 
@@ -252,9 +252,8 @@ private:
     const std::byte *compactBlock() const { return reinterpret_cast<const std::byte *>(this + 1); }
 
     // A layout of [from, to) of `text` shaped with `fonts`, with a leading joiner when `lead`.
-    static std::unique_ptr<QTextLayout> makeLayout(const QString &text,
-                                                   const OneOrMore<FontPiece> &fonts, int from,
-                                                   int to, int lead);
+    static std::unique_ptr<QTextLayout>
+    makeLayout(const QString &text, const OneOrMore<FontPiece> &fonts, int from, int to, int lead);
     // The segment's layout made again, its line where the run had it.
     std::unique_ptr<QTextLayout> layoutOf(const Segment &segment) const;
     // The whole text of a compact run in a layout.

@@ -72,8 +72,7 @@ struct ShapedRunCache::ShapingJob {
 };
 
 ShapedRunCache::ShapedRunCache(std::size_t capacity, std::size_t byteBudget)
-    : m_capacity(std::max<std::size_t>(capacity, 1)),
-      m_byteBudget(byteBudget),
+    : m_capacity(std::max<std::size_t>(capacity, 1)), m_byteBudget(byteBudget),
       // A small cache takes a small block.
       m_blockShift(std::min(ceilLog2(m_capacity), maxBlockShift))
 {
@@ -97,8 +96,7 @@ QString ShapedRunCache::signatureOf(const std::vector<ShapingPiece> &pieces)
     return signature;
 }
 
-ShapedRunPointer ShapedRunCache::shape(const QString &text,
-                                       const std::vector<ShapingPiece> &pieces)
+ShapedRunPointer ShapedRunCache::shape(const QString &text, const std::vector<ShapingPiece> &pieces)
 {
     return shapeWithSignature(text, pieces, signatureOf(pieces), nullptr);
 }
@@ -238,8 +236,7 @@ void ShapedRunCache::shapeJobs(std::vector<ShapingJob> &jobs) const
     }
 }
 
-std::vector<ShapedRunPointer>
-ShapedRunCache::shapeMany(const std::vector<ShapeRequest> &requests)
+std::vector<ShapedRunPointer> ShapedRunCache::shapeMany(const std::vector<ShapeRequest> &requests)
 {
     std::vector<ShapedRunPointer> runs;
     runs.reserve(requests.size());

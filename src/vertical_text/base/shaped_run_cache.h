@@ -81,8 +81,7 @@ public:
     // The run shaped from `text` in `pieces` (whose lengths add up to the text's length), from
     // the cache when it holds one. A run that would take more than a quarter of the byte budget
     // is shaped but not kept: it would push out many runs that are more likely to come again.
-    ShapedRunPointer shape(const QString &text,
-                                           const std::vector<ShapingPiece> &pieces);
+    ShapedRunPointer shape(const QString &text, const std::vector<ShapingPiece> &pieces);
 
     // The runs of `requests`, in their order, as shape() would give them one by one (the same
     // runs, counts, order of use and evictions). Runs not in the cache are shaped on all the
@@ -120,8 +119,8 @@ private:
     // A cached run, or a free slot (null run) linked to the next free one through `older`.
     struct Slot {
         ShapedRunPointer run;
-        quint32 hash = 0;      // of the run's text and the signature
-        quint32 signature = 0; // an index into m_signatures
+        quint32 hash = 0;       // of the run's text and the signature
+        quint32 signature = 0;  // an index into m_signatures
         quint32 newer = noSlot; // neighbours in the order of use
         quint32 older = noSlot;
         quint32 bytes = 0; // charged for the run, its slot and its share of the index
@@ -142,7 +141,8 @@ private:
     static QString signatureOf(const std::vector<ShapingPiece> &pieces);
     // As shape(), with the key's signature given. On a miss, the run is taken from `shaped`
     // when that holds one (shaped for this request already), else shaped here.
-    ShapedRunPointer shapeWithSignature(const QString &text, const std::vector<ShapingPiece> &pieces,
+    ShapedRunPointer shapeWithSignature(const QString &text,
+                                        const std::vector<ShapingPiece> &pieces,
                                         const QString &signature, ShapedRunPointer *shaped);
     // Whether a run of `text` with `signature` is cached; changes nothing the cache counts.
     bool contains(const QString &text, const QString &signature);

@@ -11,8 +11,7 @@ namespace quilvane {
 // it holds a value). The message is fixed per misuse so callers and tests can compare it.
 class StateError : public std::exception {
 public:
-    explicit StateError(const QString &message)
-        : m_message(message), m_utf8(message.toStdString())
+    explicit StateError(const QString &message) : m_message(message), m_utf8(message.toStdString())
     {
     }
 

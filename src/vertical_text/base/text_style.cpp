@@ -46,8 +46,8 @@ RenderComparison TextStyle::compareTo(const TextStyle &other) const
 QFont TextStyle::toFont(double textScaleFactor) const
 {
     QFont font;
-    font.setFamilies(fontFamilyList(fontFamily.value_or(QString()),
-                                    fontFamilyFallback.value_or(QStringList())));
+    font.setFamilies(
+        fontFamilyList(fontFamily.value_or(QString()), fontFamilyFallback.value_or(QStringList())));
     // QFont takes whole pixel sizes; a fractional size rounds to the nearest pixel.
     const double size = fontSize.value_or(defaultFontSize) * textScaleFactor;
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));

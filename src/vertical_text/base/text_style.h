@@ -16,13 +16,13 @@ enum class RenderComparison { identical, metadata, paint, layout };
 // The style of a piece of vertical text. Every field is optional: an unset field takes the
 // value of the style it is merged over (see merge). Sizes are in logical pixels.
 struct TextStyle {
-    std::optional<QString> fontFamily;          // the requested (Mongolian) family
+    std::optional<QString> fontFamily;             // the requested (Mongolian) family
     std::optional<QStringList> fontFamilyFallback; // further families, tried after the bundled one
     std::optional<double> fontSize;
-    std::optional<int> fontWeight;              // 100..900, 400 normal, 700 bold
+    std::optional<int> fontWeight; // 100..900, 400 normal, 700 bold
     std::optional<QColor> color;
     std::optional<QColor> backgroundColor;
-    std::optional<double> height;               // line height as a multiple of the font size
+    std::optional<double> height; // line height as a multiple of the font size
     std::optional<bool> underline;
 
     // This style with every field that `other` sets taken from `other`.

@@ -39,36 +39,62 @@ struct UpdateSelectionIntent {
     TextSelection newSelection;
     SelectionChangedCause cause = SelectionChangedCause::keyboard;
 };
-struct DirectionalFocusIntent { bool forward = true; };
+struct DirectionalFocusIntent {
+    bool forward = true;
+};
 struct DismissIntent {};
-struct DeleteCharacterIntent { bool forward = false; };
-struct DeleteToNextWordBoundaryIntent { bool forward = false; };
-struct DeleteToLineBreakIntent { bool forward = false; };
+struct DeleteCharacterIntent {
+    bool forward = false;
+};
+struct DeleteToNextWordBoundaryIntent {
+    bool forward = false;
+};
+struct DeleteToLineBreakIntent {
+    bool forward = false;
+};
 struct ExtendSelectionByCharacterIntent : CaretMovement {};
-struct ExtendSelectionByPageIntent { bool forward = true; };
+struct ExtendSelectionByPageIntent {
+    bool forward = true;
+};
 struct ExtendSelectionToNextWordBoundaryIntent : CaretMovement {};
 struct ExtendSelectionToLineBreakIntent : CaretMovement {};
-struct ExpandSelectionToLineBreakIntent { bool forward = true; };
-struct ExpandSelectionToDocumentBoundaryIntent { bool forward = true; };
+struct ExpandSelectionToLineBreakIntent {
+    bool forward = true;
+};
+struct ExpandSelectionToDocumentBoundaryIntent {
+    bool forward = true;
+};
 struct ExtendSelectionToAdjacentLineIntent : CaretMovement {};
 struct ExtendSelectionToDocumentBoundaryIntent : CaretMovement {};
-struct ExtendSelectionToNextWordBoundaryOrCaretLocationIntent { bool forward = true; };
-struct ScrollToDocumentBoundaryIntent { bool forward = true; };
+struct ExtendSelectionToNextWordBoundaryOrCaretLocationIntent {
+    bool forward = true;
+};
+struct ScrollToDocumentBoundaryIntent {
+    bool forward = true;
+};
 enum class ScrollIncrementType { line, page };
 struct ScrollIntent {
     bool forward = true;
     ScrollIncrementType type = ScrollIncrementType::page;
 };
-struct SelectAllTextIntent { SelectionChangedCause cause = SelectionChangedCause::keyboard; };
+struct SelectAllTextIntent {
+    SelectionChangedCause cause = SelectionChangedCause::keyboard;
+};
 // Copies the selection; with collapseSelection it cuts.
 struct CopySelectionTextIntent {
     bool collapseSelection = false;
     SelectionChangedCause cause = SelectionChangedCause::keyboard;
 };
-struct PasteTextIntent { SelectionChangedCause cause = SelectionChangedCause::keyboard; };
+struct PasteTextIntent {
+    SelectionChangedCause cause = SelectionChangedCause::keyboard;
+};
 struct TransposeCharactersIntent {};
-struct UndoTextIntent { SelectionChangedCause cause = SelectionChangedCause::keyboard; };
-struct RedoTextIntent { SelectionChangedCause cause = SelectionChangedCause::keyboard; };
+struct UndoTextIntent {
+    SelectionChangedCause cause = SelectionChangedCause::keyboard;
+};
+struct RedoTextIntent {
+    SelectionChangedCause cause = SelectionChangedCause::keyboard;
+};
 
 // The vertical requests: up and down move along a column, left and right between columns.
 struct MongolExtendSelectionByCharacterIntent : CaretMovement {};
@@ -76,8 +102,12 @@ struct MongolExtendSelectionHorizontallyToAdjacentLineIntent : CaretMovement {};
 struct MongolExtendSelectionToLineBreakIntent : CaretMovement {};
 struct MongolExtendSelectionToDocumentBoundaryIntent : CaretMovement {};
 struct MongolExtendSelectionToNextWordBoundaryIntent : CaretMovement {};
-struct MongolExtendSelectionToNextWordBoundaryOrCaretLocationIntent { bool forward = true; };
-struct MongolExpandSelectionToLineBreakIntent { bool forward = true; };
+struct MongolExtendSelectionToNextWordBoundaryOrCaretLocationIntent {
+    bool forward = true;
+};
+struct MongolExpandSelectionToLineBreakIntent {
+    bool forward = true;
+};
 
 using EditingIntent = std::variant<
     DoNothingAndStopPropagationTextIntent, ReplaceTextIntent, UpdateSelectionIntent,
@@ -96,8 +126,10 @@ using EditingIntent = std::variant<
     MongolExpandSelectionToLineBreakIntent>;
 
 namespace detail {
-template <class T, class Variant> struct VariantIndex;
-template <class T, class... Types> struct VariantIndex<T, std::variant<Types...>> {
+template <class T, class Variant>
+struct VariantIndex;
+template <class T, class... Types>
+struct VariantIndex<T, std::variant<Types...>> {
     static constexpr std::size_t value = [] {
         constexpr bool matches[] = {std::is_same_v<T, Types>...};
         for (std::size_t i = 0; i < sizeof...(Types); ++i)
@@ -110,13 +142,17 @@ template <class T, class... Types> struct VariantIndex<T, std::variant<Types...>
 
 // The kind of a request, as action tables key their entries.
 using IntentKind = std::size_t;
-template <class T> constexpr IntentKind intentKind()
+template <class T>
+constexpr IntentKind intentKind()
 {
     constexpr IntentKind kind = detail::VariantIndex<T, EditingIntent>::value;
     static_assert(kind < std::variant_size_v<EditingIntent>, "not an editing request");
     return kind;
 }
-inline IntentKind intentKind(const EditingIntent &intent) { return intent.index(); }
+inline IntentKind intentKind(const EditingIntent &intent)
+{
+    return intent.index();
+}
 
 // The caret movement of a request that carries one.
 inline const CaretMovement *caretMovementOf(const EditingIntent &intent)

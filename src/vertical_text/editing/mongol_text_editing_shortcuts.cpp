@@ -10,7 +10,8 @@ namespace quilvane {
 
 namespace {
 
-template <class Intent> EditingIntent move(bool forward, bool collapse)
+template <class Intent>
+EditingIntent move(bool forward, bool collapse)
 {
     Intent intent;
     intent.forward = forward;
@@ -89,8 +90,7 @@ std::vector<StandardBinding> makeStandardBindings()
         {QKeySequence::MoveToNextWord, move<ExtendSelectionToNextWordBoundaryIntent>(true, true)},
         {QKeySequence::SelectPreviousWord,
          move<ExtendSelectionToNextWordBoundaryIntent>(false, false)},
-        {QKeySequence::SelectNextWord,
-         move<ExtendSelectionToNextWordBoundaryIntent>(true, false)},
+        {QKeySequence::SelectNextWord, move<ExtendSelectionToNextWordBoundaryIntent>(true, false)},
         {QKeySequence::MoveToPreviousPage, ScrollIntent{false, ScrollIncrementType::page}},
         {QKeySequence::MoveToNextPage, ScrollIntent{true, ScrollIncrementType::page}},
         {QKeySequence::Cancel, DismissIntent{}},
@@ -178,8 +178,8 @@ std::optional<EditingIntent> MongolTextEditingShortcuts::standardIntentFor(const
             return binding.intent;
     }
     static const std::vector<KeyBinding> fallback = makeFallbackBindings();
-    return lookUp(fallback, QKeyCombination(significantModifiers(event.modifiers()),
-                                            Qt::Key(event.key())));
+    return lookUp(fallback,
+                  QKeyCombination(significantModifiers(event.modifiers()), Qt::Key(event.key())));
 }
 
 std::optional<EditingIntent> MongolTextEditingShortcuts::intentFor(const QKeyEvent &event)

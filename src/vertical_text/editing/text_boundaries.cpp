@@ -181,10 +181,7 @@ public:
     }
     const TextEditingValue &value() const override { return m_leading->value(); }
     TextPosition leading(TextPosition position) override { return m_leading->leading(position); }
-    TextPosition trailing(TextPosition position) override
-    {
-        return m_trailing->trailing(position);
-    }
+    TextPosition trailing(TextPosition position) override { return m_trailing->trailing(position); }
 
 private:
     TextBoundaryPtr m_leading;
@@ -216,7 +213,6 @@ public:
     }
 
 private:
-
     TextBoundaryPtr m_inner;
     bool m_forward;
 };

@@ -53,8 +53,8 @@ TextEditingValue replacedValue(const TextEditingValue &value, TextRange range,
     const auto adjust = [&](int index) {
         if (index < 0)
             return index;
-        const int inserted = (index <= range.start && index < range.end) ? 0
-                                                                         : int(replacement.size());
+        const int inserted =
+            (index <= range.start && index < range.end) ? 0 : int(replacement.size());
         const int removed = std::clamp(index, range.start, range.end) - range.start;
         return index + inserted - removed;
     };
@@ -227,26 +227,24 @@ EditingAction MongolEditableTextActions::updateTextSelectionAction(bool ignoreNo
             const QString &text = boundary->value().text;
             const int length = int(text.size());
             const TextSelection line = layout.getLineAtOffset(extent);
-            if (forward && extent.affinity == TextAffinity::upstream
-                && extent.offset == line.end() && line.end() != length
-                && text.at(extent.offset).unicode() != u'\n')
+            if (forward && extent.affinity == TextAffinity::upstream && extent.offset == line.end()
+                && line.end() != length && text.at(extent.offset).unicode() != u'\n')
                 extent.affinity = TextAffinity::downstream;
             else if (!forward && extent.affinity == TextAffinity::downstream
                      && extent.offset == line.start() && line.start() != 0
                      && text.at(extent.offset - 1).unicode() != u'\n')
                 extent.affinity = TextAffinity::upstream;
         }
-        const TextPosition newExtent = forward ? boundary->trailing(extent)
-                                               : boundary->leading(extent);
-        const TextSelection result
-            = collapse ? TextSelection::collapsed(newExtent.offset, newExtent.affinity)
-                       : TextSelection{boundarySelection.baseOffset, newExtent.offset,
-                                       newExtent.affinity};
+        const TextPosition newExtent =
+            forward ? boundary->trailing(extent) : boundary->leading(extent);
+        const TextSelection result =
+            collapse
+                ? TextSelection::collapsed(newExtent.offset, newExtent.affinity)
+                : TextSelection{boundarySelection.baseOffset, newExtent.offset, newExtent.affinity};
         const bool wasInOrder = selection.baseOffset < selection.extentOffset;
         const bool isInOrder = result.baseOffset < result.extentOffset;
         if (!selection.isCollapsed() && movement->collapseAtReversal && wasInOrder != isInOrder)
-            return dispatchUpdateSelection(value,
-                                           TextSelection::collapsed(selection.baseOffset));
+            return dispatchUpdateSelection(value, TextSelection::collapsed(selection.baseOffset));
         return dispatchUpdateSelection(boundary->value(), result);
     };
     return action;
@@ -293,10 +291,10 @@ bool MongolEditableTextActions::moveToAdjacentLine(const CaretMovement &movement
                                    : TextPosition{int(shown.text.size()), TextAffinity::downstream};
     else
         position = run->movePrevious() ? run->current() : TextPosition{0, TextAffinity::downstream};
-    const TextSelection result
-        = movement.collapseSelection
-              ? TextSelection::collapsed(position.offset, position.affinity)
-              : TextSelection{selection.baseOffset, position.offset, position.affinity};
+    const TextSelection result =
+        movement.collapseSelection
+            ? TextSelection::collapsed(position.offset, position.affinity)
+            : TextSelection{selection.baseOffset, position.offset, position.affinity};
     dispatchUpdateSelection(shown, result);
     if (m_target.textEditingValue().selection == result) {
         m_verticalMovementRun = std::move(run);
@@ -325,8 +323,8 @@ bool MongolEditableTextActions::extendSelectionOrCaretPosition(bool forward)
     const TextSelection selection = boundary->value().selection;
     if (!selection.isValid())
         return true;
-    const TextPosition newExtent = forward ? boundary->trailing(selection.extent())
-                                           : boundary->leading(selection.extent());
+    const TextPosition newExtent =
+        forward ? boundary->trailing(selection.extent()) : boundary->leading(selection.extent());
     TextSelection result;
     const long long crossing = static_cast<long long>(newExtent.offset - selection.baseOffset)
                                * (selection.extentOffset - selection.baseOffset);
@@ -349,8 +347,8 @@ void MongolEditableTextActions::expandSelection(bool forward, const TextBoundary
     const bool inOrder = selection.baseOffset <= selection.extentOffset;
     const TextPosition from = forward == inOrder ? selection.extent() : selection.base();
     const TextPosition newExtent = forward ? boundary->trailing(from) : boundary->leading(from);
-    const TextSelection expanded = expandedSelection(
-        selection, newExtent, selection.isCollapsed() || extentAtIndex);
+    const TextSelection expanded =
+        expandedSelection(selection, newExtent, selection.isCollapsed() || extentAtIndex);
     TextEditingValue value = m_target.textEditingValue();
     value.selection = expanded;
     m_target.userUpdateTextEditingValue(value, SelectionChangedCause::keyboard);
@@ -381,14 +379,14 @@ void MongolEditableTextActions::build()
         m_target.moveFocus(std::get<DirectionalFocusIntent>(intent).forward);
         return true;
     }));
-    m_table.add<DismissIntent>(
-        plain([this](const EditingIntent &intent) {
-            if (m_target.hideToolbarIfVisible())
-                return true;
-            return m_table.enclosing() && m_table.enclosing()->invoke(intent);
-        }));
+    m_table.add<DismissIntent>(plain([this](const EditingIntent &intent) {
+        if (m_target.hideToolbarIfVisible())
+            return true;
+        return m_table.enclosing() && m_table.enclosing()->invoke(intent);
+    }));
 
-    m_table.add<DeleteCharacterIntent>(deleteTextAction(&MongolEditableTextActions::characterBoundary));
+    m_table.add<DeleteCharacterIntent>(
+        deleteTextAction(&MongolEditableTextActions::characterBoundary));
     m_table.add<DeleteToNextWordBoundaryIntent>(
         deleteTextAction(&MongolEditableTextActions::nextWordBoundary));
     m_table.add<DeleteToLineBreakIntent>(deleteTextAction(&MongolEditableTextActions::linebreak));
@@ -396,7 +394,8 @@ void MongolEditableTextActions::build()
     addAll<ExtendSelectionByCharacterIntent, MongolExtendSelectionByCharacterIntent>(
         m_table, updateTextSelectionAction(false, &MongolEditableTextActions::characterBoundary));
     // No key produces a page extension here; it is accepted and changes nothing.
-    m_table.add<ExtendSelectionByPageIntent>(plain([](const EditingIntent &) { return true; }, true));
+    m_table.add<ExtendSelectionByPageIntent>(
+        plain([](const EditingIntent &) { return true; }, true));
     addAll<ExtendSelectionToNextWordBoundaryIntent, MongolExtendSelectionToNextWordBoundaryIntent>(
         m_table, updateTextSelectionAction(true, &MongolEditableTextActions::nextWordBoundary));
     addAll<ExtendSelectionToLineBreakIntent, MongolExtendSelectionToLineBreakIntent>(
@@ -457,8 +456,8 @@ void MongolEditableTextActions::build()
         [this](const EditingIntent &intent) {
             const TextEditingValue value = m_target.textEditingValue();
             const TextSelection all{0, int(value.text.size()), TextAffinity::downstream};
-            return m_table.invoke(UpdateSelectionIntent{
-                value, all, std::get<SelectAllTextIntent>(intent).cause});
+            return m_table.invoke(
+                UpdateSelectionIntent{value, all, std::get<SelectAllTextIntent>(intent).cause});
         },
         true));
 

@@ -31,7 +31,11 @@ public:
     void setEnclosing(ActionTable *enclosing) { m_enclosing = enclosing; }
 
     void add(IntentKind kind, EditingAction action);
-    template <class Intent> void add(EditingAction action) { add(intentKind<Intent>(), action); }
+    template <class Intent>
+    void add(EditingAction action)
+    {
+        add(intentKind<Intent>(), action);
+    }
 
     // The action that would run for a kind, overrides applied; null when none.
     const EditingAction *find(IntentKind kind) const;

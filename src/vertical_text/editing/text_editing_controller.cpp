@@ -2,8 +2,7 @@
 
 namespace quilvane {
 
-TextEditingController::TextEditingController(const QString &text, QObject *parent)
-    : QObject(parent)
+TextEditingController::TextEditingController(const QString &text, QObject *parent) : QObject(parent)
 {
     m_value.text = text;
 }

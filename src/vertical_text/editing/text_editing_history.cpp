@@ -92,8 +92,7 @@ std::optional<TextEditingValue> TextEditingHistory::UndoStack::currentValue() co
     return m_list[*m_index];
 }
 
-TextEditingHistory::TextEditingHistory(TextEditingController *controller,
-                                       RestoreCallback restore,
+TextEditingHistory::TextEditingHistory(TextEditingController *controller, RestoreCallback restore,
                                        std::unique_ptr<OneShotTimer> timer)
     : m_restore(std::move(restore)), m_timer(timer ? std::move(timer) : makeQtOneShotTimer())
 {
@@ -112,8 +111,8 @@ void TextEditingHistory::watch(TextEditingController *controller)
     QObject::disconnect(m_connection);
     m_controller = controller;
     if (controller)
-        m_connection = QObject::connect(controller, &TextEditingController::changed,
-                                        [this] { push(); });
+        m_connection =
+            QObject::connect(controller, &TextEditingController::changed, [this] { push(); });
 }
 
 void TextEditingHistory::setController(TextEditingController *controller)

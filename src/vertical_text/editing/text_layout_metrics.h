@@ -28,7 +28,8 @@ public:
     virtual TextRange getWordBoundary(TextPosition position) = 0;
     // The visual line (column) holding the position, as a selection from its start to its end.
     virtual TextSelection getLineAtOffset(TextPosition position) = 0;
-    virtual std::unique_ptr<CaretMovementRun> startHorizontalCaretMovement(TextPosition position) = 0;
+    virtual std::unique_ptr<CaretMovementRun>
+    startHorizontalCaretMovement(TextPosition position) = 0;
 };
 
 // The object that owns the editing value a render object shows, and accepts the changes the

@@ -69,10 +69,8 @@ Columns columnsOf(MongolTextPainter &painter, double columnHeight, bool endsWith
 class MongolPageWriter::Run {
 public:
     Run(const MongolPageWriter &writer, QPainter &painter, QPagedPaintDevice &device)
-        : m_writer(writer)
-        , m_painter(painter)
-        , m_device(device)
-        , m_content(writer.contentRect(pageSize(device)))
+        : m_writer(writer), m_painter(painter), m_device(device),
+          m_content(writer.contentRect(pageSize(device)))
     {
     }
 
@@ -96,8 +94,9 @@ public:
             // overflows its right margin only when it is wider than the page.
             std::size_t end = first;
             double width = 0.0;
-            while (end < count && (m_used + width + columns.thickness[end] <= m_content.width()
-                                   || (m_used == 0.0 && end == first))) {
+            while (end < count
+                   && (m_used + width + columns.thickness[end] <= m_content.width()
+                       || (m_used == 0.0 && end == first))) {
                 width += columns.thickness[end];
                 ++end;
             }
@@ -192,8 +191,7 @@ private:
         const double x = m_content.left() + m_used;
         // The clip keeps neighbouring columns, which the paragraph draws for their overhang, off
         // this page; along the column it ends halfway into the bottom margin.
-        m_painter.setClipRect(QRectF(x, 0.0, width,
-                                     m_content.bottom() + (m_content.top() / 2.0)));
+        m_painter.setClipRect(QRectF(x, 0.0, width, m_content.bottom() + (m_content.top() / 2.0)));
         m_painter.setRenderHint(QPainter::Antialiasing);
         m_painter.setRenderHint(QPainter::TextAntialiasing);
         text.paint(m_painter, QPointF(x - left, m_content.top()));
@@ -204,15 +202,13 @@ private:
     QPainter &m_painter;
     QPagedPaintDevice &m_device;
     QRectF m_content;
-    int m_page = 0;    // the page being filled, from 1; 0 before the first
-    int m_printed = 0; // pages begun on the device
+    int m_page = 0;      // the page being filled, from 1; 0 before the first
+    int m_printed = 0;   // pages begun on the device
     double m_used = 0.0; // width taken by columns on the current page
 };
 
 MongolPageWriter::MongolPageWriter(QString text, TextStyle style, PageSetup setup)
-    : m_text(std::move(text))
-    , m_style(std::move(style))
-    , m_setup(std::move(setup))
+    : m_text(std::move(text)), m_style(std::move(style)), m_setup(std::move(setup))
 {
 }
 

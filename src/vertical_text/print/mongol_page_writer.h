@@ -33,7 +33,7 @@ enum class PrintOutcome { done, cancelled, failed };
 
 struct PrintResult {
     PrintOutcome outcome = PrintOutcome::failed;
-    int pages = 0; // pages begun on the device, the one being drawn when cancelled included
+    int pages = 0;    // pages begun on the device, the one being drawn when cancelled included
     int cutWords = 0; // columns longer than the page's column height, cut at the bottom margin
 };
 

@@ -12,9 +12,7 @@
 namespace quilvane {
 
 MongolPicture::MongolPicture(const QString &text, const TextStyle &style, int height, int margin)
-    : m_painter(TextSpan{text, style, {}})
-    , m_height(height)
-    , m_margin(margin)
+    : m_painter(TextSpan{text, style, {}}), m_height(height), m_margin(margin)
 {
     m_painter.layout(0.0, height - 2.0 * margin);
     // Whole pixels, so that a wide figure never prints in exponent form.
@@ -57,8 +55,8 @@ bool MongolPicture::writeSvg(QIODevice &device, const QColor &background, const 
 {
     QSvgGenerator generator;
     generator.setOutputDevice(&device);
-    generator.setSize(QSize(int(std::min<qint64>(m_width, std::numeric_limits<int>::max())),
-                            m_height));
+    generator.setSize(
+        QSize(int(std::min<qint64>(m_width, std::numeric_limits<int>::max())), m_height));
     generator.setViewBox(QRectF(0.0, 0.0, double(m_width), m_height));
     // The size is written in millimetres; at 96 dpi a browser shows one pixel per pixel.
     generator.setResolution(96);

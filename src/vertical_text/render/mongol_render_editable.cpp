@@ -15,8 +15,8 @@ namespace quilvane {
 
 namespace {
 
-const QString noConstraintsMessage = QStringLiteral(
-    "A RenderObject does not have any constraints before it has been laid out.");
+const QString noConstraintsMessage =
+    QStringLiteral("A RenderObject does not have any constraints before it has been laid out.");
 
 bool isHardLineBreak(char16_t unit)
 {
@@ -79,8 +79,8 @@ public:
             || !highlightedRange->isValid())
             return;
         const QPointF offset = editable.paintOffset();
-        const std::vector<QRectF> boxes
-            = editable.m_textPainter.getBoxesForSelection(*highlightedRange);
+        const std::vector<QRectF> boxes =
+            editable.m_textPainter.getBoxesForSelection(*highlightedRange);
         for (const QRectF &box : boxes)
             painter.fillRect(box.translated(offset), *highlightColor);
     }
@@ -101,12 +101,9 @@ HorizontalCaretMovementRun::HorizontalCaretMovementRun(MongolRenderEditable &edi
                                                        std::vector<MongolLineMetrics> lineMetrics,
                                                        int layoutGeneration, int currentLine,
                                                        QPointF currentPoint, TextPosition position)
-    : m_editable(editable),
-      m_lineMetrics(std::move(lineMetrics)),
-      m_layoutGeneration(layoutGeneration),
-      m_currentLine(currentLine),
-      m_currentPoint(currentPoint),
-      m_currentPosition(position)
+    : m_editable(editable), m_lineMetrics(std::move(lineMetrics)),
+      m_layoutGeneration(layoutGeneration), m_currentLine(currentLine),
+      m_currentPoint(currentPoint), m_currentPosition(position)
 {
 }
 
@@ -168,8 +165,7 @@ MongolParagraphOptions editableOptions(double textScaleFactor)
 
 MongolRenderEditable::MongolRenderEditable(const TextSpan &text, TextSelection selection,
                                            double textScaleFactor)
-    : m_textPainter(text, editableOptions(textScaleFactor)),
-      m_selection(selection),
+    : m_textPainter(text, editableOptions(textScaleFactor)), m_selection(selection),
       m_caretPainter(std::make_unique<CaretPainter>()),
       m_highlightPainter(std::make_unique<TextHighlightPainter>())
 {
@@ -490,9 +486,8 @@ std::optional<QRectF> MongolRenderEditable::getRectForComposingRange(TextRange r
     if (!range.isValid() || range.isCollapsed())
         return std::nullopt;
     layoutTextWithConstraints();
-    const std::vector<QRectF> boxes
-        = m_textPainter.getBoxesForSelection({std::min(range.start, range.end),
-                                              std::max(range.start, range.end)});
+    const std::vector<QRectF> boxes = m_textPainter.getBoxesForSelection(
+        {std::min(range.start, range.end), std::max(range.start, range.end)});
     if (boxes.empty())
         return std::nullopt;
     QRectF united = boxes.front();
@@ -562,9 +557,8 @@ MongolRenderEditable::startHorizontalCaretMovement(TextPosition position)
         const double x = lines.empty() ? 0.0 : lines.back().baseline + lines.back().ascent;
         point = QPointF(x, caret.y());
     }
-    return std::make_unique<HorizontalCaretMovementRun>(*this, std::move(lines),
-                                                        m_layoutGeneration, lineNumber, point,
-                                                        position);
+    return std::make_unique<HorizontalCaretMovementRun>(*this, std::move(lines), m_layoutGeneration,
+                                                        lineNumber, point, position);
 }
 
 void MongolRenderEditable::handleTapDown(QPointF globalPosition)
@@ -601,8 +595,7 @@ void MongolRenderEditable::selectPositionAt(QPointF from, std::optional<QPointF>
     layoutTextWithConstraints();
     const TextPosition fromPosition = getPositionForPoint(from);
     const TextPosition toPosition = to ? getPositionForPoint(*to) : fromPosition;
-    setSelectionFromGesture({fromPosition.offset, toPosition.offset, fromPosition.affinity},
-                            cause);
+    setSelectionFromGesture({fromPosition.offset, toPosition.offset, fromPosition.affinity}, cause);
 }
 
 TextSelection MongolRenderEditable::wordAtOffset(TextPosition position)
@@ -713,8 +706,9 @@ void MongolRenderEditable::updateSelectionVisibility(QPointF effectiveOffset)
     if (!m_selection.isValid())
         return;
     const QRectF visible = QRectF(QPointF(0.0, 0.0), m_size).adjusted(-0.5, -0.5, 0.5, 0.5);
-    const QPointF start = m_textPainter.getOffsetForCaret({m_selection.start(), m_selection.affinity})
-                          + effectiveOffset;
+    const QPointF start =
+        m_textPainter.getOffsetForCaret({m_selection.start(), m_selection.affinity})
+        + effectiveOffset;
     const QPointF end = m_textPainter.getOffsetForCaret({m_selection.end(), m_selection.affinity})
                         + effectiveOffset;
     const bool startVisible = visible.contains(start);

@@ -14,8 +14,8 @@
 #include <QRectF>
 #include <QSizeF>
 
-#include <functional>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -186,8 +186,14 @@ public:
     TextSelection getLineAtOffset(TextPosition position) override;
     std::unique_ptr<CaretMovementRun> startHorizontalCaretMovement(TextPosition position) override;
     std::vector<MongolLineMetrics> computeLineMetrics();
-    std::optional<int> getOffsetAfter(int offset) const { return m_textPainter.getOffsetAfter(offset); }
-    std::optional<int> getOffsetBefore(int offset) const { return m_textPainter.getOffsetBefore(offset); }
+    std::optional<int> getOffsetAfter(int offset) const
+    {
+        return m_textPainter.getOffsetAfter(offset);
+    }
+    std::optional<int> getOffsetBefore(int offset) const
+    {
+        return m_textPainter.getOffsetBefore(offset);
+    }
 
     // Gesture entry points (points in the global frame).
     void handleTapDown(QPointF globalPosition);

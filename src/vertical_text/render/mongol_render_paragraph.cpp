@@ -15,8 +15,8 @@ namespace quilvane {
 namespace {
 
 const QString ellipsisText = QStringLiteral("\u2026");
-const QString noConstraintsMessage = QStringLiteral(
-    "A RenderObject does not have any constraints before it has been laid out.");
+const QString noConstraintsMessage =
+    QStringLiteral("A RenderObject does not have any constraints before it has been laid out.");
 
 std::optional<QString> ellipsisFor(TextOverflow overflow)
 {
@@ -132,12 +132,12 @@ void MongolRenderParagraph::layout(const BoxConstraints &constraints)
 
     const QSizeF textSize = m_textPainter.size();
     m_size = constraints.constrain(textSize);
-    const bool acrossLineOverflow = m_size.width() < textSize.width()
-                                    || m_textPainter.didExceedMaxLines();
+    const bool acrossLineOverflow =
+        m_size.width() < textSize.width() || m_textPainter.didExceedMaxLines();
     // A run longer than the height keeps a column of its own and runs past its end, while the
     // painter's height stays within the maximum: the longest run shows that overflow.
-    const bool alongLineOverflow = m_size.height() < textSize.height()
-                                   || m_size.height() < m_textPainter.minIntrinsicHeight();
+    const bool alongLineOverflow =
+        m_size.height() < textSize.height() || m_size.height() < m_textPainter.minIntrinsicHeight();
 
     m_needsClipping = false;
     m_overflowShader.reset();

@@ -2,8 +2,8 @@
 
 #include "vertical_text/base/mongol_text_align.h"
 #include "vertical_text/base/mongol_text_painter.h"
-#include "vertical_text/base/text_span.h"
 #include "vertical_text/base/text_range.h"
+#include "vertical_text/base/text_span.h"
 #include "vertical_text/render/box_constraints.h"
 
 #include <QLinearGradient>
@@ -25,8 +25,7 @@ namespace quilvane {
 // text, overflow, scale or maxLines.
 class MongolRenderParagraph {
 public:
-    explicit MongolRenderParagraph(const TextSpan &text,
-                                   TextOverflow overflow = TextOverflow::clip,
+    explicit MongolRenderParagraph(const TextSpan &text, TextOverflow overflow = TextOverflow::clip,
                                    MongolTextAlign textAlign = MongolTextAlign::top,
                                    double textScaleFactor = 1.0);
     MongolRenderParagraph(const MongolRenderParagraph &) = delete;

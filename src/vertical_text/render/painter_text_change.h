@@ -10,8 +10,8 @@ namespace quilvane {
 // `identical` or `metadata` (the painter keeps its text) otherwise.
 inline RenderComparison changePainterText(MongolTextPainter &painter, const TextSpan &text)
 {
-    const RenderComparison change = painter.text() ? painter.text()->compareTo(text)
-                                                   : RenderComparison::layout;
+    const RenderComparison change =
+        painter.text() ? painter.text()->compareTo(text) : RenderComparison::layout;
     if (change == RenderComparison::paint || change == RenderComparison::layout)
         painter.setText(text);
     return change;

@@ -96,8 +96,7 @@ MongolEditableTextState::MongolEditableTextState(MongolEditableText config, Serv
     : QObject(parent), m_config(std::move(config))
 {
     if (!m_config.controller || !m_config.focusNode)
-        throw StateError(QStringLiteral(
-            "MongolEditableText needs a controller and a focus node."));
+        throw StateError(QStringLiteral("MongolEditableText needs a controller and a focus node."));
     m_clipboard = services.clipboard ? std::move(services.clipboard) : makeSystemClipboard();
 
     m_displayedValue = controller().value();
@@ -169,8 +168,7 @@ void MongolEditableTextState::setConfig(MongolEditableText config)
     const MongolEditableText old = std::exchange(m_config, std::move(config));
     if (old.controller != m_config.controller) {
         disconnect(m_controllerConnection);
-        m_controllerConnection = connect(m_config.controller, &TextEditingController::changed,
-                                         this,
+        m_controllerConnection = connect(m_config.controller, &TextEditingController::changed, this,
                                          &MongolEditableTextState::didChangeTextEditingValue);
         m_history->setController(m_config.controller);
         m_lastKnownRemoteValue.reset();
@@ -242,9 +240,8 @@ void MongolEditableTextState::continueBackgroundLayout()
 {
     using Clock = std::chrono::steady_clock;
     const bool more = m_render->hasPendingLayout()
-                      && m_render->continueLayout(Clock::now()
-                                                  + std::chrono::milliseconds(
-                                                      backgroundLayoutSliceMs));
+                      && m_render->continueLayout(
+                          Clock::now() + std::chrono::milliseconds(backgroundLayoutSliceMs));
     if (!more)
         m_backgroundLayoutTimer->stop();
     emit backgroundLayoutProgressed();
@@ -287,8 +284,8 @@ void MongolEditableTextState::userUpdateTextEditingValue(const TextEditingValue 
                                                          SelectionChangedCause cause)
 {
     const TextEditingValue &current = textEditingValue();
-    const bool shouldShowCaret = m_config.readOnly ? value.selection != current.selection
-                                                   : value != current;
+    const bool shouldShowCaret =
+        m_config.readOnly ? value.selection != current.selection : value != current;
     if (shouldShowCaret)
         scheduleShowCaretOnScreen(true);
     if (value == current) {
@@ -301,8 +298,8 @@ void MongolEditableTextState::userUpdateTextEditingValue(const TextEditingValue 
     formatAndSetValue(value, cause, true);
 }
 
-void MongolEditableTextState::formatAndSetValue(TextEditingValue value,
-                                                SelectionChangedCause cause, bool userInteraction)
+void MongolEditableTextState::formatAndSetValue(TextEditingValue value, SelectionChangedCause cause,
+                                                bool userInteraction)
 {
     const TextEditingValue oldValue = textEditingValue();
     const bool oldComposing = oldValue.composing.isValid() && !oldValue.composing.isCollapsed();
@@ -439,7 +436,8 @@ void MongolEditableTextState::updateEditingValue(TextEditingValue value)
     if (m_config.readOnly)
         return;
     const TextEditingValue &current = textEditingValue();
-    if (value.text == current.text && value.selection.isCollapsed() == current.selection.isCollapsed()
+    if (value.text == current.text
+        && value.selection.isCollapsed() == current.selection.isCollapsed()
         && value.selection.start() == current.selection.start()
         && value.selection.end() == current.selection.end()
         && value.selection.affinity != current.selection.affinity)
@@ -476,9 +474,10 @@ void MongolEditableTextState::handleInputMethodEvent(const QInputMethodEvent &ev
     const bool composing = current.composing.isValid() && !current.composing.isCollapsed();
     const bool inserts = !event.commitString().isEmpty() || !event.preeditString().isEmpty()
                          || event.replacementLength() > 0;
-    const bool setsSelection = std::any_of(
-        event.attributes().begin(), event.attributes().end(),
-        [](const QInputMethodEvent::Attribute &a) { return a.type == QInputMethodEvent::Selection; });
+    const bool setsSelection = std::any_of(event.attributes().begin(), event.attributes().end(),
+                                           [](const QInputMethodEvent::Attribute &a) {
+                                               return a.type == QInputMethodEvent::Selection;
+                                           });
     // An event that neither composes, commits nor selects (sent on focus changes and resets)
     // must not disturb a selection.
     if (!composing && !inserts && !setsSelection)
@@ -497,8 +496,8 @@ void MongolEditableTextState::handleInputMethodEvent(const QInputMethodEvent &ev
     caret = std::clamp(caret, 0, int(text.size()));
 
     const int replacementStart = std::clamp(caret + event.replacementStart(), 0, int(text.size()));
-    const int replacementLength
-        = std::clamp(event.replacementLength(), 0, int(text.size()) - replacementStart);
+    const int replacementLength =
+        std::clamp(event.replacementLength(), 0, int(text.size()) - replacementStart);
     int insertAt = caret;
     if (replacementLength > 0 || event.replacementStart() != 0) {
         text.remove(replacementStart, replacementLength);
@@ -519,9 +518,9 @@ void MongolEditableTextState::handleInputMethodEvent(const QInputMethodEvent &ev
         if (attribute.type == QInputMethodEvent::Cursor)
             preeditCaret = std::clamp(attribute.start, 0, int(preedit.size()));
         else if (attribute.type == QInputMethodEvent::Selection && preedit.isEmpty())
-            requestedSelection = TextSelection{surroundingStart + attribute.start,
-                                               surroundingStart + attribute.start
-                                                   + attribute.length};
+            requestedSelection =
+                TextSelection{surroundingStart + attribute.start,
+                              surroundingStart + attribute.start + attribute.length};
     }
     if (!preedit.isEmpty()) {
         text.insert(caret, preedit);
@@ -712,7 +711,8 @@ void MongolEditableTextState::scheduleShowCaretOnScreen(bool withAnimation)
     QTimer::singleShot(0, this, [this, withAnimation] { showCaretOnScreen(withAnimation); });
 }
 
-MongolEditableTextState::RevealTarget MongolEditableTextState::offsetToRevealCaret(QRectF rect) const
+MongolEditableTextState::RevealTarget
+MongolEditableTextState::offsetToRevealCaret(QRectF rect) const
 {
     const double lineWidth = m_render->preferredLineWidth();
     QRectF expanded = rect;
@@ -757,8 +757,8 @@ void MongolEditableTextState::showCaretOnScreen(bool withAnimation)
         return;
     QMarginsF margin = m_config.scrollPadding;
     if (m_selectionOverlay) {
-        const double handleCenter = TextSelectionOverlay::handleSize / 2.0
-                                    - TextSelectionOverlay::collapsedHandleAnchorX;
+        const double handleCenter =
+            TextSelectionOverlay::handleSize / 2.0 - TextSelectionOverlay::collapsedHandleAnchorX;
         const double interactive = std::max(TextSelectionOverlay::handleSize,
                                             TextSelectionOverlay::interactiveHandleWidth);
         margin.setRight(std::max(margin.right(), handleCenter + interactive / 2.0));
@@ -817,16 +817,15 @@ void MongolEditableTextState::animateTo(double offset)
         m_scrollAnimation->setEasingCurve(easeOutCurve());
         connect(m_scrollAnimation, &QVariantAnimation::valueChanged, this,
                 [this](const QVariant &value) {
-                    const double pixels = std::clamp(value.toDouble(), 0.0,
-                                                     m_render->maxScrollExtent());
+                    const double pixels =
+                        std::clamp(value.toDouble(), 0.0, m_render->maxScrollExtent());
                     if (m_render->scrollOffset() == pixels)
                         return;
                     m_render->setScrollOffset(pixels);
                     if (m_selectionOverlay)
                         m_selectionOverlay->updateForScroll();
                     emit scrollOffsetChanged(pixels);
-                    emit inputMethodUpdateRequested(Qt::ImCursorRectangle
-                                                    | Qt::ImAnchorRectangle);
+                    emit inputMethodUpdateRequested(Qt::ImCursorRectangle | Qt::ImAnchorRectangle);
                 });
     }
     m_scrollAnimation->stop();
@@ -866,8 +865,8 @@ void MongolEditableTextState::scroll(const ScrollIntent &intent)
     const double extent = m_render->maxScrollExtent();
     if (extent == 0.0)
         return;
-    const double target = std::clamp(m_render->scrollOffset() + (intent.forward ? page : -page),
-                                     0.0, extent);
+    const double target =
+        std::clamp(m_render->scrollOffset() + (intent.forward ? page : -page), 0.0, extent);
     if (target != m_render->scrollOffset())
         jumpTo(target);
 }

@@ -45,8 +45,8 @@ struct ToolbarOptions {
 };
 
 // Turns a user edit (old value, new value) into the value to apply.
-using TextInputFormatter
-    = std::function<TextEditingValue(const TextEditingValue &, const TextEditingValue &)>;
+using TextInputFormatter =
+    std::function<TextEditingValue(const TextEditingValue &, const TextEditingValue &)>;
 
 // The configuration of an editable vertical text. The controller and the focus handle belong
 // to the caller and must outlive the state built on them.
@@ -251,8 +251,8 @@ private:
     int m_batchEditDepth = 0;
 
     QTimer *m_backgroundLayoutTimer = nullptr; // zero-interval while columns remain
-    QTimer *m_cursorTimer = nullptr;       // periodic blink timer (timer mode)
-    QTimer *m_cursorAnimationTimer = nullptr; // frame timer of the key-frame blink
+    QTimer *m_cursorTimer = nullptr;           // periodic blink timer (timer mode)
+    QTimer *m_cursorAnimationTimer = nullptr;  // frame timer of the key-frame blink
     QElapsedTimer m_cursorAnimationClock;
     DiscreteKeyFrameSimulation m_blinkSimulation = DiscreteKeyFrameSimulation::blinkCursor();
     bool m_cursorBlinkingWanted = false;

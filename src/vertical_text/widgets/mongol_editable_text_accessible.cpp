@@ -171,8 +171,7 @@ void MongolEditableTextAccessible::scrollToSubstring(int startIndex, int)
     editable()->state().bringIntoView({startIndex, TextAffinity::downstream});
 }
 
-QString MongolEditableTextAccessible::attributes(int offset, int *startOffset,
-                                                 int *endOffset) const
+QString MongolEditableTextAccessible::attributes(int offset, int *startOffset, int *endOffset) const
 {
     *startOffset = *endOffset = offset;
     return {};
@@ -188,8 +187,7 @@ void MongolEditableTextAccessible::insertText(int offset, const QString &text)
     replaceText(offset, offset, text);
 }
 
-void MongolEditableTextAccessible::replaceText(int startOffset, int endOffset,
-                                               const QString &text)
+void MongolEditableTextAccessible::replaceText(int startOffset, int endOffset, const QString &text)
 {
     MongolEditableTextState &state = editable()->state();
     if (state.config().readOnly)

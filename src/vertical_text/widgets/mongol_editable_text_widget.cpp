@@ -43,9 +43,8 @@ MongolEditableTextWidget::MongolEditableTextWidget(MongolEditableText config,
     FocusNode *focusNode = config.focusNode;
     m_state = std::make_unique<MongolEditableTextState>(std::move(config), std::move(services));
     if (focusNode)
-        connect(focusNode, &FocusNode::focusRequested, this, [this] {
-            setFocus(Qt::OtherFocusReason);
-        });
+        connect(focusNode, &FocusNode::focusRequested, this,
+                [this] { setFocus(Qt::OtherFocusReason); });
     connectState();
 }
 

@@ -73,9 +73,9 @@ const MongolRichText::IntrinsicHeights &MongolRichText::intrinsicHeights() const
 {
     if (!m_intrinsicHeights) {
         auto &paragraph = *m_renderParagraph;
-        m_intrinsicHeights = IntrinsicHeights{
-            ceilToInt(paragraph.computeMinIntrinsicHeight(unbounded)),
-            ceilToInt(paragraph.computeMaxIntrinsicHeight(unbounded))};
+        m_intrinsicHeights =
+            IntrinsicHeights{ceilToInt(paragraph.computeMinIntrinsicHeight(unbounded)),
+                             ceilToInt(paragraph.computeMaxIntrinsicHeight(unbounded))};
     }
     return *m_intrinsicHeights;
 }

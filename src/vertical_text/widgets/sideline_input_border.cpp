@@ -8,11 +8,8 @@ namespace quilvane {
 SidelineInputBorder::SidelineInputBorder(BorderSide side, qreal topLeftRadius,
                                          qreal bottomLeftRadius, qreal topRightRadius,
                                          qreal bottomRightRadius)
-    : m_side(side),
-      m_topLeftRadius(topLeftRadius),
-      m_bottomLeftRadius(bottomLeftRadius),
-      m_topRightRadius(topRightRadius),
-      m_bottomRightRadius(bottomRightRadius)
+    : m_side(side), m_topLeftRadius(topLeftRadius), m_bottomLeftRadius(bottomLeftRadius),
+      m_topRightRadius(topRightRadius), m_bottomRightRadius(bottomRightRadius)
 {
 }
 

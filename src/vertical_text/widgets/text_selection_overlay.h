@@ -31,7 +31,7 @@ public:
     virtual void updateForScroll() {}
 };
 
-using TextSelectionOverlayFactory
-    = std::function<std::unique_ptr<TextSelectionOverlay>(MongolEditableTextState &)>;
+using TextSelectionOverlayFactory =
+    std::function<std::unique_ptr<TextSelectionOverlay>(MongolEditableTextState &)>;
 
 } // namespace quilvane

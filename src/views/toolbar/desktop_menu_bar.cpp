@@ -10,8 +10,8 @@
 #include "views/font_labels.h"
 #include "views/glyph_icon.h"
 #include "views/print_commands.h"
-#include "views/unsaved_dialog.h"
 #include "views/toolbar/command_bar.h"
+#include "views/unsaved_dialog.h"
 #include "views/web_addresses.h"
 
 #include <QActionGroup>
@@ -69,14 +69,9 @@ QString recentLabel(const QString &path)
 } // namespace
 
 DesktopMenuBar::DesktopMenuBar(const CommandContext &context, QWidget *parent)
-    : QWidget(parent)
-    , m_context(context)
-    , m_theme(AppTheme::light())
-    , m_fileMenu(new QMenu(this))
-    , m_editMenu(new QMenu(this))
-    , m_viewMenu(new ColoredMenu(this))
-    , m_helpMenu(new QMenu(this))
-    , m_title(new QLabel(this))
+    : QWidget(parent), m_context(context), m_theme(AppTheme::light()), m_fileMenu(new QMenu(this)),
+      m_editMenu(new QMenu(this)), m_viewMenu(new ColoredMenu(this)), m_helpMenu(new QMenu(this)),
+      m_title(new QLabel(this))
 {
     setObjectName(QStringLiteral("DesktopMenuBar"));
     setFixedHeight(barHeight);
@@ -163,9 +158,8 @@ QPushButton *DesktopMenuBar::addMenuLabel(const QString &label, QMenu *menu)
     button->setFocusPolicy(Qt::NoFocus);
     button->setStyleSheet(QStringLiteral("QPushButton { font-size: 13px; padding: 4px 10px;"
                                          " border: none; }"));
-    connect(button, &QPushButton::clicked, this, [this, button, menu] {
-        menu->popup(mapToGlobal(QPoint(button->x(), barHeight)));
-    });
+    connect(button, &QPushButton::clicked, this,
+            [this, button, menu] { menu->popup(mapToGlobal(QPoint(button->x(), barHeight))); });
     m_menuLabels.append(button);
     return button;
 }
@@ -238,21 +232,22 @@ void DesktopMenuBar::refresh()
     // Icons and menus change only with these; a keystroke leaves them as they are.
     const bool dark = settings.themeMode() == ThemeMode::dark;
     const bool reading = settings.isReadMode();
-    const QStringList shownState{
-        m_theme.colorScheme.onSurface.name(QColor::HexArgb), QString::number(int(dark)),
-        QString::number(int(reading)), QString::number(int(editor.isMenksoftEncoding())),
-        editor.activeFont(), settings.recentFiles().mid(0, recentFilesShown).join(u'\n'),
-        QString::number(int(settings.recentFiles().isEmpty()))};
+    const QStringList shownState{m_theme.colorScheme.onSurface.name(QColor::HexArgb),
+                                 QString::number(int(dark)),
+                                 QString::number(int(reading)),
+                                 QString::number(int(editor.isMenksoftEncoding())),
+                                 editor.activeFont(),
+                                 settings.recentFiles().mid(0, recentFilesShown).join(u'\n'),
+                                 QString::number(int(settings.recentFiles().isEmpty()))};
     if (shownState == m_shownState)
         return;
     m_shownState = shownState;
     const QColor iconColor = m_theme.colorScheme.onSurface;
     m_undo->setIcon(glyphIcon(glyphs::undo, iconColor, buttonIconSize));
     m_redo->setIcon(glyphIcon(glyphs::redo, iconColor, buttonIconSize));
-    m_themeButton->setIcon(glyphIcon(dark ? glyphs::sun : glyphs::moon, iconColor,
-                                     buttonIconSize));
-    m_modeButton->setIcon(glyphIcon(reading ? glyphs::pencil : glyphs::book, iconColor,
-                                    buttonIconSize));
+    m_themeButton->setIcon(glyphIcon(dark ? glyphs::sun : glyphs::moon, iconColor, buttonIconSize));
+    m_modeButton->setIcon(
+        glyphIcon(reading ? glyphs::pencil : glyphs::book, iconColor, buttonIconSize));
     m_modeButton->setToolTip(reading ? QStringLiteral("编辑模式") : QStringLiteral("阅读模式"));
     rebuildFileMenu();
     rebuildViewMenu();
@@ -325,8 +320,8 @@ void DesktopMenuBar::rebuildViewMenu()
             font.setBold(true);
             action->setFont(font);
         }
-        // Disabled or not installed: faint; the current standard font in the primary colour, the current
-        // Menksoft font in the tertiary colour; others in the menu's own colour.
+        // Disabled or not installed: faint; the current standard font in the primary colour, the
+        // current Menksoft font in the tertiary colour; others in the menu's own colour.
         const ColorScheme &scheme = m_theme.colorScheme;
         if (!enabled || !installed) {
             QColor faint = scheme.onSurface;
@@ -357,12 +352,12 @@ void DesktopMenuBar::rebuildViewMenu()
 
 void DesktopMenuBar::handleAction(const QString &key)
 {
-    static const QStringList fileKeys{QStringLiteral("new"),     QStringLiteral("open"),
-                                      QStringLiteral("save"),    QStringLiteral("save_as"),
-                                      QStringLiteral("share"),   QStringLiteral("clear_recent"),
-                                      QStringLiteral("print"),   QStringLiteral("print_preview"),
-                                      QStringLiteral("export_pdf"),
-                                      QStringLiteral("export_picture")};
+    static const QStringList fileKeys{
+        QStringLiteral("new"),        QStringLiteral("open"),
+        QStringLiteral("save"),       QStringLiteral("save_as"),
+        QStringLiteral("share"),      QStringLiteral("clear_recent"),
+        QStringLiteral("print"),      QStringLiteral("print_preview"),
+        QStringLiteral("export_pdf"), QStringLiteral("export_picture")};
     static const QStringList editKeys{QStringLiteral("undo"),       QStringLiteral("redo"),
                                       QStringLiteral("find"),       QStringLiteral("replace"),
                                       QStringLiteral("to_unicode"), QStringLiteral("to_menksoft")};

@@ -35,11 +35,8 @@ const QString findSymbol = QStringLiteral("🔍");
 } // namespace
 
 MobileToolbar::MobileToolbar(const CommandContext &context, QWidget *parent)
-    : QWidget(parent)
-    , m_context(context)
-    , m_theme(AppTheme::light())
-    , m_menu(new QMenu(this))
-    , m_title(new QLabel(this))
+    : QWidget(parent), m_context(context), m_theme(AppTheme::light()), m_menu(new QMenu(this)),
+      m_title(new QLabel(this))
 {
     setObjectName(QStringLiteral("MobileToolbar"));
     setFixedHeight(barHeight);
@@ -131,8 +128,8 @@ void MobileToolbar::refresh()
     m_undo->setIcon(glyphIcon(glyphs::undo, iconColor, buttonIconSize));
     m_save->setIcon(glyphIcon(saveSymbol, iconColor, buttonIconSize));
     m_find->setIcon(glyphIcon(findSymbol, iconColor, buttonIconSize));
-    m_modeButton->setIcon(glyphIcon(reading ? glyphs::pencil : glyphs::book, iconColor,
-                                    buttonIconSize));
+    m_modeButton->setIcon(
+        glyphIcon(reading ? glyphs::pencil : glyphs::book, iconColor, buttonIconSize));
     m_modeButton->setToolTip(reading ? QStringLiteral("编辑模式") : QStringLiteral("阅读模式"));
     rebuildMenu();
 }
@@ -265,8 +262,7 @@ void MobileToolbar::showFontPicker()
 {
     if (m_fontPicker)
         return;
-    m_fontPicker =
-        FontPickerSheet::showFor(*m_context.editor, *m_context.settings, m_theme, this);
+    m_fontPicker = FontPickerSheet::showFor(*m_context.editor, *m_context.settings, m_theme, this);
 }
 
 void MobileToolbar::launchUrl(const char *address)

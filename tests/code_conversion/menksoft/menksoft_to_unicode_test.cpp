@@ -1,8 +1,8 @@
 #include "code_conversion/menksoft/menksoft_to_unicode.h"
 
-#include "code_conversion/shared/letter_notation.h"
 #include "code_conversion/menksoft/menksoft_fixed_words.h"
 #include "code_conversion/shared/fixed_words.h"
+#include "code_conversion/shared/letter_notation.h"
 #include "code_conversion/unicode/unicode_to_menksoft.h"
 
 #include <gtest/gtest.h>
@@ -144,8 +144,8 @@ TEST(MenksoftToUnicodeTest, FixedWordsConvertBothWays)
             EXPECT_EQ(checkFixedSequenceMenkToUni(word.menksoft), word.unicode);
             // The separator of a suffix comes back as NNBSP, of a separated final vowel as MVS.
             std::u16string unicode(word.unicode);
-            if (unicode.size() > 2 || (unicode.size() == 2 && unicode[1] != u'\u1820' &&
-                                       unicode[1] != u'\u1821'))
+            if (unicode.size() > 2
+                || (unicode.size() == 2 && unicode[1] != u'\u1820' && unicode[1] != u'\u1821'))
                 std::replace(unicode.begin(), unicode.begin() + 1, u'\u180E', u'\u202F');
             EXPECT_EQ(convertMenksoftToUnicode(word.menksoft), unicode);
             EXPECT_EQ(convertUnicodeToMenksoft(unicode), word.menksoft);

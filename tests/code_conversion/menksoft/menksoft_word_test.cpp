@@ -13,7 +13,7 @@ using notation::codesFromHex;
 using notation::unicodeFromNames;
 
 struct Case {
-    const char *glyphs; // the word, as Menksoft codes
+    const char *glyphs;  // the word, as Menksoft codes
     const char *unicode; // the expected result, by letter names
     const char *why;
 };
@@ -150,10 +150,8 @@ TEST(MenksoftWordTest, SeparatorIsMvsOnlyBeforeASeparatedFinalVowel)
 TEST(MenksoftWordTest, FinalVariantsKeepTheirFvs)
 {
     const Case cases[] = {
-        {"E2B3 E269", "NA A F1", "final E269"},
-        {"E2B3 E26C E300", "NA A SA F1", "final E300"},
-        {"E269", "N A F1", "isolated E269"},
-        {"E267 E2B1", "A F1 NA", "initial E267"},
+        {"E2B3 E269", "NA A F1", "final E269"}, {"E2B3 E26C E300", "NA A SA F1", "final E300"},
+        {"E269", "N A F1", "isolated E269"},    {"E267 E2B1", "A F1 NA", "initial E267"},
         {"E267", "A F1 N", "isolated E267"},
     };
     expectDecodes(cases);

@@ -14,8 +14,7 @@ namespace {
 // the wrong character would hide in both.
 TEST(LetterNotationTest, NamesMapToTheirCharacters)
 {
-    EXPECT_EQ(notation::unicodeFromNames("A  EE NA ANG CHI"),
-              u"\u1820\u1827\u1828\u1829\u1842");
+    EXPECT_EQ(notation::unicodeFromNames("A  EE NA ANG CHI"), u"\u1820\u1827\u1828\u1829\u1842");
     EXPECT_EQ(notation::unicodeFromNames("N F1 F2 F3 F4 MVS NNBSP BIRGA U+0020"),
               u"\u180A\u180B\u180C\u180D\u180F\u180E\u202F\u1800 ");
     EXPECT_EQ(notation::codesFromHex("E2B3 e268"), u"\uE2B3\uE268");
@@ -44,9 +43,9 @@ TEST(LetterNotationTest, RuleListsAreSplitIntoConditionsAndOutcomes)
     EXPECT_EQ(rules, expected);
 
     std::vector<std::pair<std::string, bool>> conditions;
-    notation::forEachCondition("F1, not below MVS,shape S", [&](std::string_view name, bool negated) {
-        conditions.emplace_back(name, negated);
-    });
+    notation::forEachCondition(
+        "F1, not below MVS,shape S",
+        [&](std::string_view name, bool negated) { conditions.emplace_back(name, negated); });
     const std::vector<std::pair<std::string, bool>> expectedConditions = {
         {"F1", false}, {"below MVS", true}, {"shape S", false}};
     EXPECT_EQ(conditions, expectedConditions);

@@ -13,14 +13,13 @@ TEST(MenksoftCodeTest, InitialIsolateGlyphs)
         char16_t code;
         bool expected;
     } cases[] = {
-        {0xE266, true},  // initial A
-        {0xE264, true},  // isolate A
-        {0xE28B, true},  // isolate U
-        {0xE28C, true},  // initial U, like every other vowel's initial glyph
-        {0xE34B, true},  // last entry
-        {0xE268, false}, // final A
-        {0xE263, false},
-        {0xE34F, false}, // CHI
+        {0xE266, true},                   // initial A
+        {0xE264, true},                   // isolate A
+        {0xE28B, true},                   // isolate U
+        {0xE28C, true},                   // initial U, like every other vowel's initial glyph
+        {0xE34B, true},                   // last entry
+        {0xE268, false},                  // final A
+        {0xE263, false}, {0xE34F, false}, // CHI
         {0, false},
     };
     for (const auto &c : cases) {

@@ -51,7 +51,8 @@ TEST(UnicodeToMenksoftTest, Texts)
          str({na, nnbsp, 0x1844, a, ' '}) + u"\uE2B3\uE268"},
         {"surrogate pair kept", u"\U0001F600" + str({na, a}) + u"\U00010000",
          u"\U0001F600\uE2B3\uE268\U00010000"},
-        {"lone surrogates kept", str({0xD800, na, a, 0xDC00}), str({0xD800, 0xE2B3, 0xE268, 0xDC00})},
+        {"lone surrogates kept", str({0xD800, na, a, 0xDC00}),
+         str({0xD800, 0xE2B3, 0xE268, 0xDC00})},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -9,12 +9,12 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -33,8 +33,9 @@ protected:
     void SetUp() override
     {
         m_dir = fs::temp_directory_path()
-                / ("quilvane_convert_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed())
-                   + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                / ("quilvane_convert_test_"
+                   + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_"
+                   + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
     }
@@ -123,15 +124,15 @@ TEST_F(QuilvaneConvertTest, InvalidUtf8IsRefusedWithItsByteOffset)
         std::string bytes;
         std::size_t offset;
     } cases[] = {
-        {"ab\x80", 2},                 // continuation byte without a lead
-        {"a\xC0\x80", 1},              // overlong NUL
-        {"\xE0\x9F\xBF", 0},           // overlong three-byte form
-        {"xy\xED\xA0\x80z", 2},        // encoded surrogate
-        {"\xF4\x90\x80\x80", 0},       // above U+10FFFF
-        {"\xF5\x80\x80\x80", 0},       // lead byte that never occurs
-        {"ok \xE1\xA0", 3},            // sequence cut off by the end
-        {"\xE1\xA0 \xA0", 0},          // sequence cut off by a space
-        {bom + "a\xFF", 4},            // offsets count the mark
+        {"ab\x80", 2},           // continuation byte without a lead
+        {"a\xC0\x80", 1},        // overlong NUL
+        {"\xE0\x9F\xBF", 0},     // overlong three-byte form
+        {"xy\xED\xA0\x80z", 2},  // encoded surrogate
+        {"\xF4\x90\x80\x80", 0}, // above U+10FFFF
+        {"\xF5\x80\x80\x80", 0}, // lead byte that never occurs
+        {"ok \xE1\xA0", 3},      // sequence cut off by the end
+        {"\xE1\xA0 \xA0", 0},    // sequence cut off by a space
+        {bom + "a\xFF", 4},      // offsets count the mark
         {unicodeText + "\xC3", unicodeText.size()},
     };
     const fs::path out = path("out.txt");
@@ -194,7 +195,9 @@ TEST_F(QuilvaneConvertTest, InputsAboveTheSizeLimitAreRefusedAndEndlessOnesAreNo
     const std::string limitMessage = "input larger than 268435456 bytes (256 MiB)";
     // A sparse file is refused by its size, before a byte is read.
     const fs::path large = path("large.txt");
-    { std::ofstream(large, std::ios::binary); }
+    {
+        std::ofstream(large, std::ios::binary);
+    }
     fs::resize_file(large, (std::uintmax_t(256) << 20) + 1);
     Result r = run("to-unicode " + quoted(large));
     EXPECT_EQ(r.status, 1);
@@ -304,8 +307,8 @@ TEST_F(QuilvaneConvertTest, AnInterruptedWriteLeavesNoTemporaryAndTheOldFile)
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            ::execl(QUILVANE_CONVERT_PATH, QUILVANE_CONVERT_PATH, "to-unicode", input.c_str(),
-                    "-o", output.c_str(), static_cast<char *>(nullptr));
+            ::execl(QUILVANE_CONVERT_PATH, QUILVANE_CONVERT_PATH, "to-unicode", input.c_str(), "-o",
+                    output.c_str(), static_cast<char *>(nullptr));
             ::_exit(127);
         }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);

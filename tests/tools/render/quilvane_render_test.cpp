@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QImage>
-#include <QProcess>
 #include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -68,9 +68,10 @@ protected:
 TEST_F(QuilvaneRenderTest, RendersMixedTextInColumnsFromLeftToRight)
 {
     // Three lines: Mongolian, Mongolian with Latin and CJK, Mongolian after a CR LF.
-    writeFile(path("in.txt"), QString::fromUtf8("ᠮᠣᠩᠭᠣᠯ ᠪᠢᠴᠢᠭ\nᠨᠣᠮ\u202Fᠤᠨ text 中文\r\nᠰᠠᠶᠢᠨ\n").toUtf8());
-    const RenderResult run = runRender({path("in.txt"), path("out.png"), "--height", "300",
-                               "--font-size", "24"});
+    writeFile(path("in.txt"),
+              QString::fromUtf8("ᠮᠣᠩᠭᠣᠯ ᠪᠢᠴᠢᠭ\nᠨᠣᠮ\u202Fᠤᠨ text 中文\r\nᠰᠠᠶᠢᠨ\n").toUtf8());
+    const RenderResult run =
+        runRender({path("in.txt"), path("out.png"), "--height", "300", "--font-size", "24"});
     ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
 
     const QImage image(path("out.png"));
@@ -97,9 +98,8 @@ TEST_F(QuilvaneRenderTest, ShortHeightWrapsAndDarkThemeInverts)
 {
     writeFile(path("in.txt"), QString::fromUtf8("ᠮᠣᠩᠭᠣᠯ ᠪᠢᠴᠢᠭ ᠮᠣᠩᠭᠣᠯ ᠪᠢᠴᠢᠭ").toUtf8());
     ASSERT_EQ(runRender({path("in.txt"), path("tall.png")}).exitCode, 0);
-    ASSERT_EQ(runRender({path("in.txt"), path("short.png"), "--height=120", "--theme=dark"})
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        runRender({path("in.txt"), path("short.png"), "--height=120", "--theme=dark"}).exitCode, 0);
     const QImage tall(path("tall.png"));
     const QImage shortImage(path("short.png"));
     EXPECT_EQ(inkColumns(tall).size(), 1u);
@@ -120,23 +120,47 @@ TEST_F(QuilvaneRenderTest, BadInputFailsWithAClearMessageAndWritesNothing)
         int exitCode; // 2 for wrong usage, 1 for a failure to read or write
     } cases[] = {
         {"missing input", {path("absent.txt"), out}, "cannot read", 1},
-        {"invalid UTF-8", {path("bad.txt"), out}, "is not valid UTF-8 text (invalid UTF-8 at byte offset 3)", 1},
+        {"invalid UTF-8",
+         {path("bad.txt"), out},
+         "is not valid UTF-8 text (invalid UTF-8 at byte offset 3)",
+         1},
         {"unwritable output", {path("good.txt"), path("no/such/dir/out.png")}, "cannot write", 1},
         {"output is a folder", {path("good.txt"), m_dir.path()}, "cannot write", 1},
         {"no output named", {path("good.txt")}, "expected an input file and an output file", 2},
-        {"unknown option", {path("good.txt"), out, "--width", "9"}, "unknown option \"--width\"", 2},
+        {"unknown option",
+         {path("good.txt"), out, "--width", "9"},
+         "unknown option \"--width\"",
+         2},
         {"short unknown option", {path("good.txt"), out, "-x"}, "unknown option \"-x\"", 2},
         {"short option first", {"-x", path("good.txt"), out}, "unknown option \"-x\"", 2},
         {"bad theme", {path("good.txt"), out, "--theme", "blue"}, "--theme must be", 2},
         {"height not a number", {path("good.txt"), out, "--height", "tall"}, "--height must be", 2},
         {"height too small", {path("good.txt"), out, "--height", "0"}, "--height must be", 2},
-        {"font size missing", {path("good.txt"), out, "--font-size"}, "--font-size needs a value", 2},
-        {"font size negative", {path("good.txt"), out, "--font-size", "-3"}, "--font-size must be", 2},
+        {"font size missing",
+         {path("good.txt"), out, "--font-size"},
+         "--font-size needs a value",
+         2},
+        {"font size negative",
+         {path("good.txt"), out, "--font-size", "-3"},
+         "--font-size must be",
+         2},
         {"unknown page", {path("good.txt"), path("out.pdf"), "--page", "B5"}, "--page must be", 2},
-        {"margin too wide", {path("good.txt"), path("out.pdf"), "--margin", "70"}, "--margin must be", 2},
-        {"page for a picture", {path("good.txt"), out, "--page", "A5"}, "--page applies to PDF output only", 2},
-        {"height for pages", {path("good.txt"), path("out.pdf"), "--height", "300"}, "--height applies to PNG and SVG", 2},
-        {"dark pages", {path("good.txt"), path("out.pdf"), "--theme", "dark"}, "--theme applies to PNG and SVG", 2},
+        {"margin too wide",
+         {path("good.txt"), path("out.pdf"), "--margin", "70"},
+         "--margin must be",
+         2},
+        {"page for a picture",
+         {path("good.txt"), out, "--page", "A5"},
+         "--page applies to PDF output only",
+         2},
+        {"height for pages",
+         {path("good.txt"), path("out.pdf"), "--height", "300"},
+         "--height applies to PNG and SVG",
+         2},
+        {"dark pages",
+         {path("good.txt"), path("out.pdf"), "--theme", "dark"},
+         "--theme applies to PNG and SVG",
+         2},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,7 +233,8 @@ TEST_F(QuilvaneRenderTest, WarnsWithACountWhenWordsAreCutAndPrintsWholePixels)
     writeFile(path("in.txt"), QString::fromUtf8("ᠮᠣᠩᠭᠣᠯᠮᠣᠩᠭᠣᠯ ᠠ ᠪᠢᠴᠢᠭᠪᠢᠴᠢᠭ").toUtf8());
     RenderResult run = runRender({path("in.txt"), path("out.png"), "--height", "72"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(run.standardError.contains(u"warning: 2 word(s) longer than the column (40 pixels)"_qs))
+    EXPECT_TRUE(
+        run.standardError.contains(u"warning: 2 word(s) longer than the column (40 pixels)"_qs))
         << run.standardError.toStdString();
     run = runRender({path("in.txt"), path("fits.png"), "--height", "800"});
     EXPECT_EQ(run.exitCode, 0);
@@ -222,7 +247,8 @@ TEST_F(QuilvaneRenderTest, WarnsWithACountWhenWordsAreCutAndPrintsWholePixels)
     writeFile(path("wide.txt"), words.join(u' ').toUtf8());
     run = runRender({path("wide.txt"), path("wide.png"), "--height", "200", "--font-size", "1000"});
     EXPECT_EQ(run.exitCode, 1);
-    static const QRegularExpression wholePixels(u"needs an image \\d+ pixels wide at height 200"_qs);
+    static const QRegularExpression wholePixels(
+        u"needs an image \\d+ pixels wide at height 200"_qs);
     EXPECT_TRUE(run.standardError.contains(wholePixels)) << run.standardError.toStdString();
     EXPECT_FALSE(QFile::exists(path("wide.png")));
 }

@@ -40,14 +40,20 @@ TEST(BundledFontTest, FamilyListPutsTheBundledFontsBeforeTheGeneralFallbacks)
         QStringList fallback;
         QStringList expected;
     } cases[] = {
-        {"requested family first", "OyunHaraTig", {},
+        {"requested family first",
+         "OyunHaraTig",
+         {},
          QStringList{"OyunHaraTig", menksoft, "Mongolian Baiti", bundled} + tail},
         {"nothing requested", "", {}, QStringList{menksoft, "Mongolian Baiti", bundled} + tail},
         {"the usual fallbacks keep their place", "OyunHaraTig", tail,
          QStringList{"OyunHaraTig", menksoft, "Mongolian Baiti", bundled} + tail},
-        {"other fallbacks before the usual ones", "MenksoftHara", {"SimSun", "Extra"},
+        {"other fallbacks before the usual ones",
+         "MenksoftHara",
+         {"SimSun", "Extra"},
          QStringList{"MenksoftHara", menksoft, "Mongolian Baiti", bundled, "Extra"} + tail},
-        {"the bundled family requested", bundled, {},
+        {"the bundled family requested",
+         bundled,
+         {},
          QStringList{bundled, menksoft, "Mongolian Baiti"} + tail},
     };
     for (const auto &c : cases) {
@@ -57,8 +63,9 @@ TEST(BundledFontTest, FamilyListPutsTheBundledFontsBeforeTheGeneralFallbacks)
 
     // Emoji look in the colour-emoji families before the general one.
     EXPECT_EQ(withColourEmoji(fontFamilyList("OyunHaraTig")),
-              (QStringList{"OyunHaraTig", menksoft, "Mongolian Baiti", bundled, "PingFang SC", "Microsoft YaHei", "SimSun",
-                           "Noto Color Emoji", "Segoe UI Emoji", "sans-serif"}));
+              (QStringList{"OyunHaraTig", menksoft, "Mongolian Baiti", bundled, "PingFang SC",
+                           "Microsoft YaHei", "SimSun", "Noto Color Emoji", "Segoe UI Emoji",
+                           "sans-serif"}));
     EXPECT_EQ(withColourEmoji({"Segoe UI Emoji", "A"}),
               (QStringList{"A", "Noto Color Emoji", "Segoe UI Emoji"}));
 }
@@ -81,8 +88,10 @@ TEST(BundledFontTest, SuffixAfterNarrowNoBreakSpaceKeepsItsFormWhenTheRequestedF
     alone.setPixelSize(24);
     const ShapingStyle withoutFallback{alone, 0.0, "alone"};
 
-    const auto shaped = ShapedRun::make(word, {ShapingPiece{static_cast<int>(word.size()), &withFallback}});
-    const auto reference = ShapedRun::make(word, {ShapingPiece{static_cast<int>(word.size()), &withoutFallback}});
+    const auto shaped =
+        ShapedRun::make(word, {ShapingPiece{static_cast<int>(word.size()), &withFallback}});
+    const auto reference =
+        ShapedRun::make(word, {ShapingPiece{static_cast<int>(word.size()), &withoutFallback}});
     const auto runs = shaped->glyphRuns();
     const auto referenceRuns = reference->glyphRuns();
     ASSERT_EQ(referenceRuns.size(), 1);

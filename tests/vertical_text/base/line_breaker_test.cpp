@@ -42,8 +42,7 @@ TEST(LineBreakerTest, SegmentsEndAfterBreakCharactersAndAroundUprightClusters)
         {u"🇲🇳"_qs, {{u"🇲🇳"_qs, true}}},
         {u"1#️⃣"_qs, {{"1", false}, {u"#️⃣"_qs, true}}},
         {u"a❤️☕✌🏽"_qs,
-         {{"a", false}, {u"❤️"_qs, true}, {u"☕"_qs, true},
-          {u"✌🏽"_qs, true}}},
+         {{"a", false}, {u"❤️"_qs, true}, {u"☕"_qs, true}, {u"✌🏽"_qs, true}}},
         // Without the emoji selector a text symbol lies with the text.
         {u"a❤b"_qs, {{u"a❤b"_qs, false}}},
         // Windows line ends break a column like a line feed.
@@ -70,18 +69,26 @@ TEST(LineBreakerTest, AStretchWithoutABreakIsCutAtItsLengthLimitBetweenClusters)
         QString text;
         std::vector<RotatableString> segments;
     } cases[] = {
-        {"letters", letters,
+        {"letters",
+         letters,
          {{letters.left(limit), false, true}, {letters.mid(limit), false, false}}},
-        {"letters before a space", letters + u" b"_qs,
-         {{letters.left(limit), false, true}, {letters.mid(limit) + u' ', false, false},
+        {"letters before a space",
+         letters + u" b"_qs,
+         {{letters.left(limit), false, true},
+          {letters.mid(limit) + u' ', false, false},
           {"b", false, false}}},
-        {"letters with selectors", pairs,
+        {"letters with selectors",
+         pairs,
          // A stretch that reaches the limit is cut there, at the end of the text too.
          {{pairs.left(limit + 1), false, true}, {pairs.mid(limit + 1), false, true}}},
-        {"a letter with endless marks", marks,
-         {{marks.left(limit), false, true}, {marks.mid(limit, limit), false, true},
+        {"a letter with endless marks",
+         marks,
+         {{marks.left(limit), false, true},
+          {marks.mid(limit, limit), false, true},
           {marks.mid(2 * limit), false, false}}},
-        {"NUL characters", nuls, {{nuls.left(limit), false, true}, {nuls.mid(limit), false, false}}},
+        {"NUL characters",
+         nuls,
+         {{nuls.left(limit), false, true}, {nuls.mid(limit), false, false}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,14 +102,12 @@ TEST(LineBreakerTest, UprightTestFollowsTheCodePointClasses)
         char32_t c;
         bool upright;
     } cases[] = {
-        {U'a', false},      {0x10FF, false},   {0x1100, true},    {0x11FF, true},
-        {0x1820, false},    {0x1800, false},   {0x205F, false},   {0x2060, false},
-        {0x2E7F, false},    {0x2E80, true},    {0x3000, false},   {0x3001, false},
-        {0x301C, false},    {0x301D, true},    {0x3251, false},   {0x325F, false},
-        {0x3260, true},     {0x32B1, false},   {0x32BF, false},   {0x4E2D, true},
-        {0x9FFF, true},     {0xA000, false},   {0xAC00, true},    {0xD7FF, true},
-        {0xF900, true},     {0xFAFF, true},    {0xFB00, false},   {0x1F000, false},
-        {0x1F001, true},    {0x1F600, true},
+        {U'a', false},   {0x10FF, false}, {0x1100, true},   {0x11FF, true},  {0x1820, false},
+        {0x1800, false}, {0x205F, false}, {0x2060, false},  {0x2E7F, false}, {0x2E80, true},
+        {0x3000, false}, {0x3001, false}, {0x301C, false},  {0x301D, true},  {0x3251, false},
+        {0x325F, false}, {0x3260, true},  {0x32B1, false},  {0x32BF, false}, {0x4E2D, true},
+        {0x9FFF, true},  {0xA000, false}, {0xAC00, true},   {0xD7FF, true},  {0xF900, true},
+        {0xFAFF, true},  {0xFB00, false}, {0x1F000, false}, {0x1F001, true}, {0x1F600, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(QString::number(c.c, 16).toStdString());

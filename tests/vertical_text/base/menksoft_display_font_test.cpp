@@ -61,8 +61,8 @@ TEST(MenksoftDisplayFontTest, ScriptMakesTheCommittedFontAgain)
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());
     const QString made = scratch.filePath("made.ttf");
-    ASSERT_EQ(run("/usr/bin/python3", {sourceDir + "/scripts/menksoft-font/make_font.py",
-                                       notoPath, glyphMapPath, made}),
+    ASSERT_EQ(run("/usr/bin/python3", {sourceDir + "/scripts/menksoft-font/make_font.py", notoPath,
+                                       glyphMapPath, made}),
               QString());
 
     const QRawFont committed(readAll(menksoftPath), 1000);
@@ -159,7 +159,7 @@ TEST(MenksoftDisplayFontTest, MenksoftArticleLooksLikeTheUnicodeArticle)
     const QStringList words = unicode.split(QRegularExpression("[ \\n]"), Qt::SkipEmptyParts);
     const QStringList suffixStartsDifferently{
         u"ᠴᠢᠯᠥᠭᠡ\u202Fᠲᠡᠢ᠂"_qs, u"ᠲᠥᠷᠥ\u202Fᠲᠡᠢ᠂"_qs, u"ᠤᠴᠢᠷ\u202Fᠲᠠᠢ᠃"_qs, // 3 to 4 pixels
-        u"ᠳᠡᠭᠦᠦ\u202Fᠢᠨ"_qs,                                               // 18 pixels
+        u"ᠳᠡᠭᠦᠦ\u202Fᠢᠨ"_qs,                                                // 18 pixels
         u"ᠰᠠᠨᠠᠭᠠ\u202Fᠥᠠᠷ"_qs, // 32 pixels: the suffix is not one of the standard ones
     };
     ASSERT_EQ(drawn.size(), expected.size());

@@ -24,8 +24,10 @@ std::vector<std::pair<QString, TextStyle>> variedPieces()
     TextStyle red = bundledStyle();
     red.color = QColor(Qt::red);
     TextStyle large = bundledStyle(28);
-    const QString words = u"ᠮᠣᠩᠭᠣᠯ ᠪᠢᠴᠢᠭ ᠦᠨ ᠬᠡᠯᠡ ᠪᠡᠷ ᠪᠢᠴᠢᠭᠰᠡᠨ ᠨᠣᠮ ᠂ ᠰᠣᠨᠢᠨ ᠤ ᠳᠡᠭᠡᠳᠦ ᠰᠤᠷᠭᠠᠭᠤᠯᠢ ᠃\n"_qs;
-    const QString mixed = u"《ᠮᠣᠩᠭᠣᠯ》 ᠬᠡᠯᠡ  ᠪᠠ 中文字 ᠪᠢᠴᠢᠭ 😀👍🏽 Unicode 2026 ᠨᠣᠮ\r\n\n"_qs;
+    const QString words =
+        u"ᠮᠣᠩᠭᠣᠯ ᠪᠢᠴᠢᠭ ᠦᠨ ᠬᠡᠯᠡ ᠪᠡᠷ ᠪᠢᠴᠢᠭᠰᠡᠨ ᠨᠣᠮ ᠂ ᠰᠣᠨᠢᠨ ᠤ ᠳᠡᠭᠡᠳᠦ ᠰᠤᠷᠭᠠᠭᠤᠯᠢ ᠃\n"_qs;
+    const QString mixed =
+        u"《ᠮᠣᠩᠭᠣᠯ》 ᠬᠡᠯᠡ  ᠪᠠ 中文字 ᠪᠢᠴᠢᠭ 😀👍🏽 Unicode 2026 ᠨᠣᠮ\r\n\n"_qs;
     const QString longWord = QString(u"ᠠᠪᠤ"_qs).repeated(12) + u' ';
     std::vector<std::pair<QString, TextStyle>> pieces;
     for (int i = 0; i < 24; ++i) {
@@ -79,8 +81,7 @@ TEST(MongolParagraphLazyTest, ShapedAStretchAtATimeItAnswersAsShapedAtOnce)
          }},
         {"slices of background layout",
          [](MongolParagraph &p) {
-             while (p.continueLayout(Clock::now())) {
-             }
+             while (p.continueLayout(Clock::now())) {}
              EXPECT_TRUE(p.isComplete());
          }},
     };
@@ -149,7 +150,8 @@ TEST(MongolParagraphLazyTest, ARebuildOfAPartlyShapedTextEqualsAFreshBuild)
     for (const auto &edit : edits) {
         for (const bool firstComplete : {false, true}) {
             SCOPED_TRACE(::testing::Message()
-                         << edit.name << (firstComplete ? ", after a whole layout" : ", during layout"));
+                         << edit.name
+                         << (firstComplete ? ", after a whole layout" : ", during layout"));
             auto cache = std::make_shared<ShapedRunCache>();
             const auto lazily = ParagraphOptions().withCache(cache).withLazyShaping(64);
             auto first = buildParagraph(text, lazily);

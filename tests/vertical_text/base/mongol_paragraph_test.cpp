@@ -1,7 +1,7 @@
 #include "vertical_text/base/mongol_paragraph.h"
 
-#include "vertical_text/base/ink.h"
 #include "paragraph_test_support.h"
+#include "vertical_text/base/ink.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,8 @@ TEST(MongolParagraphTest, EmptyTextHasNoRunsOrLines)
     EXPECT_EQ(paragraph->minIntrinsicHeight(), 0.0);
     EXPECT_EQ(paragraph->maxIntrinsicHeight(), 0.0);
     EXPECT_EQ(paragraph->alphabeticBaseline(), 0.0);
-    EXPECT_EQ(paragraph->getPositionForOffset({30, 40}), (TextPosition{0, TextAffinity::downstream}));
+    EXPECT_EQ(paragraph->getPositionForOffset({30, 40}),
+              (TextPosition{0, TextAffinity::downstream}));
     EXPECT_TRUE(paragraph->getBoxesForRange(0, 1).empty());
     EXPECT_TRUE(paragraph->computeLineMetrics().empty());
     EXPECT_EQ(paragraph->getWordBoundary({0}), (TextRange{0, 0}));
@@ -99,7 +100,9 @@ TEST(MongolParagraphTest, BreaksLinesWhereTheNextRunWouldExceedTheHeight)
         {"all on one line", threeWords, unbounded, {{0, 11}}},
         {"exactly fits", threeWords, first + second + third, {{0, 11}}},
         {"a hair less", threeWords, first + second + third - 0.01, {{0, 8}, {8, 11}}},
-        {"one run per line", threeWords, std::max({first, second, third}),
+        {"one run per line",
+         threeWords,
+         std::max({first, second, third}),
          {{0, 4}, {4, 8}, {8, 11}}},
         // Runs longer than the height each overflow a line of their own, with no empty line
         // before them.
@@ -248,12 +251,9 @@ TEST(MongolParagraphTest, MaxLinesCountsTheTrailingEmptyLine)
         bool exceeded;
         int lines;
     } cases[] = {
-        {"abc\n", unbounded, 1, true, 1},
-        {"abc", unbounded, 1, false, 1},
-        {"abc\n", unbounded, 2, false, 2},
-        {"a\nb\nc", unbounded, 2, true, 2},
-        {"a b c", 1, 2, true, 2},
-        {"a b c", 1, 3, false, 3},
+        {"abc\n", unbounded, 1, true, 1},  {"abc", unbounded, 1, false, 1},
+        {"abc\n", unbounded, 2, false, 2}, {"a\nb\nc", unbounded, 2, true, 2},
+        {"a b c", 1, 2, true, 2},          {"a b c", 1, 3, false, 3},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE((c.text + " max " + QString::number(c.maxLines)).toStdString());
@@ -343,7 +343,9 @@ TEST(MongolParagraphTest, BoxesCoverTheRangeLineByLine)
         {"first line with its line feed", 0, 6, {wholeFirst}},
         {"both lines", 0, 8, {wholeFirst, wholeSecond}},
         {"end beyond the text", 0, 20, {wholeFirst, wholeSecond}},
-        {"second word up to the line feed", 3, 5,
+        {"second word up to the line feed",
+         3,
+         5,
          {QRectF(0, lengthOf("ab "), thickness, lengthOf("cd"))}},
         {"first word without its space", 0, 2, {QRectF(0, 0, thickness, lengthOf("ab"))}},
         {"second line only", 6, 8, {wholeSecond}},
@@ -419,8 +421,10 @@ TEST(MongolParagraphTest, LineBoundariesComeFromTheLaidOutLines)
 
 TEST(MongolParagraphTest, RecordsHaveTheirTextForms)
 {
-    EXPECT_EQ(MongolParagraphConstraints{100}.toString(), "MongolParagraphConstraints(height: 100.0)");
-    EXPECT_EQ(MongolParagraphConstraints{12.5}.toString(), "MongolParagraphConstraints(height: 12.5)");
+    EXPECT_EQ(MongolParagraphConstraints{100}.toString(),
+              "MongolParagraphConstraints(height: 100.0)");
+    EXPECT_EQ(MongolParagraphConstraints{12.5}.toString(),
+              "MongolParagraphConstraints(height: 12.5)");
     EXPECT_EQ(MongolParagraphConstraints{unbounded}.toString(),
               "MongolParagraphConstraints(height: Infinity)");
     EXPECT_EQ((MongolParagraphConstraints{3}), (MongolParagraphConstraints{3}));
@@ -494,7 +498,8 @@ TEST(MongolParagraphTest, PaintingPlacesLinesByAlignment)
     // Justified: a wrapped line spreads its runs over the height, the last line does not.
     const QString twoLines = threeWords + u" ᠪᠠ"_qs;
     const double wrapAt = lengthOf(threeWords + " ") + 1;
-    auto justified = layoutParagraph(twoLines, wrapAt, ParagraphOptions().withAlign(MongolTextAlign::justify));
+    auto justified =
+        layoutParagraph(twoLines, wrapAt, ParagraphOptions().withAlign(MongolTextAlign::justify));
     auto plain = layoutParagraph(twoLines, wrapAt);
     ASSERT_EQ(justified->lineCount(), 2);
     const int column = qRound(thicknessOf("a"));

@@ -164,11 +164,13 @@ TEST(MongolTextPainterTest, CachedLayoutIsKeptWhileItFitsAndRebuiltWhenOptionsCh
         {"same scale", [&] { painter.setTextScaleFactor(1.0); }, false},
         {"same maxLines", [&] { painter.setMaxLines(std::nullopt); }, false},
         {"same ellipsis", [&] { painter.setEllipsis(std::nullopt); }, false},
-        {"paint-only text change", [&] {
+        {"paint-only text change",
+         [&] {
              TextStyle red = bundledStyle();
              red.color = QColor(Qt::red);
              painter.setText(span(word1 + word2, red));
-         }, false},
+         },
+         false},
         {"new text", [&] { painter.setText(span(word2)); }, true},
         {"new alignment", [&] { painter.setTextAlign(MongolTextAlign::center); }, true},
         {"new scale", [&] { painter.setTextScaleFactor(2.0); }, true},
@@ -249,13 +251,15 @@ TEST(MongolTextPainterTest, CaretOffsets)
     } cases[] = {
         {"before the text", {-1, TextAffinity::downstream}, {0, 0}},
         {"start", {0, TextAffinity::downstream}, {0, 0}},
-        {"soft wrap, downstream: top of the next column", {wrap, TextAffinity::downstream},
+        {"soft wrap, downstream: top of the next column",
+         {wrap, TextAffinity::downstream},
          {thickness, 0}},
-        {"soft wrap, upstream: end of the earlier column", {wrap, TextAffinity::upstream},
+        {"soft wrap, upstream: end of the earlier column",
+         {wrap, TextAffinity::upstream},
          {0, column}},
-        {"before the line feed", {end - 1, TextAffinity::downstream},
-         {thickness, lengthOf(word2)}},
-        {"after a trailing line feed: top of the empty column", {end, TextAffinity::downstream},
+        {"before the line feed", {end - 1, TextAffinity::downstream}, {thickness, lengthOf(word2)}},
+        {"after a trailing line feed: top of the empty column",
+         {end, TextAffinity::downstream},
          {2 * thickness, 0}},
         {"past the end", {end + 5, TextAffinity::downstream}, {0, 0}},
     };

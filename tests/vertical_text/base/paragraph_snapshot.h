@@ -1,7 +1,7 @@
 #pragma once
 
-#include "vertical_text/base/ink.h"
 #include "paragraph_test_support.h"
+#include "vertical_text/base/ink.h"
 
 #include <QPainter>
 
@@ -55,8 +55,8 @@ inline void PrintTo(const Snapshot &snapshot, std::ostream *out)
         *out << p.offset << (p.affinity == TextAffinity::upstream ? 'u' : 'd');
     });
     const QRect ink = inkRect(snapshot.image);
-    *out << "\n  image: " << snapshot.image.width() << 'x' << snapshot.image.height()
-         << ", ink (" << ink.x() << ',' << ink.y() << ' ' << ink.width() << 'x' << ink.height()
+    *out << "\n  image: " << snapshot.image.width() << 'x' << snapshot.image.height() << ", ink ("
+         << ink.x() << ',' << ink.y() << ' ' << ink.width() << 'x' << ink.height()
          << "), pixel checksum "
          << qHashBits(snapshot.image.constBits(), snapshot.image.sizeInBytes()) << "}";
 }
@@ -67,9 +67,15 @@ inline Snapshot snapshot(MongolParagraph &paragraph, double height = 120)
     // The metrics first: they lay out every column of a paragraph shaped lazily, whose width is
     // that of the columns laid out so far.
     std::vector<MongolLineMetrics> metrics = paragraph.computeLineMetrics();
-    Snapshot result{paragraph.width(), paragraph.minIntrinsicHeight(),
-                    paragraph.maxIntrinsicHeight(), std::move(metrics),
-                    {}, {}, {}, {}, transparentCanvas(300, 150)};
+    Snapshot result{paragraph.width(),
+                    paragraph.minIntrinsicHeight(),
+                    paragraph.maxIntrinsicHeight(),
+                    std::move(metrics),
+                    {},
+                    {},
+                    {},
+                    {},
+                    transparentCanvas(300, 150)};
     const int length = static_cast<int>(paragraph.text().size());
     for (int offset = 0; offset <= length; ++offset) {
         result.words.push_back(paragraph.getWordBoundary({offset}));

@@ -64,8 +64,9 @@ struct ParagraphOptions {
 };
 
 // Builds a paragraph of texts, each added with its own style (all in the bundled font).
-inline std::unique_ptr<MongolParagraph> buildParagraph(
-    const std::vector<std::pair<QString, TextStyle>> &pieces, const ParagraphOptions &options = {})
+inline std::unique_ptr<MongolParagraph>
+buildParagraph(const std::vector<std::pair<QString, TextStyle>> &pieces,
+               const ParagraphOptions &options = {})
 {
     MongolParagraphBuilder builder(bundledStyle(), options.paragraph);
     builder.setShapedRunCache(options.cache ? options.cache : std::make_shared<ShapedRunCache>());

@@ -32,7 +32,11 @@ TEST(RunListTest, APrefixTakenOverNeverChangesTheListItCameFrom)
         int prefix;
         int shrinkTo;
     } cases[] = {
-        {0, 0}, {5, 3}, {blocks, blocks - 1}, {blocks + 7, blocks}, {2 * blocks + 3, blocks + 1},
+        {0, 0},
+        {5, 3},
+        {blocks, blocks - 1},
+        {blocks + 7, blocks},
+        {2 * blocks + 3, blocks + 1},
         {2 * blocks, 0},
     };
     for (const auto &c : cases) {

@@ -29,10 +29,12 @@ QString sampleText()
 TEST(ShapedRunCacheTest, WarmEqualsCold)
 {
     auto cache = std::make_shared<ShapedRunCache>();
-    const Snapshot cold = snapshot(*buildParagraph(sampleText(), ParagraphOptions().withCache(cache)));
+    const Snapshot cold =
+        snapshot(*buildParagraph(sampleText(), ParagraphOptions().withCache(cache)));
     const std::size_t shaped = cache->misses();
     EXPECT_GT(shaped, 5u);
-    const Snapshot warm = snapshot(*buildParagraph(sampleText(), ParagraphOptions().withCache(cache)));
+    const Snapshot warm =
+        snapshot(*buildParagraph(sampleText(), ParagraphOptions().withCache(cache)));
     EXPECT_EQ(cache->misses(), shaped);
     EXPECT_EQ(warm, cold);
 }
@@ -100,8 +102,8 @@ TEST(ShapedRunCacheTest, StylesThatChangeGlyphsAreShapedAgain)
         TextStyle style;
         std::size_t misses;
     } cases[] = {
-        {"same style", base, 1},     {"font size", larger, 2},     {"weight", bold, 2},
-        {"line height", taller, 2},  {"family", otherFamily, 2},   {"background", background, 1},
+        {"same style", base, 1},    {"font size", larger, 2},   {"weight", bold, 2},
+        {"line height", taller, 2}, {"family", otherFamily, 2}, {"background", background, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,8 +118,9 @@ TEST(ShapedRunCacheTest, CapacityBoundsTheCacheDroppingTheLeastRecentlyUsed)
 {
     const TextStyle style = bundledStyle();
     const auto shapeWord = [&](ShapedRunCache &cache, const QString &word) {
-        (void)buildParagraph({{word, style}}, ParagraphOptions().withCache(std::shared_ptr<ShapedRunCache>(
-                                                   &cache, [](ShapedRunCache *) {})));
+        (void)buildParagraph({{word, style}},
+                             ParagraphOptions().withCache(
+                                 std::shared_ptr<ShapedRunCache>(&cache, [](ShapedRunCache *) {})));
     };
     ShapedRunCache cache(2);
     shapeWord(cache, "a");
@@ -146,7 +149,9 @@ TEST(ShapedRunCacheTest, TheMemoryOfTheCachedRunsStaysWithinTheByteBudget)
     const auto shapeRun = [&](const QString &text) {
         (void)cache->shape(text, {ShapingPiece{static_cast<int>(text.size()), &style}});
     };
-    const auto word = [](int i) { return QString(300, QChar(0x1820 + i % 30)) + QString::number(i); };
+    const auto word = [](int i) {
+        return QString(300, QChar(0x1820 + i % 30)) + QString::number(i);
+    };
     for (int i = 0; i < 40; ++i) {
         shapeRun(word(i));
         EXPECT_LE(cache->bytes(), budget);
@@ -245,7 +250,8 @@ public:
         const QString letters = u"ᠠᠡᠢᠣᠤᠨᠪᠮᠯᠰabcdefgh"_qs;
         for (int i = 0; i < textCount; ++i) {
             QString text;
-            for (int n = i; text.isEmpty() || (n > 0 && text.size() < longestText); n /= int(letters.size()))
+            for (int n = i; text.isEmpty() || (n > 0 && text.size() < longestText);
+                 n /= int(letters.size()))
                 text += letters[n % letters.size()];
             m_texts.append(text);
         }
@@ -481,14 +487,15 @@ TEST(ShapedRunCacheTest, AParagraphShapedOnSeveralThreadsEqualsOneShapedOnOne)
     for (int i = 0; i < 6; ++i) {
         const QString n = QString::number(i);
         pieces.push_back({u"ᠮᠣᠩᠭᠣᠯ ᠪᠢᠴᠢᠭ"_qs + n + u" 😀 2026 ᠤᠨ ᠬᠡᠯᠡ Unicode "_qs, bundledStyle()});
-        pieces.push_back({u"中文字 ᠪᠢᠴᠢᠭᠰᠡᠨ 👍🏽 2026 abc"_qs + n + u" ᠨᠣᠮ\n"_qs,
-                          i % 2 == 0 ? large : bundledStyle()});
+        pieces.push_back(
+            {u"中文字 ᠪᠢᠴᠢᠭᠰᠡᠨ 👍🏽 2026 abc"_qs + n + u" ᠨᠣᠮ\n"_qs,
+             i % 2 == 0 ? large : bundledStyle()});
     }
     const auto build = [&](bool parallel) {
         auto cache = std::make_shared<ShapedRunCache>();
         cache->setParallelShaping(parallel);
-        auto paragraph =
-            buildParagraph(pieces, ParagraphOptions().withCache(cache).withLazyShaping(std::nullopt));
+        auto paragraph = buildParagraph(
+            pieces, ParagraphOptions().withCache(cache).withLazyShaping(std::nullopt));
         EXPECT_GE(cache->misses(), ShapedRunCache::minParallelRuns);
         return snapshot(*paragraph);
     };

@@ -63,10 +63,11 @@ inline std::vector<VarietyRun> shapingVariety()
     runs.push_back({u"😀"_qs, {{2, 2}}});
     runs.push_back({u"👍🏽"_qs, {{4, 2}}});
     runs.push_back({u"ᠮᠣᠩᠭᠣᠯᠪᠢᠴᠢᠭ"_qs, {{6, 0}, {5, 1}}}); // one word in two styles
-    runs.push_back({u"ᠮᠣᠩᠭᠣᠯ"_qs, {{6, 3}}});               // a set line height
+    runs.push_back({u"ᠮᠣᠩᠭᠣᠯ"_qs, {{6, 3}}});              // a set line height
     runs.push_back({u"ᠮa"_qs + QString(100, QChar(0x0301)) + u"ᠭᠣᠯ"_qs, {}}); // an overlong cluster
-    runs.push_back({u"ᠠ"_qs + QString(300, QChar(0x18A9)) + u"ᠭᠣᠯ "_qs, {}}); // long, in short parts
-    runs.push_back({QString(300, QChar(0x1820)) + u" "_qs, {}}); // one long part
+    runs.push_back(
+        {u"ᠠ"_qs + QString(300, QChar(0x18A9)) + u"ᠭᠣᠯ "_qs, {}}); // long, in short parts
+    runs.push_back({QString(300, QChar(0x1820)) + u" "_qs, {}});   // one long part
     return runs;
 }
 
@@ -85,8 +86,8 @@ inline std::vector<ShapingPiece> piecesOf(const VarietyRun &run,
 // The image of `run` drawn with `paint`.
 inline QImage drawnRun(const ShapedRun &run, const std::vector<PaintPiece> &paint)
 {
-    QImage image = transparentCanvas(int(std::ceil(run.length())) + 16,
-                                     int(std::ceil(run.thickness())) + 16);
+    QImage image =
+        transparentCanvas(int(std::ceil(run.length())) + 16, int(std::ceil(run.thickness())) + 16);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     run.draw(painter, QPointF(8, 8), paint);

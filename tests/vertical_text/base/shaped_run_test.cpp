@@ -45,8 +45,8 @@ TEST_F(ShapedRunTest, OnlyTheRestOfAnOverlongClusterIsLeftUndrawn)
         {"a cluster of 65 units", u"a"_qs + QString(64, QChar(0x0301)), 1},
         {"a cluster of 5001 units", u"a"_qs + QString(5000, QChar(0x0301)), 5001 - 64},
         {"a Mongolian letter with 300 marks", u"ᠠ"_qs + QString(300, QChar(0x18A9)), 301 - 64},
-        {"two long clusters in a word", u"ᠮa"_qs + QString(100, QChar(0x0301)) + u"ᠭb"_qs
-                                            + QString(100, QChar(0x0301)) + u"ᠯ"_qs,
+        {"two long clusters in a word",
+         u"ᠮa"_qs + QString(100, QChar(0x0301)) + u"ᠭb"_qs + QString(100, QChar(0x0301)) + u"ᠯ"_qs,
          2 * (101 - 64)},
     };
     for (const auto &c : cases) {
@@ -151,14 +151,16 @@ TEST_F(ShapedRunTest, AnswersAndPaintsAsTheLayoutItWasShapedIn)
         if (text.endsWith(u' '))
             EXPECT_EQ(run->lengthWithoutTrailingSpace(), line.cursorToX(size - 1));
         for (double x = -2.0; x < run->length() + 2.0; x += 0.25)
-            EXPECT_EQ(run->offsetForX(x), line.xToCursor(x, QTextLine::CursorBetweenCharacters)) << x;
+            EXPECT_EQ(run->offsetForX(x), line.xToCursor(x, QTextLine::CursorBetweenCharacters))
+                << x;
 
         // In the order of their first glyphs: the layout's own order depends on where its font
         // engines lie in memory.
         QList<QGlyphRun> expected = layout.glyphRuns();
-        std::stable_sort(expected.begin(), expected.end(), [](const QGlyphRun &a, const QGlyphRun &b) {
-            return a.positions().value(0).x() < b.positions().value(0).x();
-        });
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const QGlyphRun &a, const QGlyphRun &b) {
+                             return a.positions().value(0).x() < b.positions().value(0).x();
+                         });
         const QList<QGlyphRun> actual = run->glyphRuns();
         ASSERT_EQ(actual.size(), expected.size());
         for (qsizetype i = 0; i < actual.size(); ++i) {
@@ -243,21 +245,22 @@ TEST_F(ShapedRunTest, ADraftShapedOnAnotherThreadFinishesAsTheRunShapedHere)
         SCOPED_TRACE(runs[i].text.left(20).toStdString());
         const std::vector<ShapingPiece> pieces = piecesOf(runs[i], styles);
         const ShapedRunPointer expected = ShapedRun::make(runs[i].text, pieces);
-        const bool onePartTooLong = runs[i].text.size() > ShapedRun::maxCompactUnits
-                                    && expected->undrawnUnits() == 0;
+        const bool onePartTooLong =
+            runs[i].text.size() > ShapedRun::maxCompactUnits && expected->undrawnUnits() == 0;
         ASSERT_EQ(drafts[i] == nullptr, onePartTooLong);
         if (onePartTooLong)
             continue;
         bool drawnByOwnFonts = true;
         for (const QGlyphRun &glyphs : expected->glyphRuns()) {
-            drawnByOwnFonts = drawnByOwnFonts
-                              && std::any_of(pieces.begin(), pieces.end(), [&](const ShapingPiece &piece) {
-                                     const QRawFont own = QRawFont::fromFont(piece.style->font);
-                                     const QRawFont drawn = glyphs.rawFont();
-                                     return own.familyName() == drawn.familyName()
-                                            && own.styleName() == drawn.styleName()
-                                            && own.pixelSize() == drawn.pixelSize();
-                                 });
+            drawnByOwnFonts =
+                drawnByOwnFonts
+                && std::any_of(pieces.begin(), pieces.end(), [&](const ShapingPiece &piece) {
+                       const QRawFont own = QRawFont::fromFont(piece.style->font);
+                       const QRawFont drawn = glyphs.rawFont();
+                       return own.familyName() == drawn.familyName()
+                              && own.styleName() == drawn.styleName()
+                              && own.pixelSize() == drawn.pixelSize();
+                   });
         }
         const ShapedRunPointer run = ShapedRun::finish(*drafts[i], pieces);
         ASSERT_EQ(bool(run), drawnByOwnFonts);

@@ -48,7 +48,8 @@ TEST(TextStyleTest, ComparisonSeparatesLayoutFromPaintChanges)
         RenderComparison expected;
     } cases[] = {
         {"same", base, RenderComparison::identical},
-        {"colour", changed([](TextStyle &s) { s.color = QColor(Qt::red); }), RenderComparison::paint},
+        {"colour", changed([](TextStyle &s) { s.color = QColor(Qt::red); }),
+         RenderComparison::paint},
         {"background", changed([](TextStyle &s) { s.backgroundColor = QColor(Qt::red); }),
          RenderComparison::paint},
         {"underline", changed([](TextStyle &s) { s.underline = true; }), RenderComparison::paint},
@@ -80,10 +81,10 @@ TEST(TextStyleTest, ConvertsToAFontAndACharacterFormat)
     style.underline = true;
 
     const QFont font = style.toFont(1.5);
-    EXPECT_EQ(font.families(), (QStringList{"OyunHaraTig", menksoftDisplayFamily(),
-                                            "Mongolian Baiti", registerBundledFonts(), "Extra",
-                                            "PingFang SC", "Microsoft YaHei", "SimSun",
-                                            "sans-serif"}));
+    EXPECT_EQ(font.families(),
+              (QStringList{"OyunHaraTig", menksoftDisplayFamily(), "Mongolian Baiti",
+                           registerBundledFonts(), "Extra", "PingFang SC", "Microsoft YaHei",
+                           "SimSun", "sans-serif"}));
     EXPECT_EQ(font.pixelSize(), 30);
     EXPECT_EQ(font.weight(), QFont::Bold);
     EXPECT_EQ(TextStyle{}.toFont().pixelSize(), 14);

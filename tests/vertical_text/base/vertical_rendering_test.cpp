@@ -2,8 +2,8 @@
 // ideographs stand upright, and columns follow each other to the right.
 #include "vertical_text/base/mongol_text_painter.h"
 
-#include "vertical_text/base/paragraph_test_support.h"
 #include "vertical_text/base/ink.h"
+#include "vertical_text/base/paragraph_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -106,10 +106,10 @@ TEST(VerticalRenderingTest, MongolianLiesOnItsSideWithTopsFacingRight)
     EXPECT_LE(std::abs(vertical.width() - clockwise.width()), 1);
     EXPECT_LE(std::abs(vertical.height() - clockwise.height()), 1);
     const QSize common = vertical.size().boundedTo(clockwise.size());
-    const double toClockwise = difference(vertical.copy(QRect({}, common)),
-                                          clockwise.copy(QRect({}, common)));
-    const double toAnticlockwise = difference(vertical.copy(QRect({}, common)),
-                                              anticlockwise.copy(QRect({}, common)));
+    const double toClockwise =
+        difference(vertical.copy(QRect({}, common)), clockwise.copy(QRect({}, common)));
+    const double toAnticlockwise =
+        difference(vertical.copy(QRect({}, common)), anticlockwise.copy(QRect({}, common)));
     EXPECT_LT(toClockwise, 25.0);
     EXPECT_GT(toAnticlockwise, 2 * toClockwise);
 }
@@ -185,8 +185,8 @@ TEST(VerticalRenderingTest, UprightCharactersShareTheCentreLineOfTheTextOnItsSid
 {
     // As in a browser's vertical layout: the ink of an ideograph is centred across the column
     // on the same line as the ink of the Mongolian words around it (about 0.24 em apart once).
-    for (const QString &upright : {QString::fromUtf8("中"), QString::fromUtf8("國"),
-                                   QString::fromUtf8("한")}) {
+    for (const QString &upright :
+         {QString::fromUtf8("中"), QString::fromUtf8("國"), QString::fromUtf8("한")}) {
         SCOPED_TRACE(upright.toStdString());
         const BetweenWords painted = paintBetweenWords(upright);
         const double wordCentre =
@@ -237,8 +237,7 @@ TEST(VerticalRenderingTest, ColourEmojiStandUprightEachAsOneUnit)
 QString udhrArticle1()
 {
     QFile file(QStringLiteral(QUILVANE_TEST_DATA_DIR "/udhr_khk_mong_article1.txt"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed()
-                                          : QString();
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
 }
 
 TEST(VerticalRenderingTest, SpacesHangSoAColumnHoldsAsManyWordsAsTheirLettersAllow)
@@ -345,8 +344,7 @@ TEST(VerticalRenderingTest, BoxesAndPositionsFollowJustifiedWords)
     const QString firstWord = mongol + " ";
     const QString text = firstWord + QString::fromUtf8("ᠪᠢᠴᠢᠭ\nᠦᠰᠦᠭ");
     const TextRange secondWord{int(firstWord.size()), int(text.indexOf(u'\n'))};
-    MongolTextPainter painter(TextSpan{text, bundledStyle(30), {}},
-                              {MongolTextAlign::justify});
+    MongolTextPainter painter(TextSpan{text, bundledStyle(30), {}}, {MongolTextAlign::justify});
     painter.layout(300.0, 300.0);
     QImage image = transparentCanvas(300, 340);
     QPainter canvas(&image);
@@ -356,8 +354,8 @@ TEST(VerticalRenderingTest, BoxesAndPositionsFollowJustifiedWords)
     ASSERT_EQ(boxes.size(), 1u);
     const QRectF box = boxes[0].translated(10, 10);
     EXPECT_NEAR(box.bottom(), 310.0, 1.0); // spread to the end of the column
-    const QRect ink = inkRect(image, QRectF(box.left(), box.top() - 3, box.width(), 340)
-                                         .toAlignedRect());
+    const QRect ink =
+        inkRect(image, QRectF(box.left(), box.top() - 3, box.width(), 340).toAlignedRect());
     EXPECT_NEAR(ink.top(), box.top(), 4.0);
     const TextPosition hit = painter.getPositionForOffset(QPointF(ink.center()) - QPointF(10, 10));
     EXPECT_GT(hit.offset, secondWord.start);
@@ -371,13 +369,16 @@ TEST(VerticalRenderingTest, SecondColumnStartsRightOfTheFirst)
     ASSERT_EQ(columns.size(), 2u);
     EXPECT_GT(columns[1].first, columns[0].second);
     // Both columns start at the top and look alike.
-    const QRect first = inkRect(image, QRect(columns[0].first, 0, columns[0].second - columns[0].first + 1, 400));
-    const QRect second = inkRect(image, QRect(columns[1].first, 0, columns[1].second - columns[1].first + 1, 400));
+    const QRect first =
+        inkRect(image, QRect(columns[0].first, 0, columns[0].second - columns[0].first + 1, 400));
+    const QRect second =
+        inkRect(image, QRect(columns[1].first, 0, columns[1].second - columns[1].first + 1, 400));
     EXPECT_EQ(first.top(), second.top());
     EXPECT_EQ(first.size(), second.size());
 
     // A soft wrap does the same when the height holds one word.
-    const double oneWord = testing::layoutParagraph(mongol + " ", testing::unbounded)->maxIntrinsicHeight();
+    const double oneWord =
+        testing::layoutParagraph(mongol + " ", testing::unbounded)->maxIntrinsicHeight();
     MongolTextPainter wrapped(TextSpan{mongol + " " + mongol, bundledStyle(fontSize), {}});
     wrapped.layout(0.0, oneWord);
     EXPECT_EQ(wrapped.computeLineMetrics().size(), 2u);

@@ -58,12 +58,12 @@ TEST(TextBoundariesTest, WhitespaceIncludesTheNarrowNoBreakSpace)
 TEST(TextBoundariesTest, BackwardCollapsedBoundariesLookBeforeTheCaret)
 {
     const TextEditingValue value{QStringLiteral("ab"), TextSelection::collapsed(1)};
-    const TextBoundaryPtr backward = makeCollapsedSelectionBoundary(makeCharacterBoundary(value),
-                                                                    false);
+    const TextBoundaryPtr backward =
+        makeCollapsedSelectionBoundary(makeCharacterBoundary(value), false);
     EXPECT_EQ(backward->range({1}), (TextRange{0, 1}));
     EXPECT_EQ(backward->range({0}), (TextRange{0, 0}));
-    const TextBoundaryPtr forward = makeCollapsedSelectionBoundary(makeCharacterBoundary(value),
-                                                                   true);
+    const TextBoundaryPtr forward =
+        makeCollapsedSelectionBoundary(makeCharacterBoundary(value), true);
     EXPECT_EQ(forward->range({1}), (TextRange{1, 2}));
     EXPECT_EQ(forward->value(), value);
 

@@ -163,15 +163,15 @@ TEST_F(MongolPageWriterTest, PagesHoldTheScreensColumnsWholeAndUncut)
         while (next < columns.size()
                && (used + columns[next].thickness <= run.content.width() || onPage == 0)) {
             const ScreenColumn &column = columns[next];
-            const QRect screenInk = darkRect(
-                reference, QRectF(column.left, 0, column.thickness, reference.height())
-                               .toAlignedRect()
-                               .adjusted(1, 0, -1, 0));
-            const QRect paperInk = darkRect(
-                page, QRectF(run.content.left() + used, run.content.top(), column.thickness,
-                             run.content.height())
-                          .toAlignedRect()
-                          .adjusted(1, 0, -1, 0));
+            const QRect screenInk =
+                darkRect(reference, QRectF(column.left, 0, column.thickness, reference.height())
+                                        .toAlignedRect()
+                                        .adjusted(1, 0, -1, 0));
+            const QRect paperInk =
+                darkRect(page, QRectF(run.content.left() + used, run.content.top(),
+                                      column.thickness, run.content.height())
+                                   .toAlignedRect()
+                                   .adjusted(1, 0, -1, 0));
             const QPointF screenOrigin(column.left, 0.0);
             const QPointF paperOrigin(run.content.left() + used, run.content.top());
             const QRectF expected = QRectF(screenInk).translated(-screenOrigin);
@@ -216,9 +216,9 @@ TEST_F(MongolPageWriterTest, TextExtractionGivesBackCharactersWithTheirOwnGlyphs
     // pdftotext guesses spaces from the gaps between glyphs; only the characters are compared.
     const QString extracted =
         testing::pdfText(run.path).remove(QRegularExpression(QStringLiteral("\\s")));
-    for (const QString &kept : {QStringLiteral("ABCabc123"), QStringLiteral("ᠠ"),
-                                QStringLiteral("ᠡ"), QStringLiteral("᠃"), QStringLiteral("中"),
-                                QStringLiteral("国")})
+    for (const QString &kept :
+         {QStringLiteral("ABCabc123"), QStringLiteral("ᠠ"), QStringLiteral("ᠡ"),
+          QStringLiteral("᠃"), QStringLiteral("中"), QStringLiteral("国")})
         EXPECT_TRUE(extracted.contains(kept))
             << kept.toStdString() << " in " << extracted.toStdString();
     EXPECT_FALSE(extracted.contains(QStringLiteral("ᠮᠣᠩᠭᠣᠯ")))
@@ -231,9 +231,9 @@ TEST_F(MongolPageWriterTest, AnEmptyTextPrintsOneBlankNumberedPageWithAHeaderWhe
     withHeader.header = QStringLiteral("notes.txt");
     for (const PageSetup &setup : {PageSetup{}, withHeader}) {
         SCOPED_TRACE(setup.header ? "with a header" : "without a header");
-        const PdfRun run = writePdf(m_dir, setup.header ? QStringLiteral("header")
-                                                        : QStringLiteral("empty"),
-                                    QString(), QPageSize::A5, {}, setup);
+        const PdfRun run =
+            writePdf(m_dir, setup.header ? QStringLiteral("header") : QStringLiteral("empty"),
+                     QString(), QPageSize::A5, {}, setup);
         EXPECT_EQ(run.result.outcome, PrintOutcome::done);
         EXPECT_EQ(run.result.pages, 1);
         const std::vector<QImage> pages = pdfPageImages(run.path);

@@ -24,16 +24,15 @@ inline std::vector<QImage> pdfPageImages(const QString &pdfPath, int dpi = 96)
 {
     const QString prefix = pdfPath + QStringLiteral("-page");
     QProcess process;
-    process.start(QStringLiteral("pdftoppm"),
-                  {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), pdfPath,
-                   prefix});
+    process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi),
+                                               QStringLiteral("-png"), pdfPath, prefix});
     std::vector<QImage> pages;
     if (!process.waitForFinished(120000) || process.exitCode() != 0)
         return pages;
     QDir folder = QFileInfo(pdfPath).dir();
     // Named prefix-1.png or prefix-01.png and so on: sorted by name they are in page order.
-    const QStringList names = folder.entryList({QFileInfo(prefix).fileName() + "-*.png"},
-                                               QDir::Files, QDir::Name);
+    const QStringList names =
+        folder.entryList({QFileInfo(prefix).fileName() + "-*.png"}, QDir::Files, QDir::Name);
     for (const QString &name : names)
         pages.push_back(QImage(folder.filePath(name)));
     return pages;

@@ -252,8 +252,11 @@ struct EditableSnapshot {
 
 EditableSnapshot snapshotOf(MongolRenderEditable &editable)
 {
-    EditableSnapshot result{editable.textPainter().width(), editable.maxScrollExtent(),
-                            editable.computeLineMetrics(), {}, {},
+    EditableSnapshot result{editable.textPainter().width(),
+                            editable.maxScrollExtent(),
+                            editable.computeLineMetrics(),
+                            {},
+                            {},
                             testing::transparentCanvas(200, 130)};
     const int length = int(editable.plainText().size());
     for (int offset = 0; offset <= length; ++offset)

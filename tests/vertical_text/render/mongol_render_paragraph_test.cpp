@@ -1,8 +1,8 @@
 #include "vertical_text/render/mongol_render_paragraph.h"
 
+#include "vertical_text/base/ink.h"
 #include "vertical_text/base/paragraph_test_support.h"
 #include "vertical_text/base/state_error.h"
-#include "vertical_text/base/ink.h"
 
 #include <gtest/gtest.h>
 
@@ -78,9 +78,13 @@ TEST(MongolRenderParagraphTest, OverflowModesClipOrLetTheTextOut)
         BoxConstraints constraints;
         QRect beyond; // where overflowing ink would land, painted at (10, 10)
     } fixtures[] = {
-        {"too many columns", words(5), {0, thickness, 0, column},
+        {"too many columns",
+         words(5),
+         {0, thickness, 0, column},
          QRect(int(10 + thickness) + 2, 0, 400, 300)},
-        {"a run longer than its column", word, {0, 400, 0, lengthOf(word) / 2},
+        {"a run longer than its column",
+         word,
+         {0, 400, 0, lengthOf(word) / 2},
          QRect(0, int(10 + lengthOf(word) / 2) + 2, 400, 300)},
     };
     const struct {

@@ -69,8 +69,7 @@ struct EditableFixture {
         MongolEditableTextState::Services services;
         services.clipboard = std::make_unique<FakeClipboard>(&clipboardText);
         services.historyTimer = std::make_unique<ManualTimer>(&historyTimer);
-        widget = std::make_unique<MongolEditableTextWidget>(std::move(config),
-                                                             std::move(services));
+        widget = std::make_unique<MongolEditableTextWidget>(std::move(config), std::move(services));
         widget->resize(size);
         widget->show();
         settle();

@@ -41,8 +41,8 @@ QString longText()
 
 void finishLayout(EditableFixture &field)
 {
-    while (field.render().continueLayout(std::chrono::steady_clock::now() + std::chrono::hours(1))) {
-    }
+    while (
+        field.render().continueLayout(std::chrono::steady_clock::now() + std::chrono::hours(1))) {}
 }
 
 void wheel(EditableFixture &field, int notches)
@@ -105,16 +105,20 @@ TEST(MongolEditableTextBackgroundLayoutTest, EditingWhileLaidOutInTheBackgroundE
         const char *name;
         std::function<void(EditableFixture &)> act;
     } steps[] = {
-        {"scroll past what is laid out", [&](EditableFixture &f) { wheel(f, int(firstWidth + 3000) / 60); }},
-        {"click a column", [](EditableFixture &f) {
+        {"scroll past what is laid out",
+         [&](EditableFixture &f) { wheel(f, int(firstWidth + 3000) / 60); }},
+        {"click a column",
+         [](EditableFixture &f) {
              QTest::mouseClick(f.widget.get(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 60));
              EditableFixture::settle();
          }},
         {"type a letter", [](EditableFixture &f) { type(f, QString::fromUtf8("ᠠ")); }},
         {"move to the next column",
          [](EditableFixture &f) { QTest::keyClick(f.widget.get(), Qt::Key_Right); }},
-        {"page forward", [](EditableFixture &f) { QTest::keyClick(f.widget.get(), Qt::Key_PageDown); }},
-        {"go to the end", [](EditableFixture &f) {
+        {"page forward",
+         [](EditableFixture &f) { QTest::keyClick(f.widget.get(), Qt::Key_PageDown); }},
+        {"go to the end",
+         [](EditableFixture &f) {
              QTest::keyClick(f.widget.get(), Qt::Key_End, Qt::ControlModifier);
          }},
         {"type at the end", [](EditableFixture &f) { type(f, QString::fromUtf8(" ᠡ")); }},

@@ -15,9 +15,9 @@ namespace {
 using testing::EditableFixture;
 using testing::lengthOf;
 
-const QString word1 = QString::fromUtf8("ᠮᠣᠩᠭᠣᠯ");   // 6 code units
-const QString word2 = QString::fromUtf8("ᠪᠢᠴᠢᠭ");    // 5 code units
-const QString twoWords = word1 + " " + word2;         // 12 code units, one column
+const QString word1 = QString::fromUtf8("ᠮᠣᠩᠭᠣᠯ"); // 6 code units
+const QString word2 = QString::fromUtf8("ᠪᠢᠴᠢᠭ");  // 5 code units
+const QString twoWords = word1 + " " + word2;      // 12 code units, one column
 
 QKeyCombination standardKey(QKeySequence::StandardKey key)
 {
@@ -86,31 +86,56 @@ TEST(MongolEditableTextTest, VerticalKeyBindingsMoveAndExtendTheSelection)
         {"Shift+Up moves the extent back", t, {2, 6}, keys(shift, Qt::Key_Up), t, {2, 5}},
         {"Shift+Down extends", t, at(3), keys(shift, Qt::Key_Down), t, {3, 4}},
         {"Left on the first column goes to 0", t, at(3), keys(none, Qt::Key_Left), t, at(0)},
-        {"Right on the last column goes to the end", t, at(3), keys(none, Qt::Key_Right), t, at(12)},
+        {"Right on the last column goes to the end", t, at(3), keys(none, Qt::Key_Right), t,
+         at(12)},
         {"Shift+Left extends to 0", t, at(3), keys(shift, Qt::Key_Left), t, {3, 0}},
         {"Shift+Right extends to the end", t, at(3), keys(shift, Qt::Key_Right), t, {3, 12}},
         {"Alt+Up: top of the column", t, at(9), keys(alt, Qt::Key_Up), t, at(0)},
         {"Alt+Down: bottom of the column", t, at(3), keys(alt, Qt::Key_Down), t, at(12)},
         {"Shift+Alt+Up extends to the top", t, at(9), keys(shift | alt, Qt::Key_Up), t, {9, 0}},
-        {"Shift+Alt+Down extends to the bottom", t, at(3), keys(shift | alt, Qt::Key_Down), t,
+        {"Shift+Alt+Down extends to the bottom",
+         t,
+         at(3),
+         keys(shift | alt, Qt::Key_Down),
+         t,
          {3, 12}},
         {"Alt+Left: start of the text", t, at(5), keys(alt, Qt::Key_Left), t, at(0)},
         {"Alt+Right: end of the text", t, at(5), keys(alt, Qt::Key_Right), t, at(12)},
-        {"Shift+Alt+Left extends to the start", t, at(5), keys(shift | alt, Qt::Key_Left), t,
+        {"Shift+Alt+Left extends to the start",
+         t,
+         at(5),
+         keys(shift | alt, Qt::Key_Left),
+         t,
          {5, 0}},
-        {"Shift+Alt+Right extends to the end", t, at(5), keys(shift | alt, Qt::Key_Right), t,
+        {"Shift+Alt+Right extends to the end",
+         t,
+         at(5),
+         keys(shift | alt, Qt::Key_Right),
+         t,
          {5, 12}},
         {"Ctrl+Down: end of the word", t, at(0), keys(ctrl, Qt::Key_Down), t, at(6)},
         {"Ctrl+Down from the space: end of the next word", t, at(6), keys(ctrl, Qt::Key_Down), t,
          at(12)},
         {"Ctrl+Up: start of the word", t, at(12), keys(ctrl, Qt::Key_Up), t, at(7)},
         {"Ctrl+Up skips the space before the caret", t, at(7), keys(ctrl, Qt::Key_Up), t, at(0)},
-        {"Ctrl+Shift+Up moves the extent, not the ends", t, {3, 12},
-         keys(ctrl | shift, Qt::Key_Up), t, {3, 7}},
-        {"Ctrl+Shift+Down extends to the word's end", t, at(0), keys(ctrl | shift, Qt::Key_Down),
-         t, {0, 6}},
-        {"Ctrl+Up with a selection moves from its extent", t, {3, 12},
-         keys(ctrl, Qt::Key_Up), t, at(7)},
+        {"Ctrl+Shift+Up moves the extent, not the ends",
+         t,
+         {3, 12},
+         keys(ctrl | shift, Qt::Key_Up),
+         t,
+         {3, 7}},
+        {"Ctrl+Shift+Down extends to the word's end",
+         t,
+         at(0),
+         keys(ctrl | shift, Qt::Key_Down),
+         t,
+         {0, 6}},
+        {"Ctrl+Up with a selection moves from its extent",
+         t,
+         {3, 12},
+         keys(ctrl, Qt::Key_Up),
+         t,
+         at(7)},
     });
 }
 
@@ -132,21 +157,24 @@ TEST(MongolEditableTextTest, StandardKeysDeleteCopyCutPasteAndSelectAll)
          keys(none, Qt::Key_Delete), QString::fromUtf8("ᠠᠠ"), at(1)},
         {"Backspace removes a whole surrogate pair", withEmoji, at(3),
          keys(none, Qt::Key_Backspace), QStringLiteral("ab"), at(1)},
-        {"Backspace deletes the selection", t, {2, 6}, keys(none, Qt::Key_Backspace),
-         t.left(2) + t.mid(6), at(2)},
+        {"Backspace deletes the selection",
+         t,
+         {2, 6},
+         keys(none, Qt::Key_Backspace),
+         t.left(2) + t.mid(6),
+         at(2)},
         {"word backward", t, at(12), standardKey(QKeySequence::DeleteStartOfWord), word1 + " ",
          at(7)},
         {"word backward skips the space", t, at(7), standardKey(QKeySequence::DeleteStartOfWord),
          word2, at(0)},
-        {"word forward", t, at(0), standardKey(QKeySequence::DeleteEndOfWord), " " + word2,
-         at(0)},
-        {"to the end of the column", t, at(3), keys(Qt::AltModifier, Qt::Key_Delete),
-         t.left(3), at(3)},
-        {"to the start of the column", t, at(3), keys(Qt::ControlModifier | Qt::ShiftModifier,
-                                                      Qt::Key_Backspace), t.mid(3), at(0)},
+        {"word forward", t, at(0), standardKey(QKeySequence::DeleteEndOfWord), " " + word2, at(0)},
+        {"to the end of the column", t, at(3), keys(Qt::AltModifier, Qt::Key_Delete), t.left(3),
+         at(3)},
+        {"to the start of the column", t, at(3),
+         keys(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Backspace), t.mid(3), at(0)},
         {"select all", t, at(3), standardKey(QKeySequence::SelectAll), t, {0, 12}},
-        {"select all of nothing", QString(), at(0), standardKey(QKeySequence::SelectAll),
-         QString(), at(0)},
+        {"select all of nothing", QString(), at(0), standardKey(QKeySequence::SelectAll), QString(),
+         at(0)},
     });
 }
 
@@ -194,15 +222,13 @@ TEST(MongolEditableTextTest, CopyCutAndPasteGoThroughTheClipboard)
 
 TEST(MongolEditableTextTest, ReadOnlyFieldsCopyButNeverChange)
 {
-    EditableFixture field(twoWords, {240, 300}, [](MongolEditableText &config) {
-        config.readOnly = true;
-    });
+    EditableFixture field(twoWords, {240, 300},
+                          [](MongolEditableText &config) { config.readOnly = true; });
     field.focus();
     field.controller.setValue({twoWords, {0, 6}});
-    for (const QKeyCombination k : {standardKey(QKeySequence::Cut),
-                                    standardKey(QKeySequence::Paste),
-                                    keys(Qt::NoModifier, Qt::Key_Backspace),
-                                    keys(Qt::NoModifier, Qt::Key_A)})
+    for (const QKeyCombination k :
+         {standardKey(QKeySequence::Cut), standardKey(QKeySequence::Paste),
+          keys(Qt::NoModifier, Qt::Key_Backspace), keys(Qt::NoModifier, Qt::Key_A)})
         press(field, k);
     EXPECT_EQ(field.controller.text(), twoWords);
     press(field, standardKey(QKeySequence::Copy));
@@ -221,8 +247,8 @@ TEST(MongolEditableTextTest, TransposeSwapsTheCharactersAroundTheCaret)
         {"abc", 1, "bac", 2},
         {"abc", 0, "abc", 0},
         {"a", 1, "a", 1},
-        {QString::fromUtf8("ᠭ") + QChar(0x180B) + "b", 3, "b" + QString::fromUtf8("ᠭ") + QChar(0x180B),
-         3},
+        {QString::fromUtf8("ᠭ") + QChar(0x180B) + "b", 3,
+         "b" + QString::fromUtf8("ᠭ") + QChar(0x180B), 3},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -448,8 +474,8 @@ TEST(MongolEditableTextTest, AltDownAtASoftWrapStaysAtTheBottomOfTheColumn)
     QString text;
     for (int i = 0; i < 6; ++i)
         text += word1 + " ";
-    const double height = lengthOf(word1 + " " + word1 + " ") + 10
-                          + MongolRenderEditable::caretMargin;
+    const double height =
+        lengthOf(word1 + " " + word1 + " ") + 10 + MongolRenderEditable::caretMargin;
     EditableFixture field(text, {240, int(height)});
     field.focus();
     field.state().ensureLayout();
@@ -489,15 +515,24 @@ TEST(MongolEditableTextTest, RequestsNoKeyProducesStillAct)
         EditingIntent intent;
         TextSelection expected;
     } cases[] = {
-        {"expand to the column's end", {3, 5}, MongolExpandSelectionToLineBreakIntent{true},
+        {"expand to the column's end",
+         {3, 5},
+         MongolExpandSelectionToLineBreakIntent{true},
          {3, 12}},
-        {"expand to the column's start keeps the far end", {3, 5},
-         MongolExpandSelectionToLineBreakIntent{false}, {5, 0}},
-        {"expand a caret to the document's end", TextSelection::collapsed(4),
-         ExpandSelectionToDocumentBoundaryIntent{true}, {4, 12}},
-        {"word or caret: extends to the word's end", TextSelection::collapsed(1),
-         MongolExtendSelectionToNextWordBoundaryOrCaretLocationIntent{true}, {1, 6}},
-        {"word or caret: a reversal stops at the base", {8, 12},
+        {"expand to the column's start keeps the far end",
+         {3, 5},
+         MongolExpandSelectionToLineBreakIntent{false},
+         {5, 0}},
+        {"expand a caret to the document's end",
+         TextSelection::collapsed(4),
+         ExpandSelectionToDocumentBoundaryIntent{true},
+         {4, 12}},
+        {"word or caret: extends to the word's end",
+         TextSelection::collapsed(1),
+         MongolExtendSelectionToNextWordBoundaryOrCaretLocationIntent{true},
+         {1, 6}},
+        {"word or caret: a reversal stops at the base",
+         {8, 12},
          MongolExtendSelectionToNextWordBoundaryOrCaretLocationIntent{false},
          TextSelection::collapsed(8)},
     };
@@ -514,9 +549,8 @@ TEST(MongolEditableTextTest, RequestsNoKeyProducesStillAct)
 
 TEST(MongolEditableTextTest, AutofocusTakesFocusOnceShown)
 {
-    EditableFixture field(twoWords, {200, 200}, [](MongolEditableText &config) {
-        config.autofocus = true;
-    });
+    EditableFixture field(twoWords, {200, 200},
+                          [](MongolEditableText &config) { config.autofocus = true; });
     field.widget->activateWindow();
     QTest::qWait(20);
     EXPECT_TRUE(field.focusNode.hasFocus());

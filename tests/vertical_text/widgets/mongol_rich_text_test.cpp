@@ -90,8 +90,8 @@ TEST(MongolRichTextTest, ScrolledFarRightStillPaintsTheColumnsInView)
     area.show();
     settle();
     ASSERT_GT(area.horizontalScrollBar()->maximum(), 1000);
-    for (int position : {0, area.horizontalScrollBar()->maximum() / 2,
-                         area.horizontalScrollBar()->maximum()}) {
+    for (int position :
+         {0, area.horizontalScrollBar()->maximum() / 2, area.horizontalScrollBar()->maximum()}) {
         SCOPED_TRACE(position);
         area.horizontalScrollBar()->setValue(position);
         settle();

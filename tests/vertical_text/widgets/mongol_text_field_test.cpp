@@ -139,8 +139,8 @@ TEST(MongolTextFieldTest, RightClickPlacesTheCaretAndTogglesTheToolbar)
     QTest::mouseClick(&f.editable(), Qt::RightButton, {}, point);
     EXPECT_TRUE(f.selection().isCollapsed());
     EXPECT_GE(f.selection().baseOffset, secondWordStart);
-    auto *overlay = dynamic_cast<MongolTextSelectionOverlay *>(
-        f.field->editableState().selectionOverlay());
+    auto *overlay =
+        dynamic_cast<MongolTextSelectionOverlay *>(f.field->editableState().selectionOverlay());
     ASSERT_TRUE(overlay);
     ASSERT_TRUE(overlay->toolbarIsVisible());
     EXPECT_EQ(overlay->toolbar()->buttons().size(), 2u) << "paste and select all for a caret";
@@ -154,8 +154,8 @@ TEST(MongolTextFieldTest, ATouchDoubleTapShowsHandlesAndTheToolbarBesideTheSelec
     f.doubleTapSecondWord();
     EXPECT_EQ(f.selection().start(), secondWordStart);
     EXPECT_EQ(f.selection().end(), secondWordEnd);
-    auto *overlay = dynamic_cast<MongolTextSelectionOverlay *>(
-        f.field->editableState().selectionOverlay());
+    auto *overlay =
+        dynamic_cast<MongolTextSelectionOverlay *>(f.field->editableState().selectionOverlay());
     ASSERT_TRUE(overlay);
     ASSERT_TRUE(overlay->toolbarIsVisible());
     QTRY_VERIFY_WITH_TIMEOUT(overlay->startHandle() && overlay->startHandle()->opacity() == 1.0,
@@ -207,8 +207,8 @@ TEST(MongolTextFieldTest, DraggingTheEndHandleMovesItByWholeColumnsAndNeverPastT
 {
     FieldFixture f;
     QPointingDevice *touchscreen = f.doubleTapSecondWord();
-    auto *overlay = dynamic_cast<MongolTextSelectionOverlay *>(
-        f.field->editableState().selectionOverlay());
+    auto *overlay =
+        dynamic_cast<MongolTextSelectionOverlay *>(f.field->editableState().selectionOverlay());
     ASSERT_TRUE(overlay && overlay->endHandle());
     MongolSelectionHandle *end = overlay->endHandle();
     const double lineWidth = f.render().preferredLineWidth();

@@ -108,10 +108,19 @@ QString closeNextDialog(const std::function<void()> &open)
 TEST(DesktopMenuBarTest, FileMenuListsItsItemsAndTheNewestFiveRecentFiles)
 {
     MenuFixture f;
-    const QStringList fixed{"new|新建|⌘N", "open|打开|⌘O", "-", "save|保存|⌘S",
-                            "save_as|另存为|⇧⌘S", "-", "share|分享|", "-",
-                            "print|打印…|⌘P", "print_preview|打印预览…|",
-                            "export_pdf|导出 PDF…|", "export_picture|导出图片…|", "-"};
+    const QStringList fixed{"new|新建|⌘N",
+                            "open|打开|⌘O",
+                            "-",
+                            "save|保存|⌘S",
+                            "save_as|另存为|⇧⌘S",
+                            "-",
+                            "share|分享|",
+                            "-",
+                            "print|打印…|⌘P",
+                            "print_preview|打印预览…|",
+                            "export_pdf|导出 PDF…|",
+                            "export_picture|导出图片…|",
+                            "-"};
     EXPECT_EQ(describe(*f.bar().fileMenu()), fixed);
 
     for (int i = 1; i <= 6; ++i)
@@ -119,9 +128,12 @@ TEST(DesktopMenuBarTest, FileMenuListsItsItemsAndTheNewestFiveRecentFiles)
     f.settings().addRecentFile(QStringLiteral("C:\\docs\\windows.txt"));
     QStringList expected = fixed;
     expected << "recent:C:\\docs\\windows.txt|C:\\docs\\windows.txt|"
-             << "recent:/docs/file6.txt|file6.txt|" << "recent:/docs/file5.txt|file5.txt|"
-             << "recent:/docs/file4.txt|file4.txt|" << "recent:/docs/file3.txt|file3.txt|"
-             << "-" << "clear_recent|清除最近文件|";
+             << "recent:/docs/file6.txt|file6.txt|"
+             << "recent:/docs/file5.txt|file5.txt|"
+             << "recent:/docs/file4.txt|file4.txt|"
+             << "recent:/docs/file3.txt|file3.txt|"
+             << "-"
+             << "clear_recent|清除最近文件|";
     EXPECT_EQ(describe(*f.bar().fileMenu()), expected);
 
     f.choose(f.bar().fileMenu(), QStringLiteral("clear_recent"));
@@ -132,10 +144,10 @@ TEST(DesktopMenuBarTest, FileMenuListsItsItemsAndTheNewestFiveRecentFiles)
 TEST(DesktopMenuBarTest, EditAndHelpMenusListTheirItems)
 {
     MenuFixture f;
-    EXPECT_EQ(describe(*f.bar().editMenu()),
-              (QStringList{"undo|撤销|⌘Z", "redo|重做|⇧⌘Z", "-", "find|查找|⌘F",
-                           "replace|替换|⌘H", "-", "to_unicode|蒙科立 → 标准Unicode|",
-                           "to_menksoft|标准Unicode → 蒙科立|"}));
+    EXPECT_EQ(
+        describe(*f.bar().editMenu()),
+        (QStringList{"undo|撤销|⌘Z", "redo|重做|⇧⌘Z", "-", "find|查找|⌘F", "replace|替换|⌘H", "-",
+                     "to_unicode|蒙科立 → 标准Unicode|", "to_menksoft|标准Unicode → 蒙科立|"}));
     EXPECT_EQ(describe(*f.bar().helpMenu()),
               (QStringList{"donate|感谢作者|", "-", "menksoft_ime|蒙科立输入法官网|",
                            "oyun_ime|奥云输入法官网|", "other_tools|其他工具|", "-",
@@ -287,13 +299,15 @@ TEST(DesktopMenuBarTest, FailedSavesNameTheirCauseAndACancelledDialogShowsNothin
         ASSERT_TRUE(QDir().mkdir(path)); // replaced by a folder since it was opened
         f.choose(f.bar().fileMenu(), QStringLiteral("save"));
         EXPECT_EQ(f.dialogs.saveCalls, 0);
-        EXPECT_EQ(f.snackText(),
-                  QStringLiteral("ᠬᠠᠳᠠᠭᠠᠯᠠᠬᠤ ᠪᠦᠲᠦᠭᠡᠳᠦᠢ (保存失败：不是普通文件（文件夹、管道或设备）)"));
+        EXPECT_EQ(
+            f.snackText(),
+            QStringLiteral("ᠬᠠᠳᠠᠭᠠᠯᠠᠬᠤ ᠪᠦᠲᠦᠭᠡᠳᠦᠢ (保存失败：不是普通文件（文件夹、管道或设备）)"));
         EXPECT_TRUE(f.editor().document().isModified);
 
         f.dialogs.saveAnswers = {f.dir.filePath(QStringLiteral("gone/b.txt"))};
         f.choose(f.bar().fileMenu(), QStringLiteral("save_as"));
-        EXPECT_EQ(f.snackText(), QStringLiteral("ᠥᠪᠡᠷ ᠪᠡᠷ ᠬᠠᠳᠠᠭᠠᠯᠠᠬᠤ ᠪᠦᠲᠦᠭᠡᠳᠦᠢ (另存为失败：文件夹不存在)"));
+        EXPECT_EQ(f.snackText(),
+                  QStringLiteral("ᠥᠪᠡᠷ ᠪᠡᠷ ᠬᠠᠳᠠᠭᠠᠯᠠᠬᠤ ᠪᠦᠲᠦᠭᠡᠳᠦᠢ (另存为失败：文件夹不存在)"));
     }
 
     // A save that succeeds shows nothing.
@@ -334,9 +348,9 @@ TEST(DesktopMenuBarTest, NewOpenAndRecentGoAsTheUnsavedPromptAnswers)
             f.choose(f.bar().fileMenu(), itemKey);
 
             EXPECT_EQ(f.prompt.calls, 1);
-            const QString replacement =
-                QString::fromLatin1(key) == QLatin1String("new") ? QString()
-                                                                 : QStringLiteral("second");
+            const QString replacement = QString::fromLatin1(key) == QLatin1String("new")
+                                            ? QString()
+                                            : QStringLiteral("second");
             EXPECT_EQ(f.editor().text(), a.replaced ? replacement : QStringLiteral("abcd"));
             QFile saved(path);
             saved.open(QIODevice::ReadOnly);

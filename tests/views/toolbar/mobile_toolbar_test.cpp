@@ -5,16 +5,16 @@
 #include "providers/search_provider.h"
 #include "providers/settings_provider.h"
 #include "screens/home_screen.h"
+#include "vertical_text/editing/focus_node.h"
+#include "vertical_text/widgets/mongol_editable_text_widget.h"
 #include "views/app_test_fakes.h"
 #include "views/font_picker_sheet.h"
 #include "views/search_panel.h"
 #include "views/snack_bar.h"
-#include "views/vertical_editor.h"
 #include "views/toolbar/desktop_menu_bar.h"
+#include "views/vertical_editor.h"
 #include "views/web_addresses.h"
 #include "views/zoom_buttons.h"
-#include "vertical_text/editing/focus_node.h"
-#include "vertical_text/widgets/mongol_editable_text_widget.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -90,15 +90,34 @@ TEST(MobileToolbarTest, OneMenuHoldsEveryCommandInOrderAndFollowsThemeAndMode)
     EXPECT_EQ(f.bar().height(), 48);
     EXPECT_EQ(f.bar().menuButton()->toolTip(), QStringLiteral("菜单"));
     EXPECT_EQ(f.bar().titleLabel()->text(), f.editor().displayTitle());
-    EXPECT_EQ(describe(*f.bar().menu()),
-              (QStringList{"new|新建", "open|打开", "save|保存", "save_as|另存为", "-",
-                           "undo|撤销", "redo|重做", "-", "find|查找", "replace|替换", "-",
-                           "fonts|切换字体", "to_unicode|蒙科立→标准", "to_menksoft|标准→蒙科立",
-                           "-", "menksoft_ime|蒙科立输入法官网", "oyun_ime|奥云输入法官网",
-                           "other_tools|其他工具", "share|分享文件", "print|打印",
-                           "export_pdf|导出 PDF", "export_picture|导出图片", "-", "donate|感谢作者",
-                           "about|关于编辑器", "-", "toggle_theme|深色模式",
-                           "toggle_read|阅读模式"}));
+    EXPECT_EQ(describe(*f.bar().menu()), (QStringList{"new|新建",
+                                                      "open|打开",
+                                                      "save|保存",
+                                                      "save_as|另存为",
+                                                      "-",
+                                                      "undo|撤销",
+                                                      "redo|重做",
+                                                      "-",
+                                                      "find|查找",
+                                                      "replace|替换",
+                                                      "-",
+                                                      "fonts|切换字体",
+                                                      "to_unicode|蒙科立→标准",
+                                                      "to_menksoft|标准→蒙科立",
+                                                      "-",
+                                                      "menksoft_ime|蒙科立输入法官网",
+                                                      "oyun_ime|奥云输入法官网",
+                                                      "other_tools|其他工具",
+                                                      "share|分享文件",
+                                                      "print|打印",
+                                                      "export_pdf|导出 PDF",
+                                                      "export_picture|导出图片",
+                                                      "-",
+                                                      "donate|感谢作者",
+                                                      "about|关于编辑器",
+                                                      "-",
+                                                      "toggle_theme|深色模式",
+                                                      "toggle_read|阅读模式"}));
 
     f.choose(QStringLiteral("toggle_theme"));
     f.choose(QStringLiteral("toggle_read"));
@@ -208,13 +227,13 @@ TEST(MobileToolbarTest, FontSheetWithAMenksoftDocumentShowsThreeRowsAndPicksASta
     EXPECT_TRUE(watched.isNull()); // closed and gone
     EXPECT_EQ(f.editor().activeFont(), QStringLiteral("OyunAgulaTig"));
     // The editor keeps the Menksoft font until the text is back in standard code.
-    const TextStyle style = VerticalEditor::editorTextStyle(f.editor(), f.settings(),
-                                                            f.screen().theme());
+    const TextStyle style =
+        VerticalEditor::editorTextStyle(f.editor(), f.settings(), f.screen().theme());
     EXPECT_EQ(style.fontFamily, EditorProvider::menksoftFont());
     f.editor().convertToUnicode();
-    EXPECT_EQ(VerticalEditor::editorTextStyle(f.editor(), f.settings(), f.screen().theme())
-                  .fontFamily,
-              QStringLiteral("OyunAgulaTig"));
+    EXPECT_EQ(
+        VerticalEditor::editorTextStyle(f.editor(), f.settings(), f.screen().theme()).fontFamily,
+        QStringLiteral("OyunAgulaTig"));
     // The choice is stored.
     const QSettings stored(f.settingsPath(), QSettings::IniFormat);
     EXPECT_EQ(stored.value(QStringLiteral("font_family")).toString(),

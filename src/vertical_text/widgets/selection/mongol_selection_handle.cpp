@@ -20,9 +20,8 @@ MongolSelectionHandle::MongolSelectionHandle(selection::HandleType type, qreal l
     m_fade.setTargetObject(m_opacity);
     m_fade.setPropertyName("opacity");
     m_fade.setDuration(selection::fadeMs);
-    connect(&m_fade, &QPropertyAnimation::finished, this, [this] {
-        setAttribute(Qt::WA_TransparentForMouseEvents, !m_shown);
-    });
+    connect(&m_fade, &QPropertyAnimation::finished, this,
+            [this] { setAttribute(Qt::WA_TransparentForMouseEvents, !m_shown); });
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
     place();
     show();

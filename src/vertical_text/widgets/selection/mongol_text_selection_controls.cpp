@@ -29,8 +29,9 @@ bool MongolTextSelectionControls::canSelectAll(const SelectionToolbarFacts &fact
     return facts.selectAllEnabled && facts.textLength > 0 && !wholeText;
 }
 
-SelectionToolbarOperations MongolTextSelectionControls::offered(
-    const SelectionToolbarFacts &facts, SelectionToolbarOperations operations)
+SelectionToolbarOperations
+MongolTextSelectionControls::offered(const SelectionToolbarFacts &facts,
+                                     SelectionToolbarOperations operations)
 {
     if (!canCut(facts))
         operations.cut = nullptr;
@@ -58,8 +59,8 @@ void MongolTextSelectionControls::paintHandle(QPainter &painter, selection::Hand
     painter.restore();
 }
 
-QPixmap MongolTextSelectionControls::handlePixmap(selection::HandleType type,
-                                                  const QColor &colour, qreal devicePixelRatio)
+QPixmap MongolTextSelectionControls::handlePixmap(selection::HandleType type, const QColor &colour,
+                                                  qreal devicePixelRatio)
 {
     const QSizeF size = selection::handleSize(0);
     QPixmap pixmap((size * devicePixelRatio).toSize());
@@ -83,17 +84,17 @@ std::unique_ptr<MongolTextSelectionToolbar> MongolTextSelectionControls::buildTo
     const QColor ink = darkTheme ? QColor(Qt::white) : QColor(0, 0, 0, 222);
     std::vector<MongolTextSelectionToolbar::Item> items;
     if (operations.cut)
-        items.push_back({toolbarIcon(ToolbarIcon::cut, ink),
-                         QStringLiteral("剪切"), operations.cut});
+        items.push_back(
+            {toolbarIcon(ToolbarIcon::cut, ink), QStringLiteral("剪切"), operations.cut});
     if (operations.copy)
-        items.push_back({toolbarIcon(ToolbarIcon::copy, ink),
-                         QStringLiteral("复制"), operations.copy});
+        items.push_back(
+            {toolbarIcon(ToolbarIcon::copy, ink), QStringLiteral("复制"), operations.copy});
     if (operations.paste && clipboard == ClipboardStatus::pasteable)
-        items.push_back({toolbarIcon(ToolbarIcon::paste, ink),
-                         QStringLiteral("粘贴"), operations.paste});
+        items.push_back(
+            {toolbarIcon(ToolbarIcon::paste, ink), QStringLiteral("粘贴"), operations.paste});
     if (operations.selectAll)
-        items.push_back({toolbarIcon(ToolbarIcon::selectAll, ink),
-                         QStringLiteral("全选"), operations.selectAll});
+        items.push_back({toolbarIcon(ToolbarIcon::selectAll, ink), QStringLiteral("全选"),
+                         operations.selectAll});
     if (items.empty() || endPoints.empty())
         return nullptr;
     const selection::ToolbarAnchors anchors =

@@ -62,8 +62,9 @@ public:
     // are in the editing region's coordinates; the region is in `window`'s.
     static std::unique_ptr<MongolTextSelectionToolbar>
     buildToolbar(QWidget *window, const QRectF &editingRegion, qreal lineWidth, QPointF midpoint,
-                 const std::vector<QPointF> &endPoints, const SelectionToolbarOperations &operations,
-                 ClipboardStatus clipboard, bool darkTheme);
+                 const std::vector<QPointF> &endPoints,
+                 const SelectionToolbarOperations &operations, ClipboardStatus clipboard,
+                 bool darkTheme);
 };
 
 } // namespace quilvane

@@ -123,10 +123,10 @@ bool MongolTextSelectionGestureDetectorBuilder::handleTouch(QTouchEvent &event)
 void MongolTextSelectionGestureDetectorBuilder::press(QPointF point, bool touch)
 {
     const QStyleHints *hints = QGuiApplication::styleHints();
-    const bool consecutive = m_sinceLastPress.isValid()
-                             && m_sinceLastPress.elapsed() <= hints->mouseDoubleClickInterval()
-                             && (point - m_lastPressPoint).manhattanLength()
-                                    <= hints->mouseDoubleClickDistance();
+    const bool consecutive =
+        m_sinceLastPress.isValid()
+        && m_sinceLastPress.elapsed() <= hints->mouseDoubleClickInterval()
+        && (point - m_lastPressPoint).manhattanLength() <= hints->mouseDoubleClickDistance();
     m_clicks = consecutive ? m_clicks + 1 : 1;
     m_sinceLastPress.start();
     m_lastPressPoint = point;

@@ -35,8 +35,7 @@ std::pair<int, int> lastCluster(const QString &text, int start, int end)
 } // namespace
 
 MongolTextSelectionOverlay::MongolTextSelectionOverlay(MongolEditableTextState &state,
-                                                       QWidget *editable,
-                                                       SelectionOverlayLook look)
+                                                       QWidget *editable, SelectionOverlayLook look)
     : m_state(state), m_editable(editable), m_look(look), m_value(state.textEditingValue())
 {
     render().setOnSelectionVisibilityChanged([this] { updateVisibility(); });

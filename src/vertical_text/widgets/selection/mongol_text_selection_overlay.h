@@ -33,7 +33,8 @@ struct SelectionOverlayLook {
 class MongolTextSelectionOverlay : public TextSelectionOverlay {
 public:
     // `editable` is the widget that paints the state's render object.
-    MongolTextSelectionOverlay(MongolEditableTextState &state, QWidget *editable, SelectionOverlayLook look = {});
+    MongolTextSelectionOverlay(MongolEditableTextState &state, QWidget *editable,
+                               SelectionOverlayLook look = {});
     ~MongolTextSelectionOverlay() override;
 
     void update(const TextEditingValue &value) override;

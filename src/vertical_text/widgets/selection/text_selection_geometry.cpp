@@ -96,8 +96,8 @@ ToolbarPlacement placeToolbar(QSizeF windowSize, qreal windowLeftInset,
     ToolbarPlacement placement;
     placement.fitsLeft = anchors.left.x() - leftPadding >= toolbarClosedWidth;
     const QPointF anchor = (placement.fitsLeft ? anchors.left : anchors.right) + shift;
-    const qreal x = placement.fitsLeft ? std::max<qreal>(0, anchor.x() - contentSize.width())
-                                       : anchor.x();
+    const qreal x =
+        placement.fitsLeft ? std::max<qreal>(0, anchor.x() - contentSize.width()) : anchor.x();
     qreal y = anchor.y() - contentSize.height() / 2;
     if (y < 0)
         y = 0;
@@ -149,7 +149,13 @@ namespace {
 bool isLineTerminator(QChar c)
 {
     switch (c.unicode()) {
-    case 0x000A: case 0x000B: case 0x000C: case 0x000D: case 0x0085: case 0x2028: case 0x2029:
+    case 0x000A:
+    case 0x000B:
+    case 0x000C:
+    case 0x000D:
+    case 0x0085:
+    case 0x2028:
+    case 0x2029:
         return true;
     default:
         return false;

@@ -19,7 +19,7 @@ namespace quilvane::selection {
 // The handle at the selection's start, at its end, or the single handle under a caret.
 enum class HandleType { start, end, collapsed };
 
-constexpr qreal handleExtent = 22;      // a handle is a 22 × 22 box for every line width
+constexpr qreal handleExtent = 22;       // a handle is a 22 × 22 box for every line width
 constexpr qreal minimumTouchExtent = 48; // a handle's touch area is at least this square
 
 QSizeF handleSize(qreal lineWidth);

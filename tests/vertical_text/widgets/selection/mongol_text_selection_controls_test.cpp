@@ -63,16 +63,15 @@ TEST(MongolTextSelectionControlsTest, ShowsNoToolbarUntilItKnowsWhetherItCanPast
     EXPECT_FALSE(MongolTextSelectionControls::buildToolbar(&window, {0, 0, 600, 400}, 20, {80, 50},
                                                            caret, pasteOnly,
                                                            ClipboardStatus::unknown, false));
-    EXPECT_FALSE(MongolTextSelectionControls::buildToolbar(
-        &window, {0, 0, 600, 400}, 20, {80, 50}, caret, pasteOnly,
-        ClipboardStatus::notPasteable, false))
-        << "paste was the only button and the clipboard holds no text";
     EXPECT_FALSE(MongolTextSelectionControls::buildToolbar(&window, {0, 0, 600, 400}, 20, {80, 50},
-                                                           caret, {}, ClipboardStatus::pasteable,
-                                                           false));
-    const auto toolbar = MongolTextSelectionControls::buildToolbar(
-        &window, {0, 0, 600, 400}, 20, {80, 50}, caret, pasteOnly, ClipboardStatus::pasteable,
-        false);
+                                                           caret, pasteOnly,
+                                                           ClipboardStatus::notPasteable, false))
+        << "paste was the only button and the clipboard holds no text";
+    EXPECT_FALSE(MongolTextSelectionControls::buildToolbar(
+        &window, {0, 0, 600, 400}, 20, {80, 50}, caret, {}, ClipboardStatus::pasteable, false));
+    const auto toolbar =
+        MongolTextSelectionControls::buildToolbar(&window, {0, 0, 600, 400}, 20, {80, 50}, caret,
+                                                  pasteOnly, ClipboardStatus::pasteable, false);
     ASSERT_TRUE(toolbar);
     EXPECT_EQ(toolbar->buttons().size(), 1u);
 }
@@ -85,8 +84,7 @@ std::unique_ptr<MongolTextSelectionToolbar> fourButtonToolbar(QWidget &window, q
     if (operationRuns)
         operations.copy = [operationRuns] { ++*operationRuns; };
     const std::vector<QPointF> endPoints{{startX, 20}, {startX + 60, 120}};
-    const QPointF midpoint =
-        selection::selectionMidpoint(endPoints, 20, 20, window.height());
+    const QPointF midpoint = selection::selectionMidpoint(endPoints, 20, 20, window.height());
     return MongolTextSelectionControls::buildToolbar(&window, QRectF(QPointF(0, 0), window.size()),
                                                      20, midpoint, endPoints, operations,
                                                      ClipboardStatus::pasteable, false);
@@ -120,7 +118,7 @@ TEST(MongolTextSelectionControlsTest, AShortWindowMovesButtonsBehindTheMoreButto
 {
     QWidget window;
     window.resize(600, 160); // 144 for the toolbar: the more button and one or two buttons
-    window.show(); // a hidden window's resizes reach the toolbar only once it is shown
+    window.show();           // a hidden window's resizes reach the toolbar only once it is shown
     auto toolbar = fourButtonToolbar(window, 200);
     ASSERT_TRUE(toolbar);
     EXPECT_NE(toolbar->lastFittingChild(), -1);

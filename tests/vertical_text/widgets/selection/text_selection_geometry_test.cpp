@@ -135,8 +135,8 @@ TEST(TextSelectionGeometryTest, AParagraphRunsToAfterItsLineBreak)
         int position;
         TextRange paragraph;
     } cases[] = {
-        {0, {0, 3}}, {2, {0, 3}}, {3, {3, 7}}, {5, {3, 7}}, {7, {7, 10}}, {10, {10, 11}},
-        {11, {10, 11}}, {-5, {0, 3}}, {99, {10, 11}},
+        {0, {0, 3}},    {2, {0, 3}},    {3, {3, 7}},  {5, {3, 7}},    {7, {7, 10}},
+        {10, {10, 11}}, {11, {10, 11}}, {-5, {0, 3}}, {99, {10, 11}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.position);
