@@ -1,5 +1,7 @@
 #include "vertical_text/base/shaped_run.h"
 
+#include "vertical_text/base/direct_shaper.h"
+
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
@@ -539,6 +541,28 @@ ShapedRun::Shaped ShapedRun::shapeParts(const QString &text,
         general.undrawnUnits += to - from;
         general.segments.push_back(std::move(segment));
     };
+    // A whole run in one style, drawn by one font, is shaped by HarfBuzz directly.
+    const auto addDirect = [&]() {
+        if (pieces.size() != 1 || text.size() > maxCompactUnits)
+            return false;
+        std::optional<DirectShapedRun> direct = DirectShaper::shape(text, *pieces.front().style);
+        if (!direct)
+            return false;
+        Segment segment;
+        segment.shapedSize = static_cast<int>(text.size());
+        segment.hasLine = true;
+        segment.advance = direct->advance / 64.0;
+        segment.spans.push_back(
+            {sharedRawFont(direct->font), 0, direct->glyphCount, direct->flags});
+        segment.glyphCount = direct->glyphCount;
+        segment.data = std::make_unique<qint32[]>(direct->data.size());
+        std::copy(direct->data.begin(), direct->data.end(), segment.data.get());
+        naturalAscent = direct->ascent / 64.0;
+        naturalDescent = direct->descent / 64.0;
+        length = segment.advance;
+        general.segments.push_back(std::move(segment));
+        return true;
+    };
     const auto addShaped = [&](int from, int to) {
         Segment segment;
         segment.start = from;
@@ -565,13 +589,14 @@ ShapedRun::Shaped ShapedRun::shapeParts(const QString &text,
         addRest(restStart, restEnd);
         start = restEnd;
     }
-    if (start < text.size() || rests.empty())
+    const bool direct = rests.empty() && addDirect();
+    if (!direct && (start < text.size() || rests.empty()))
         addShaped(start, static_cast<int>(text.size()));
 
     // Parts with different fonts share one baseline, at the largest ascent. Then each part keeps
     // its glyphs and carets; short ones let their layout go.
     for (auto &segment : general.segments) {
-        if (segment.rest > 0 || !segment.hasLine)
+        if (segment.rest > 0 || !segment.hasLine || !segment.layout)
             continue;
         QTextLine line = segment.layout->lineAt(0);
         segment.lineY = naturalAscent - line.ascent();
