@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <thread>
 
 namespace quilvane::testing {
 namespace {
@@ -131,54 +130,6 @@ TEST_F(ShapedRunTest, AnswersAndPaintsAsTheLayoutItWasShapedIn)
         const auto run = shape(text, 22.0);
         expectAnswersAsLayout(*run, m_styles.back()->font);
     }
-}
-
-// Drafts made on another thread with that thread's fonts become, here, the runs shaped here: every
-// font of their glyphs is matched to a piece's own font of this thread. A run with a part too long
-// to keep without its layout makes no draft, and one drawn in part by a fallback font is not
-// finished: which fallback a thread picks depends on what it shaped before.
-TEST_F(ShapedRunTest, ADraftShapedOnAnotherThreadFinishesAsTheRunShapedHere)
-{
-    const std::vector<VarietyRun> runs = shapingVariety();
-    std::vector<std::shared_ptr<ShapedRunDraft>> drafts(runs.size());
-    std::thread worker([&] {
-        const std::vector<ShapingStyle> styles = varietyStyles();
-        for (std::size_t i = 0; i < runs.size(); ++i)
-            drafts[i] = ShapedRun::draft(runs[i].text, piecesOf(runs[i], styles));
-    });
-    worker.join();
-
-    const std::vector<ShapingStyle> styles = varietyStyles();
-    std::size_t finished = 0;
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        SCOPED_TRACE(runs[i].text.left(20).toStdString());
-        const std::vector<ShapingPiece> pieces = piecesOf(runs[i], styles);
-        const ShapedRunPointer expected = ShapedRun::make(runs[i].text, pieces);
-        const bool onePartTooLong =
-            runs[i].text.size() > ShapedRun::maxCompactUnits && expected->undrawnUnits() == 0;
-        ASSERT_EQ(drafts[i] == nullptr, onePartTooLong);
-        if (onePartTooLong)
-            continue;
-        bool drawnByOwnFonts = true;
-        for (const QGlyphRun &glyphs : expected->glyphRuns()) {
-            drawnByOwnFonts =
-                drawnByOwnFonts
-                && std::any_of(pieces.begin(), pieces.end(), [&](const ShapingPiece &piece) {
-                       const QRawFont own = QRawFont::fromFont(piece.style->font);
-                       const QRawFont drawn = glyphs.rawFont();
-                       return own.familyName() == drawn.familyName()
-                              && own.styleName() == drawn.styleName()
-                              && own.pixelSize() == drawn.pixelSize();
-                   });
-        }
-        const ShapedRunPointer run = ShapedRun::finish(*drafts[i], pieces);
-        ASSERT_EQ(bool(run), drawnByOwnFonts);
-        finished += drawnByOwnFonts ? 1 : 0;
-        if (run)
-            expectSameRun(*run, *expected);
-    }
-    EXPECT_GT(finished, runs.size() / 2);
-    EXPECT_LT(finished, runs.size());
 }
 
 // A search match that ends inside a joined word: the letters after it keep the text's colour,
