@@ -51,7 +51,9 @@ HomeScreen::HomeScreen(const AppState &state, QWidget *parent)
       m_zoomButtons(new ZoomButtons(*state.settings, this)), m_snackBar(new SnackBar(this))
 {
     setObjectName(QStringLiteral("HomeScreen"));
-    setFocusPolicy(Qt::StrongFocus);
+    // The screen itself never takes the focus: a click on a control that cannot hold it (a bar
+    // button, the status bar, the panel's background) leaves it where the user was typing.
+    setFocusPolicy(Qt::NoFocus);
     setAcceptDrops(true);
     m_editor->setFocusPolicy(Qt::StrongFocus);
     connect(m_menuBar, &DesktopMenuBar::errorMessage, this, &HomeScreen::showError);

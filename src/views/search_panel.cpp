@@ -258,8 +258,10 @@ void SearchPanel::refresh()
 {
     const SearchProvider &search = *m_context.search;
     setVisible(search.isVisible());
-    if (!search.isVisible())
+    if (!search.isVisible()) {
+        m_open = false;
         return;
+    }
     setFixedWidth(search.showReplace() ? panelWidthWithReplace : panelWidth);
     m_replacementBox->setVisible(search.showReplace());
     m_replaceButtons->setVisible(search.showReplace());
@@ -270,17 +272,19 @@ void SearchPanel::refresh()
                                                      : QStringLiteral("替换"));
     refreshFields();
     refreshColors();
-    scheduleKeywordFocus();
+    // Only opening the panel puts the caret into the keyword field; later changes of the
+    // document or the search leave the focus where the user put it.
+    if (!m_open) {
+        m_open = true;
+        focusKeyword();
+    }
 }
 
-void SearchPanel::scheduleKeywordFocus()
+void SearchPanel::focusKeyword()
 {
-    // After this round of changes: an open panel with an empty keyword field takes the focus
-    // back, so opening the panel puts the caret there; once a keyword is typed the focus stays
-    // where the user puts it.
+    // After this round of changes, when the panel has been laid out and shown.
     QTimer::singleShot(0, this, [self = QPointer<SearchPanel>(this)] {
-        if (self && self->m_context.search->isVisible()
-            && self->m_keywordController->text().isEmpty() && !self->m_keywordFocus->hasFocus())
+        if (self && self->m_context.search->isVisible() && !self->m_keywordFocus->hasFocus())
             self->m_keywordFocus->requestFocus();
     });
 }

@@ -398,7 +398,6 @@ void DesktopMenuBar::handleFileAction(const QString &key)
     } else if (!runPrintCommand(key, m_context, dialogParent, reportError)) {
         runDocumentCommand(key, m_context, dialogParent);
     }
-    editor.requestFocus();
 }
 
 void DesktopMenuBar::handleEditAction(const QString &key)
@@ -431,7 +430,6 @@ void DesktopMenuBar::handleViewAction(const QString &key)
         settings.toggleReadMode();
     else if (key.startsWith(fontPrefix))
         m_context.editor->setActiveFont(key.mid(fontPrefix.size()));
-    m_context.editor->requestFocus();
 }
 
 void DesktopMenuBar::handleHelpAction(const QString &key)

@@ -56,15 +56,10 @@ MobileToolbar::MobileToolbar(const CommandContext &context, QWidget *parent)
     // The button's save shows no message; the menu's does.
     connect(m_save, &QToolButton::clicked, this, [this] { m_context.editor->save(); });
     m_find = addButton(QStringLiteral("find"), QStringLiteral("查找"));
-    connect(m_find, &QToolButton::clicked, this, [this] {
-        unfocus();
-        m_context.search->show();
-    });
+    connect(m_find, &QToolButton::clicked, this, [this] { m_context.search->show(); });
     m_modeButton = addButton(QStringLiteral("mode"), QString());
-    connect(m_modeButton, &QToolButton::clicked, this, [this] {
-        unfocus();
-        m_context.settings->toggleReadMode();
-    });
+    connect(m_modeButton, &QToolButton::clicked, this,
+            [this] { m_context.settings->toggleReadMode(); });
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 0, 4, 0);
@@ -196,13 +191,6 @@ void MobileToolbar::rebuildMenu()
             reading ? QStringLiteral("编辑模式") : QStringLiteral("阅读模式"));
 }
 
-void MobileToolbar::unfocus()
-{
-    // Whatever holds the focus in this window lets it go, and the input method closes with it.
-    if (QWidget *focused = window()->focusWidget())
-        focused->clearFocus();
-}
-
 void MobileToolbar::handleAction(const QString &key)
 {
     // A dialog runs an event loop; the bar may be gone when it returns.
@@ -214,13 +202,10 @@ void MobileToolbar::handleAction(const QString &key)
     } else if (key == QLatin1String("redo")) {
         editor.redo();
     } else if (key == QLatin1String("find")) {
-        unfocus();
         m_context.search->show();
     } else if (key == QLatin1String("replace")) {
-        unfocus();
         m_context.search->showWithReplace();
     } else if (key == QLatin1String("fonts")) {
-        unfocus();
         showFontPicker();
     } else if (key == QLatin1String("menksoft_ime")) {
         launchUrl(webAddresses::menksoftInputMethod);
@@ -235,24 +220,18 @@ void MobileToolbar::handleAction(const QString &key)
     } else if (key == QLatin1String("to_menksoft")) {
         editor.convertToMenksoft();
     } else if (key == QLatin1String("donate")) {
-        unfocus();
         DonationDialog::showFor(window(), m_theme.colorScheme.brightness);
     } else if (key == QLatin1String("about")) {
-        unfocus();
         AboutDialog::showFor(window());
     } else if (key == QLatin1String("toggle_theme")) {
         settings.toggleTheme();
     } else if (key == QLatin1String("toggle_read")) {
-        unfocus();
         settings.toggleReadMode();
     } else {
         const auto reportError = [self](const QString &message) {
             if (self)
                 emit self->errorMessage(message);
         };
-        if (key == QLatin1String("new") || key == QLatin1String("open")
-            || key.startsWith(QLatin1String("print")) || key.startsWith(QLatin1String("export")))
-            unfocus();
         if (!runPrintCommand(key, m_context, window(), reportError))
             runDocumentCommand(key, m_context, window());
     }

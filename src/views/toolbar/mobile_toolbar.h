@@ -17,9 +17,8 @@ namespace quilvane {
 // The command area of a narrow window: a menu button whose one menu holds every command, the
 // document's title in the middle, and undo, save, find and edit / read mode buttons. The menu
 // items are named by the same action keys as the desktop menu bar's (the QAction's object name
-// and data). Before it opens a dialog, the search panel or the font sheet, or switches the mode,
-// it takes the keyboard focus away from the editor so the input method closes. Listens to the
-// editor and the settings.
+// and data). Its buttons take no focus, so the keys typed after a click reach the field the
+// user was typing in. Listens to the editor and the settings.
 class MobileToolbar : public QWidget {
     Q_OBJECT
 
@@ -57,7 +56,6 @@ private:
     void refresh();
     void updateTitle();
     void rebuildMenu();
-    void unfocus();
     void launchUrl(const char *address);
     QToolButton *addButton(const QString &objectName, const QString &toolTip);
     void addItem(const QString &key, const QString &symbol, const QString &label);
