@@ -238,7 +238,7 @@ TEST(HomeScreenFocusTest, AfterAMenuCommandTheLettersGoWhereTheUserWasTyping)
         int label;
         bool fromKeyword;
     } cases[] = {
-        {"undo", 1, false},         {"redo", 1, false},        {"to_menksoft", 1, false},
+        {"undo", 1, false},         {"copy", 1, false},        {"to_menksoft", 1, false},
         {"to_unicode", 1, false},   {"zoom_in", 2, false},     {"zoom_out", 2, false},
         {"toggle_theme", 2, false}, {"save_as", 0, false},     {"new", 0, false},
         {"zoom_in", 2, true},       {"toggle_theme", 2, true}, {"to_menksoft", 1, true},

@@ -1,30 +1,22 @@
 #include "views/toolbar/mobile_toolbar.h"
 
 #include "providers/editor_provider.h"
-#include "providers/search_provider.h"
 #include "providers/settings_provider.h"
-#include "services/url_launcher.h"
-#include "views/about_dialog.h"
-#include "views/donation_dialog.h"
 #include "views/font_picker_sheet.h"
 #include "views/glyph_icon.h"
-#include "views/print_commands.h"
+#include "views/toolbar/app_commands.h"
 #include "views/toolbar/command_bar.h"
-#include "views/web_addresses.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QPointer>
 #include <QToolButton>
 
 namespace quilvane {
 
 namespace {
 
-constexpr int menuIconSize = 18;
 constexpr int menuButtonIconSize = 22;
 constexpr int buttonIconSize = 20;
 
@@ -34,9 +26,9 @@ const QString findSymbol = QStringLiteral("🔍");
 
 } // namespace
 
-MobileToolbar::MobileToolbar(const CommandContext &context, QWidget *parent)
-    : QWidget(parent), m_context(context), m_theme(AppTheme::light()), m_menu(new QMenu(this)),
-      m_title(new QLabel(this))
+MobileToolbar::MobileToolbar(AppCommands &commands, QWidget *parent)
+    : QWidget(parent), m_commands(commands), m_context(commands.context()),
+      m_theme(AppTheme::light()), m_menu(new QMenu(this)), m_title(new QLabel(this))
 {
     setObjectName(QStringLiteral("MobileToolbar"));
     setFixedHeight(barHeight);
@@ -51,15 +43,13 @@ MobileToolbar::MobileToolbar(const CommandContext &context, QWidget *parent)
     m_title->setMinimumWidth(0);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_undo = addButton(QStringLiteral("undo"), QStringLiteral("撤销"));
-    connect(m_undo, &QToolButton::clicked, this, [this] { m_context.editor->undo(); });
     m_save = addButton(QStringLiteral("save"), QStringLiteral("保存"));
-    // The button's save shows no message; the menu's does.
-    connect(m_save, &QToolButton::clicked, this, [this] { m_context.editor->save(); });
     m_find = addButton(QStringLiteral("find"), QStringLiteral("查找"));
-    connect(m_find, &QToolButton::clicked, this, [this] { m_context.search->show(); });
     m_modeButton = addButton(QStringLiteral("mode"), QString());
-    connect(m_modeButton, &QToolButton::clicked, this,
-            [this] { m_context.settings->toggleReadMode(); });
+    for (QToolButton *button : {m_undo, m_save, m_find})
+        bindCommandButton(button, m_commands.action(button->objectName()));
+    bindCommandButton(m_modeButton, m_commands.action(QStringLiteral("toggle_read")));
+    connect(&m_commands, &AppCommands::fontSheetRequested, this, &MobileToolbar::showFontPicker);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 0, 4, 0);
@@ -71,8 +61,6 @@ MobileToolbar::MobileToolbar(const CommandContext &context, QWidget *parent)
     layout->addWidget(m_find);
     layout->addWidget(m_modeButton);
 
-    connect(m_menu, &QMenu::triggered, this,
-            [this](QAction *action) { handleAction(action->data().toString()); });
     connect(m_context.editor, &EditorProvider::changed, this, &MobileToolbar::refresh);
     connect(m_context.settings, &SettingsProvider::changed, this, &MobileToolbar::refresh);
     setTheme(m_theme);
@@ -144,97 +132,17 @@ void MobileToolbar::resizeEvent(QResizeEvent *event)
     updateTitle();
 }
 
-void MobileToolbar::addItem(const QString &key, const QString &symbol, const QString &label)
-{
-    QAction *action = m_menu->addAction(label);
-    action->setObjectName(key);
-    action->setData(key);
-    action->setIcon(glyphIcon(symbol, m_theme.colorScheme.onSurface, menuIconSize));
-}
-
 void MobileToolbar::rebuildMenu()
 {
-    const SettingsProvider &settings = *m_context.settings;
+    // The same actions as the desktop menus, in one column.
     m_menu->clear();
-    addItem(QStringLiteral("new"), QStringLiteral("🗋"), QStringLiteral("新建"));
-    addItem(QStringLiteral("open"), QStringLiteral("📂"), QStringLiteral("打开"));
-    addItem(QStringLiteral("save"), saveSymbol, QStringLiteral("保存"));
-    addItem(QStringLiteral("save_as"), saveSymbol, QStringLiteral("另存为"));
-    m_menu->addSeparator();
-    addItem(QStringLiteral("undo"), glyphs::undo, QStringLiteral("撤销"));
-    addItem(QStringLiteral("redo"), glyphs::redo, QStringLiteral("重做"));
-    m_menu->addSeparator();
-    addItem(QStringLiteral("find"), findSymbol, QStringLiteral("查找"));
-    addItem(QStringLiteral("replace"), QStringLiteral("⇄"), QStringLiteral("替换"));
-    m_menu->addSeparator();
-    addItem(QStringLiteral("fonts"), QStringLiteral("A"), QStringLiteral("切换字体"));
-    addItem(QStringLiteral("to_unicode"), QStringLiteral("⇢"), QStringLiteral("蒙科立→标准"));
-    addItem(QStringLiteral("to_menksoft"), QStringLiteral("⇠"), QStringLiteral("标准→蒙科立"));
-    m_menu->addSeparator();
-    addItem(QStringLiteral("menksoft_ime"), QStringLiteral("⌨"),
-            QStringLiteral("蒙科立输入法官网"));
-    addItem(QStringLiteral("oyun_ime"), QStringLiteral("⌨"), QStringLiteral("奥云输入法官网"));
-    addItem(QStringLiteral("other_tools"), QStringLiteral("⚒"), QStringLiteral("其他工具"));
-    addItem(QStringLiteral("share"), QStringLiteral("⇪"), QStringLiteral("分享文件"));
-    addItem(QStringLiteral("print"), QStringLiteral("🖶"), QStringLiteral("打印"));
-    addItem(QStringLiteral("export_pdf"), QStringLiteral("⇩"), QStringLiteral("导出 PDF"));
-    addItem(QStringLiteral("export_picture"), QStringLiteral("⇩"), QStringLiteral("导出图片"));
-    m_menu->addSeparator();
-    addItem(QStringLiteral("donate"), glyphs::heart, QStringLiteral("感谢作者"));
-    addItem(QStringLiteral("about"), QStringLiteral("ℹ"), QStringLiteral("关于编辑器"));
-    m_menu->addSeparator();
-    const bool dark = settings.themeMode() == ThemeMode::dark;
-    addItem(QStringLiteral("toggle_theme"), dark ? glyphs::sun : glyphs::moon,
-            dark ? QStringLiteral("浅色模式") : QStringLiteral("深色模式"));
-    const bool reading = settings.isReadMode();
-    addItem(QStringLiteral("toggle_read"), reading ? glyphs::pencil : glyphs::book,
-            reading ? QStringLiteral("编辑模式") : QStringLiteral("阅读模式"));
-}
-
-void MobileToolbar::handleAction(const QString &key)
-{
-    // A dialog runs an event loop; the bar may be gone when it returns.
-    const QPointer<MobileToolbar> self(this);
-    EditorProvider &editor = *m_context.editor;
-    SettingsProvider &settings = *m_context.settings;
-    if (key == QLatin1String("undo")) {
-        editor.undo();
-    } else if (key == QLatin1String("redo")) {
-        editor.redo();
-    } else if (key == QLatin1String("find")) {
-        m_context.search->show();
-    } else if (key == QLatin1String("replace")) {
-        m_context.search->showWithReplace();
-    } else if (key == QLatin1String("fonts")) {
-        showFontPicker();
-    } else if (key == QLatin1String("menksoft_ime")) {
-        launchUrl(webAddresses::menksoftInputMethod);
-    } else if (key == QLatin1String("oyun_ime")) {
-        launchUrl(webAddresses::oyunInputMethod);
-    } else if (key == QLatin1String("other_tools")) {
-        launchUrl(webAddresses::otherTools);
-    } else if (key == QLatin1String("share")) {
-        editor.shareAsFile();
-    } else if (key == QLatin1String("to_unicode")) {
-        editor.convertToUnicode();
-    } else if (key == QLatin1String("to_menksoft")) {
-        editor.convertToMenksoft();
-    } else if (key == QLatin1String("donate")) {
-        DonationDialog::showFor(window(), m_theme.colorScheme.brightness);
-    } else if (key == QLatin1String("about")) {
-        AboutDialog::showFor(window());
-    } else if (key == QLatin1String("toggle_theme")) {
-        settings.toggleTheme();
-    } else if (key == QLatin1String("toggle_read")) {
-        settings.toggleReadMode();
-    } else {
-        const auto reportError = [self](const QString &message) {
-            if (self)
-                emit self->errorMessage(message);
-        };
-        if (!runPrintCommand(key, m_context, window(), reportError))
-            runDocumentCommand(key, m_context, window());
-    }
+    m_commands.addToMenu(m_menu,
+                         {"new",          "open",           "save",        "save_as",     nullptr,
+                          "undo",         "redo",           nullptr,       "find",        "replace",
+                          nullptr,        "fonts",          "to_unicode",  "to_menksoft", nullptr,
+                          "menksoft_ime", "oyun_ime",       "other_tools", "share",       "print",
+                          "export_pdf",   "export_picture", nullptr,       "donate",      "about",
+                          nullptr,        "toggle_theme",   "toggle_read"});
 }
 
 void MobileToolbar::showFontPicker()
@@ -242,11 +150,6 @@ void MobileToolbar::showFontPicker()
     if (m_fontPicker)
         return;
     m_fontPicker = FontPickerSheet::showFor(*m_context.editor, *m_context.settings, m_theme, this);
-}
-
-void MobileToolbar::launchUrl(const char *address)
-{
-    launchWebAddress(m_context, address);
 }
 
 void MobileToolbar::paintEvent(QPaintEvent *)

@@ -14,18 +14,20 @@ class QToolButton;
 
 namespace quilvane {
 
+class AppCommands;
+
 // The command area of a narrow window: a menu button whose one menu holds every command, the
 // document's title in the middle, and undo, save, find and edit / read mode buttons. The menu
-// items are named by the same action keys as the desktop menu bar's (the QAction's object name
-// and data). Its buttons take no focus, so the keys typed after a click reach the field the
-// user was typing in. Listens to the editor and the settings.
+// and the buttons use the actions of the command table, the same the desktop menu bar shows. Its
+// buttons take no focus, so the keys typed after a click reach the field the user was typing in.
+// Listens to the editor and the settings.
 class MobileToolbar : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int barHeight = 48;
 
-    explicit MobileToolbar(const CommandContext &context, QWidget *parent = nullptr);
+    explicit MobileToolbar(AppCommands &commands, QWidget *parent = nullptr);
 
     void setTheme(const ThemeData &theme);
 
@@ -39,14 +41,7 @@ public:
     // The font sheet while it is open; null otherwise.
     FontPickerSheet *fontPicker() const { return m_fontPicker; }
 
-    // Runs the action of a menu item, as choosing it does.
-    void handleAction(const QString &key);
     void showFontPicker();
-
-signals:
-    // A print or export failed; the screen shows the message on the error colour. (The
-    // editor reports failures of open and save itself.)
-    void errorMessage(const QString &text);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -56,10 +51,9 @@ private:
     void refresh();
     void updateTitle();
     void rebuildMenu();
-    void launchUrl(const char *address);
     QToolButton *addButton(const QString &objectName, const QString &toolTip);
-    void addItem(const QString &key, const QString &symbol, const QString &label);
 
+    AppCommands &m_commands;
     CommandContext m_context;
     ThemeData m_theme;
     QToolButton *m_menuButton;
