@@ -88,6 +88,7 @@ HomeScreen::HomeScreen(const AppState &state, QWidget *parent)
     layout->addWidget(m_menuBar);
     layout->addWidget(m_toolbar);
     auto *row = new QHBoxLayout;
+    m_row = row;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(m_searchPanel);
@@ -153,9 +154,10 @@ void HomeScreen::resizeEvent(QResizeEvent *event)
 void HomeScreen::closeEvent(QCloseEvent *event)
 {
     // Unsaved changes are asked about; a cancel (or a failed save) keeps the window open.
-    if (UnsavedDialog::checkAndHandle(*m_state.editor, *m_state.unsavedPrompt, this))
+    if (UnsavedDialog::checkAndHandle(*m_state.editor, *m_state.unsavedPrompt, this)) {
+        m_state.settings->setWindowGeometry(saveGeometry());
         event->accept();
-    else
+    } else
         event->ignore();
 }
 
@@ -194,7 +196,11 @@ void HomeScreen::updateArrangement()
     const bool compact = isCompact();
     m_menuBar->setVisible(!compact);
     m_toolbar->setVisible(compact);
-    m_zoomButtons->setVisible(compact && !m_state.settings->isReadMode());
+    const bool zoomShown = compact && !m_state.settings->isReadMode();
+    m_zoomButtons->setVisible(zoomShown);
+    // The floating buttons get a strip of their own at the right, so no text lies under them.
+    m_row->setContentsMargins(
+        0, 0, zoomShown ? m_zoomButtons->sizeHint().width() + 2 * zoomButtonsMargin : 0, 0);
     placeZoomButtons();
     m_snackBar->setBottomInset(m_statusBar->height());
 }

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+class QHBoxLayout;
+
 namespace quilvane {
 
 class AppCommands;
@@ -79,6 +81,7 @@ private:
     StatusBar *m_statusBar;
     ZoomButtons *m_zoomButtons;
     SnackBar *m_snackBar;
+    QHBoxLayout *m_row; // the search panel and the editor
 };
 
 } // namespace quilvane

@@ -19,6 +19,9 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QInputMethodEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QToolButton>
@@ -439,6 +442,67 @@ TEST(HomeScreenTest, SwitchingBetween600And601PixelsKeepsDocumentCaretAndSearch)
         // The same field shows the document throughout: nothing was rebuilt.
         EXPECT_EQ(screen.verticalEditor()->editableText(), field) << width;
     }
+}
+
+} // namespace
+} // namespace quilvane
+
+namespace quilvane {
+namespace {
+
+TEST(HomeScreenLayoutTest, ALongFileNameLeavesTheWindowFreeToBecomeCompact)
+{
+    AppFixture f;
+    QuilvaneApp &app = f.start();
+    const QString path = f.writeFile(QString(60, u'长') + QStringLiteral(".txt"), "abc");
+    ASSERT_TRUE(app.editor().openFilePath(path));
+    HomeScreen &screen = app.homeScreen();
+    screen.show();
+    EXPECT_LE(screen.minimumSizeHint().width(), 400);
+    screen.resize(500, 720);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screen.width(), 500);
+    EXPECT_TRUE(screen.mobileToolbar()->isVisible());
+    // The title is cut with an ellipsis; the whole name is its tooltip.
+    EXPECT_TRUE(screen.mobileToolbar()->titleLabel()->text().contains(u'…'));
+    EXPECT_TRUE(screen.mobileToolbar()->titleLabel()->toolTip().startsWith(u'长'));
+}
+
+TEST(HomeScreenLayoutTest, TheCompactMenuFitsA720PixelWindowAndTheZoomButtonsCoverNoText)
+{
+    AppFixture f;
+    QuilvaneApp &app = f.start();
+    HomeScreen &screen = app.homeScreen();
+    screen.resize(500, 720);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    const int below = MobileToolbar::barHeight;
+    EXPECT_LE(screen.mobileToolbar()->menu()->sizeHint().height(), 720 - below);
+
+    const ZoomButtons &zoom = *screen.zoomButtons();
+    ASSERT_TRUE(zoom.isVisible());
+    const QRect editor(screen.verticalEditor()->mapTo(&screen, QPoint(0, 0)),
+                       screen.verticalEditor()->size());
+    EXPECT_FALSE(editor.intersects(zoom.geometry()));
+    // Without the buttons the editor takes the whole width again.
+    app.settings().toggleReadMode();
+    screen.layout()->activate();
+    EXPECT_EQ(screen.verticalEditor()->width(), screen.width());
+}
+
+TEST(HomeScreenLayoutTest, TheWindowComesBackWithItsLastSize)
+{
+    AppFixture f;
+    {
+        QuilvaneApp &app = f.start();
+        app.homeScreen().resize(700, 500);
+        app.homeScreen().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&app.homeScreen()));
+        EXPECT_TRUE(app.homeScreen().close());
+        f.app.reset();
+    }
+    QuilvaneApp &again = f.start();
+    EXPECT_EQ(again.homeScreen().size(), QSize(700, 500));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "providers/editor_provider.h"
 #include "providers/settings_provider.h"
 #include "vertical_text/base/bundled_font.h"
+#include "views/elided_label.h"
 #include "views/font_labels.h"
 #include "views/glyph_icon.h"
 #include "views/toolbar/app_commands.h"
@@ -63,7 +64,7 @@ QString recentLabel(const QString &path)
 DesktopMenuBar::DesktopMenuBar(AppCommands &commands, QWidget *parent)
     : QWidget(parent), m_commands(commands), m_context(commands.context()),
       m_theme(AppTheme::light()), m_fileMenu(new QMenu(this)), m_editMenu(new QMenu(this)),
-      m_viewMenu(new ColoredMenu(this)), m_helpMenu(new QMenu(this)), m_title(new QLabel(this))
+      m_viewMenu(new ColoredMenu(this)), m_helpMenu(new QMenu(this)), m_title(new ElidedLabel(this))
 {
     setObjectName(QStringLiteral("DesktopMenuBar"));
     setFixedHeight(barHeight);
@@ -79,11 +80,10 @@ DesktopMenuBar::DesktopMenuBar(AppCommands &commands, QWidget *parent)
     layout->addWidget(addMenuLabel(QStringLiteral("编辑"), m_editMenu));
     layout->addWidget(addMenuLabel(QStringLiteral("视图"), m_viewMenu));
     layout->addWidget(addMenuLabel(QStringLiteral("帮助"), m_helpMenu));
-    layout->addStretch(1);
     m_title->setObjectName(QStringLiteral("title"));
     m_title->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 500;"));
-    layout->addWidget(m_title);
-    layout->addStretch(1);
+    m_title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_title, 1);
 
     m_undo = addButton(QStringLiteral("undo"), QStringLiteral("撤销"));
     m_redo = addButton(QStringLiteral("redo"), QStringLiteral("重做"));
@@ -184,7 +184,7 @@ void DesktopMenuBar::refresh()
 {
     const EditorProvider &editor = *m_context.editor;
     const SettingsProvider &settings = *m_context.settings;
-    m_title->setText(editor.displayTitle());
+    m_title->setFullText(editor.displayTitle());
 
     // Icons and menus change only with these; a keystroke leaves them as they are.
     const bool dark = settings.themeMode() == ThemeMode::dark;

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "views/command_context.h"
+#include "views/elided_label.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -34,7 +35,7 @@ public:
     QMenu *editMenu() const { return m_editMenu; }
     QMenu *viewMenu() const { return m_viewMenu; }
     QMenu *helpMenu() const { return m_helpMenu; }
-    QLabel *titleLabel() const { return m_title; }
+    ElidedLabel *titleLabel() const { return m_title; }
     QToolButton *undoButton() const { return m_undo; }
     QToolButton *redoButton() const { return m_redo; }
     QToolButton *themeButton() const { return m_themeButton; }
@@ -62,7 +63,7 @@ private:
     QMenu *m_viewMenu;
     QMenu *m_helpMenu;
     QList<QPushButton *> m_menuLabels;
-    QLabel *m_title;
+    ElidedLabel *m_title;
     QToolButton *m_undo;
     QToolButton *m_redo;
     QToolButton *m_themeButton;

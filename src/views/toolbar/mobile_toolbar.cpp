@@ -2,6 +2,7 @@
 
 #include "providers/editor_provider.h"
 #include "providers/settings_provider.h"
+#include "views/elided_label.h"
 #include "views/font_picker_sheet.h"
 #include "views/glyph_icon.h"
 #include "views/toolbar/app_commands.h"
@@ -28,7 +29,7 @@ const QString findSymbol = QStringLiteral("🔍");
 
 MobileToolbar::MobileToolbar(AppCommands &commands, QWidget *parent)
     : QWidget(parent), m_commands(commands), m_context(commands.context()),
-      m_theme(AppTheme::light()), m_menu(new QMenu(this)), m_title(new QLabel(this))
+      m_theme(AppTheme::light()), m_menu(new QMenu(this)), m_title(new ElidedLabel(this))
 {
     setObjectName(QStringLiteral("MobileToolbar"));
     setFixedHeight(barHeight);
@@ -40,8 +41,6 @@ MobileToolbar::MobileToolbar(AppCommands &commands, QWidget *parent)
             [this] { m_menu->popup(mapToGlobal(QPoint(0, barHeight))); });
     m_title->setObjectName(QStringLiteral("title"));
     m_title->setAlignment(Qt::AlignCenter);
-    m_title->setMinimumWidth(0);
-    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_undo = addButton(QStringLiteral("undo"), QStringLiteral("撤销"));
     m_save = addButton(QStringLiteral("save"), QStringLiteral("保存"));
     m_find = addButton(QStringLiteral("find"), QStringLiteral("查找"));
@@ -83,8 +82,9 @@ void MobileToolbar::setTheme(const ThemeData &theme)
     m_theme = theme;
     m_title->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 500; color: %1;")
                                .arg(theme.colorScheme.onSurface.name(QColor::HexArgb)));
+    // Rows low enough that every command fits a 720-pixel window in one column.
     m_menu->setStyleSheet(QStringLiteral("QMenu { font-size: 14px; }"
-                                         "QMenu::item { padding: 14px 24px 14px 8px; }"
+                                         "QMenu::item { padding: 5px 24px 5px 8px; }"
                                          "QMenu::icon { padding-left: 8px; }"));
     m_shownState.clear();
     refresh();
@@ -95,7 +95,7 @@ void MobileToolbar::refresh()
 {
     const EditorProvider &editor = *m_context.editor;
     const SettingsProvider &settings = *m_context.settings;
-    updateTitle();
+    m_title->setFullText(m_context.editor->displayTitle());
     m_undo->setEnabled(editor.canUndo());
 
     // Icons and the menu change only with these; a keystroke leaves them as they are.
@@ -115,21 +115,6 @@ void MobileToolbar::refresh()
         glyphIcon(reading ? glyphs::pencil : glyphs::book, iconColor, buttonIconSize));
     m_modeButton->setToolTip(reading ? QStringLiteral("编辑模式") : QStringLiteral("阅读模式"));
     rebuildMenu();
-}
-
-void MobileToolbar::updateTitle()
-{
-    // One line, cut with an ellipsis to the free width.
-    const QString title = m_context.editor->displayTitle();
-    const QFontMetrics metrics(m_title->font());
-    m_title->setText(metrics.elidedText(title, Qt::ElideRight, qMax(0, m_title->width())));
-    m_title->setToolTip(title);
-}
-
-void MobileToolbar::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    updateTitle();
 }
 
 void MobileToolbar::rebuildMenu()

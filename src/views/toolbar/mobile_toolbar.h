@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "views/command_context.h"
+#include "views/elided_label.h"
 #include "views/font_picker_sheet.h"
 
 #include <QPointer>
@@ -33,7 +34,7 @@ public:
 
     QToolButton *menuButton() const { return m_menuButton; }
     QMenu *menu() const { return m_menu; }
-    QLabel *titleLabel() const { return m_title; }
+    ElidedLabel *titleLabel() const { return m_title; }
     QToolButton *undoButton() const { return m_undo; }
     QToolButton *saveButton() const { return m_save; }
     QToolButton *findButton() const { return m_find; }
@@ -45,11 +46,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void refresh();
-    void updateTitle();
     void rebuildMenu();
     QToolButton *addButton(const QString &objectName, const QString &toolTip);
 
@@ -58,7 +57,7 @@ private:
     ThemeData m_theme;
     QToolButton *m_menuButton;
     QMenu *m_menu;
-    QLabel *m_title;
+    ElidedLabel *m_title;
     QToolButton *m_undo;
     QToolButton *m_save;
     QToolButton *m_find;
