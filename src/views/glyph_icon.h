@@ -22,6 +22,7 @@ inline const QString code = QStringLiteral("</>");
 inline const QString textFields = QStringLiteral("T");
 inline const QString sortByAlpha = QStringLiteral("A↓");
 inline const QString numberedList = QStringLiteral("≡");
+inline const QString caret = QStringLiteral("⌶");
 inline const QString history = QStringLiteral("🕘");
 inline const QString heart = QStringLiteral("♥");
 } // namespace glyphs
