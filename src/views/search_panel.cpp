@@ -150,6 +150,7 @@ SearchPanel::SearchPanel(const CommandContext &context, QWidget *parent)
     m_next = addIconButton(QStringLiteral("next"), QStringLiteral("下一个"));
     m_caseToggle = new QPushButton(QStringLiteral("Aa"), this);
     m_caseToggle->setObjectName(QStringLiteral("caseToggle"));
+    setToolTipAndName(m_caseToggle, QStringLiteral("区分大小写"));
     m_caseToggle->setFixedSize(toggleSize, toggleSize);
     m_caseToggle->setFocusPolicy(Qt::NoFocus);
     m_caseToggle->setCursor(Qt::PointingHandCursor);
@@ -233,7 +234,7 @@ QToolButton *SearchPanel::addIconButton(const QString &objectName, const QString
 {
     auto *button = new QToolButton(this);
     button->setObjectName(objectName);
-    button->setToolTip(toolTip);
+    setToolTipAndName(button, toolTip);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setIconSize(QSize(iconSize, iconSize));
@@ -268,8 +269,8 @@ void SearchPanel::refresh()
     m_matchInfo->setText(search.matchInfo());
     m_replace->setEnabled(search.hasMatches());
     m_replaceAll->setEnabled(search.hasMatches());
-    m_replaceToggle->setToolTip(search.showReplace() ? QStringLiteral("收起")
-                                                     : QStringLiteral("替换"));
+    setToolTipAndName(m_replaceToggle,
+                      search.showReplace() ? QStringLiteral("收起") : QStringLiteral("替换"));
     refreshFields();
     refreshColors();
     // Only opening the panel puts the caret into the keyword field; later changes of the

@@ -98,6 +98,9 @@ void MongolEditableTextWidget::notifyAccessibility()
                                                     value.selection.end());
             selection.setCursorPosition(value.selection.extentOffset);
             QAccessible::updateAccessibility(&selection);
+            // Extending a selection moves the caret too; screen readers follow the caret.
+            QAccessibleTextCursorEvent cursor(this, value.selection.extentOffset);
+            QAccessible::updateAccessibility(&cursor);
         }
     }
 }

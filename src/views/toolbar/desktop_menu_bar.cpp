@@ -133,8 +133,7 @@ QToolButton *DesktopMenuBar::addButton(const QString &key, const QString &toolTi
 {
     auto *button = new QToolButton(this);
     button->setObjectName(key);
-    button->setToolTip(toolTip);
-    button->setAccessibleName(toolTip);
+    setToolTipAndName(button, toolTip);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setIconSize(QSize(buttonIconSize, buttonIconSize));
@@ -205,7 +204,8 @@ void DesktopMenuBar::refresh()
     m_themeButton->setIcon(glyphIcon(dark ? glyphs::sun : glyphs::moon, iconColor, buttonIconSize));
     m_modeButton->setIcon(
         glyphIcon(reading ? glyphs::pencil : glyphs::book, iconColor, buttonIconSize));
-    m_modeButton->setToolTip(reading ? QStringLiteral("编辑模式") : QStringLiteral("阅读模式"));
+    setToolTipAndName(m_modeButton,
+                      reading ? QStringLiteral("编辑模式") : QStringLiteral("阅读模式"));
     rebuildFileMenu();
     rebuildViewMenu();
 }

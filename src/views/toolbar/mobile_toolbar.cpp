@@ -69,7 +69,7 @@ QToolButton *MobileToolbar::addButton(const QString &objectName, const QString &
 {
     auto *button = new QToolButton(this);
     button->setObjectName(objectName);
-    button->setToolTip(toolTip);
+    setToolTipAndName(button, toolTip);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setIconSize(QSize(buttonIconSize, buttonIconSize));
@@ -113,7 +113,8 @@ void MobileToolbar::refresh()
     m_find->setIcon(glyphIcon(findSymbol, iconColor, buttonIconSize));
     m_modeButton->setIcon(
         glyphIcon(reading ? glyphs::pencil : glyphs::book, iconColor, buttonIconSize));
-    m_modeButton->setToolTip(reading ? QStringLiteral("编辑模式") : QStringLiteral("阅读模式"));
+    setToolTipAndName(m_modeButton,
+                      reading ? QStringLiteral("编辑模式") : QStringLiteral("阅读模式"));
     rebuildMenu();
 }
 
