@@ -29,6 +29,13 @@ namespace quilvane {
 
 namespace {
 
+// What a screen reader calls the text in either mode.
+const QString documentName = QStringLiteral("文档");
+
+} // namespace
+
+namespace {
+
 constexpr int readModeInset = 16;
 constexpr double placeholderOpacity = 0.4;
 
@@ -237,6 +244,8 @@ void VerticalEditor::rebuild()
 void VerticalEditor::buildReadMode()
 {
     auto *text = new MongolRichText;
+    text->setObjectName(QStringLiteral("readText"));
+    text->setAccessibleName(documentName);
     text->setObjectName(QStringLiteral("readModeText"));
     text->setTextAlign(MongolTextAlign::top);
     text->setOverflow(TextOverflow::clip);
@@ -302,6 +311,7 @@ void VerticalEditor::buildEditMode()
     m_field->setObjectName(QStringLiteral("textField"));
     m_editable = &m_field->editable();
     m_editable->setObjectName(QStringLiteral("editableText"));
+    m_editable->setAccessibleName(documentName);
     m_editable->state().setEnclosingActions(m_historyActions.get());
     box->addWidget(m_field);
     m_caret = new CaretOverlay(*m_editable, m_context.editor->controller(),

@@ -1,8 +1,10 @@
 #include "providers/editor_provider.h"
 #include "providers/highlight_text_editing_controller.h"
 #include "providers/search_provider.h"
+#include "providers/settings_provider.h"
 #include "screens/home_screen.h"
 #include "vertical_text/widgets/mongol_editable_text_widget.h"
+#include "vertical_text/widgets/mongol_rich_text.h"
 #include "views/app_test_fakes.h"
 #include "views/search_panel.h"
 #include "views/status_bar.h"
@@ -114,6 +116,32 @@ TEST(AccessibilityTest, LinesAreColumnsAndAPointOffTheTextIsOnNoCharacter)
     EXPECT_EQ(text->offsetAtPoint(field->mapToGlobal(QPoint(field->width() - 2, 10))), -1);
     EXPECT_EQ(text->offsetAtPoint(field->mapToGlobal(QPoint(-50, -50))), -1);
     EXPECT_EQ(text->offsetAtPoint(text->characterRect(3).center()), 3);
+}
+
+} // namespace
+} // namespace quilvane
+
+namespace quilvane {
+namespace {
+
+TEST(AccessibilityReadModeTest, ReadModeExposesItsTextToScreenReaders)
+{
+    AccessibleWindow f;
+    f.app->editor().controller().setText(QStringLiteral("ab\ncd"));
+    f.app->settings().toggleReadMode();
+    QCoreApplication::processEvents();
+    QWidget *view = f.screen().verticalEditor()->textView();
+    ASSERT_NE(view, nullptr);
+    QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(interface, nullptr);
+    EXPECT_FALSE(interface->text(QAccessible::Name).isEmpty());
+    EXPECT_TRUE(interface->state().readOnly);
+    QAccessibleTextInterface *text = interface->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->characterCount(), 5);
+    EXPECT_EQ(text->text(3, 5), QStringLiteral("cd"));
+    EXPECT_EQ(interface->text(QAccessible::Value), QStringLiteral("ab\ncd"));
+    EXPECT_EQ(text->offsetAtPoint(view->mapToGlobal(QPoint(-40, -40))), -1);
 }
 
 } // namespace
