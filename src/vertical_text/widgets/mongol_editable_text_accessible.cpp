@@ -8,27 +8,6 @@
 
 namespace quilvane {
 
-namespace {
-
-QAccessibleInterface *accessibleFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("quilvane::MongolEditableTextWidget") && object
-        && object->isWidgetType())
-        return new MongolEditableTextAccessible(static_cast<MongolEditableTextWidget *>(object));
-    return nullptr;
-}
-
-} // namespace
-
-void installMongolEditableTextAccessibility()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(accessibleFactory);
-        return true;
-    }();
-    (void)installed;
-}
-
 MongolEditableTextAccessible::MongolEditableTextAccessible(MongolEditableTextWidget *widget)
     : QAccessibleWidget(widget, QAccessible::EditableText)
 {

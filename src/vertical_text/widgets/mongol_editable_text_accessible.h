@@ -54,7 +54,4 @@ private:
     std::pair<int, int> columnAt(int offset) const;
 };
 
-// Makes Qt's accessibility use MongolEditableTextAccessible for the editable widget (once).
-void installMongolEditableTextAccessibility();
-
 } // namespace quilvane

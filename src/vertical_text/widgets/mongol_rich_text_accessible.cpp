@@ -7,26 +7,6 @@
 
 namespace quilvane {
 
-namespace {
-
-QAccessibleInterface *accessibleFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("quilvane::MongolRichText") && object && object->isWidgetType())
-        return new MongolRichTextAccessible(static_cast<MongolRichText *>(object));
-    return nullptr;
-}
-
-} // namespace
-
-void installMongolRichTextAccessibility()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(accessibleFactory);
-        return true;
-    }();
-    (void)installed;
-}
-
 MongolRichTextAccessible::MongolRichTextAccessible(MongolRichText *widget)
     : QAccessibleWidget(widget, QAccessible::StaticText)
 {

@@ -36,7 +36,4 @@ private:
     QString plainText() const;
 };
 
-// Makes Qt's accessibility use MongolRichTextAccessible for read-only vertical text (once).
-void installMongolRichTextAccessibility();
-
 } // namespace quilvane
