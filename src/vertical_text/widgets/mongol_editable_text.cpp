@@ -944,11 +944,11 @@ void MongolEditableTextState::selectAll(SelectionChangedCause cause)
     }
 }
 
-bool MongolEditableTextState::showToolbar()
+bool MongolEditableTextState::showToolbar(std::optional<QPointF> pointer)
 {
     if (!m_selectionOverlay || m_selectionOverlay->toolbarIsVisible())
         return false;
-    m_selectionOverlay->showToolbar();
+    m_selectionOverlay->showToolbar(pointer);
     return true;
 }
 
@@ -962,13 +962,13 @@ void MongolEditableTextState::hideToolbar(bool hideHandles)
         m_selectionOverlay->hideToolbar();
 }
 
-void MongolEditableTextState::toggleToolbar()
+void MongolEditableTextState::toggleToolbar(std::optional<QPointF> pointer)
 {
     createSelectionOverlayIfNeeded();
     if (m_selectionOverlay->toolbarIsVisible())
         hideToolbar();
     else
-        showToolbar();
+        showToolbar(pointer);
 }
 
 bool MongolEditableTextState::hideToolbarIfVisible()

@@ -133,9 +133,10 @@ public:
     void cutSelection(SelectionChangedCause cause) override;
     void pasteText(SelectionChangedCause cause) override;
     void selectAll(SelectionChangedCause cause);
-    bool showToolbar();
+    // Beside the selection, or at `pointer` (the widget's coordinates), as a right click opens it.
+    bool showToolbar(std::optional<QPointF> pointer = std::nullopt);
     void hideToolbar(bool hideHandles = true);
-    void toggleToolbar();
+    void toggleToolbar(std::optional<QPointF> pointer = std::nullopt);
     void beginBatchEdit();
     void endBatchEdit();
     void undo();

@@ -2,8 +2,11 @@
 
 #include "vertical_text/editing/text_editing_value.h"
 
+#include <QPointF>
+
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace quilvane {
 
@@ -23,7 +26,9 @@ public:
     virtual void update(const TextEditingValue &) {}
     virtual void setHandlesVisible(bool) {}
     virtual void showHandles() {}
-    virtual void showToolbar() {}
+    // Beside the selection, or at `pointer` (in the editable widget's coordinates) when given:
+    // a toolbar opened with a right click opens where the pointer is, as a context menu does.
+    virtual void showToolbar(std::optional<QPointF> /*pointer*/ = std::nullopt) {}
     // Hides the handles and the toolbar.
     virtual void hide() {}
     virtual void hideToolbar() {}

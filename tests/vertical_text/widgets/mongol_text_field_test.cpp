@@ -148,6 +148,36 @@ TEST(MongolTextFieldTest, RightClickPlacesTheCaretAndTogglesTheToolbar)
     EXPECT_FALSE(overlay->toolbarIsVisible()) << "a second right click closes it";
 }
 
+// A right click opens the toolbar where the pointer is, as a context menu opens, not beside a
+// selection elsewhere; it keeps the selection.
+TEST(MongolTextFieldTest, RightClickOpensTheToolbarAtThePointer)
+{
+    FieldFixture f;
+    QApplication::clipboard()->setText(u"ᠠ"_qs);
+    const QPoint inFirstWord = f.middleOf(1, 2);
+    QTest::mouseClick(&f.editable(), Qt::LeftButton, {}, inFirstWord);
+    QTest::mouseClick(&f.editable(), Qt::LeftButton, {}, inFirstWord); // a double click
+    ASSERT_FALSE(f.selection().isCollapsed());
+    const TextSelection selected = f.selection();
+    // Near the top right of the field, past the text's columns, far from the selection.
+    const QPoint pointer(f.editable().width() - 30, 40);
+    ASSERT_GT(pointer.x() - f.middleOf(int(text.size()) - 1, int(text.size())).x(), 60);
+    QTest::mouseClick(&f.editable(), Qt::RightButton, {}, pointer);
+    EXPECT_EQ(f.selection(), selected);
+    auto *overlay =
+        dynamic_cast<MongolTextSelectionOverlay *>(f.field->editableState().selectionOverlay());
+    ASSERT_TRUE(overlay && overlay->toolbarIsVisible());
+    const QRect toolbar = overlay->toolbar()->geometry();
+    const QPoint inWindow = f.editable().mapTo(&f.window, pointer);
+    // Beside the pointer: the toolbar keeps its own small gap from its anchor.
+    const int gap = std::max({0, toolbar.left() - inWindow.x(), inWindow.x() - toolbar.right()});
+    EXPECT_LE(gap, 32) << "toolbar x " << toolbar.left() << ".." << toolbar.right() << ", pointer "
+                       << inWindow.x();
+    EXPECT_TRUE(toolbar.top() <= inWindow.y() && inWindow.y() <= toolbar.bottom())
+        << "toolbar y " << toolbar.top() << ".." << toolbar.bottom() << ", pointer "
+        << inWindow.y();
+}
+
 TEST(MongolTextFieldTest, ATouchDoubleTapShowsHandlesAndTheToolbarBesideTheSelection)
 {
     FieldFixture f;

@@ -285,7 +285,7 @@ void MongolTextSelectionGestureDetectorBuilder::onSecondaryTap()
             render().selectPosition(SelectionChangedCause::tap);
         }
     }
-    m_state.toggleToolbar();
+    m_state.toggleToolbar(render().lastSecondaryTapDownPosition());
 }
 
 } // namespace quilvane

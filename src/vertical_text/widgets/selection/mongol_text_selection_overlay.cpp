@@ -146,6 +146,8 @@ MongolTextSelectionOverlay::ToolbarPlace MongolTextSelectionOverlay::toolbarPlac
                                                   m_lineWidthAtEnd, place.region.height());
     place.anchors = selection::toolbarAnchors(place.region, place.endPoints, m_lineWidthAtStart,
                                               place.midpoint);
+    if (m_toolbarPointer)
+        place.anchors = {toWindow(*m_toolbarPointer), toWindow(*m_toolbarPointer)};
     return place;
 }
 
@@ -187,11 +189,12 @@ void MongolTextSelectionOverlay::showHandles()
     rebuild();
 }
 
-void MongolTextSelectionOverlay::showToolbar()
+void MongolTextSelectionOverlay::showToolbar(std::optional<QPointF> pointer)
 {
     refreshGeometry();
     if (m_toolbar || !window() || m_endPoints.empty())
         return;
+    m_toolbarPointer = pointer;
     const TextEditingValue &value = m_state.textEditingValue();
     SelectionToolbarFacts facts;
     facts.textLength = int(value.text.size());
@@ -216,6 +219,8 @@ void MongolTextSelectionOverlay::showToolbar()
     m_toolbar = MongolTextSelectionControls::buildToolbar(
         window(), place.region, m_lineWidthAtStart, place.midpoint, place.endPoints,
         MongolTextSelectionControls::offered(facts, operations), status, m_look.darkTheme);
+    if (m_toolbar && m_toolbarPointer)
+        m_toolbar->setAnchors(place.anchors);
     updateVisibility();
 }
 
@@ -229,6 +234,7 @@ void MongolTextSelectionOverlay::hide()
 void MongolTextSelectionOverlay::hideToolbar()
 {
     m_toolbar.reset();
+    m_toolbarPointer.reset();
 }
 
 bool MongolTextSelectionOverlay::toolbarIsVisible() const

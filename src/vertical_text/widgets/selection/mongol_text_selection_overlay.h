@@ -41,7 +41,7 @@ public:
     void updateForScroll() override;
     void setHandlesVisible(bool visible) override;
     void showHandles() override;
-    void showToolbar() override;
+    void showToolbar(std::optional<QPointF> pointer = std::nullopt) override;
     void hide() override;
     void hideToolbar() override;
     bool toolbarIsVisible() const override;
@@ -84,6 +84,8 @@ private:
     selection::HandleType m_endType = selection::HandleType::collapsed;
     qreal m_lineWidthAtStart = 0;
     qreal m_lineWidthAtEnd = 0;
+    // Where a right click opened the toolbar, in the editable widget's coordinates.
+    std::optional<QPointF> m_toolbarPointer;
     std::vector<QPointF> m_endPoints;
     QPointer<MongolSelectionHandle> m_startHandle;
     QPointer<MongolSelectionHandle> m_endHandle;
