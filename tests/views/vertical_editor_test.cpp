@@ -7,6 +7,7 @@
 #include "screens/home_screen.h"
 #include "vertical_text/editing/focus_node.h"
 #include "vertical_text/render/mongol_render_editable.h"
+#include "vertical_text/widgets/mongol_editable_text.h"
 #include "vertical_text/widgets/mongol_editable_text_widget.h"
 #include "vertical_text/widgets/mongol_rich_text.h"
 #include "views/app_test_fakes.h"
@@ -263,13 +264,58 @@ TEST(VerticalEditorTest, CaretShowsOnlyForACollapsedSelectionWhileTheFieldHasFoc
     f.editor().controller().setSelection(TextSelection::collapsed(2));
     EXPECT_TRUE(f.view().isCaretShown());
 
-    f.key(Qt::Key_Z, Qt::ControlModifier); // the undone text has no selection
-    EXPECT_FALSE(f.view().isCaretShown());
-    f.editor().controller().setSelection(TextSelection::collapsed(0));
+    f.key(Qt::Key_Z, Qt::ControlModifier); // the caret stands where the undone text was
     EXPECT_TRUE(f.view().isCaretShown());
 
     f.field().clearFocus();
     EXPECT_FALSE(f.view().isCaretShown()) << "no focus";
+}
+
+TEST(VerticalEditorTest, TypingAfterUndoOrRedoGoesOnWhereTheChangeWas)
+{
+    FocusedEditor f;
+    EXPECT_FALSE(f.field().state().hasOwnHistory()) << "the document's history is the only one";
+    f.editor().setText(QStringLiteral("abc def"));
+    f.editor().controller().setSelection(TextSelection::collapsed(3));
+    QTest::keyClicks(&f.field(), QStringLiteral("xy"));
+    ASSERT_EQ(f.editor().text(), QStringLiteral("abcxy def"));
+    f.key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(f.editor().text(), QStringLiteral("abc def"));
+    EXPECT_EQ(f.editor().controller().selection(), TextSelection::collapsed(3));
+    QTest::keyClick(&f.field(), 'z');
+    EXPECT_EQ(f.editor().text(), QStringLiteral("abcz def"));
+
+    // Undo restores the deleted word and puts the caret after it; redo deletes it again.
+    f.key(Qt::Key_Backspace);
+    f.key(Qt::Key_Backspace);
+    f.key(Qt::Key_Backspace);
+    f.key(Qt::Key_Backspace);
+    ASSERT_EQ(f.editor().text(), QStringLiteral(" def"));
+    f.key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(f.editor().text(), QStringLiteral("abcz def"));
+    EXPECT_EQ(f.editor().controller().selection(), TextSelection::collapsed(4));
+    f.key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(f.editor().text(), QStringLiteral(" def"));
+    QTest::keyClick(&f.field(), 'q');
+    EXPECT_EQ(f.editor().text(), QStringLiteral("q def"));
+}
+
+TEST(VerticalEditorTest, UndoScrollsTheChangeIntoView)
+{
+    FocusedEditor f;
+    QString text;
+    for (int i = 0; i < 400; ++i)
+        text += QStringLiteral("ᠮᠣᠩᠭᠣᠯ ᠪᠢᠴᠢᠭ ");
+    f.editor().setText(text);
+    f.editor().controller().setSelection(TextSelection::collapsed(0));
+    QTest::keyClick(&f.field(), 'a');
+    f.key(Qt::Key_End, Qt::ControlModifier);
+    QTest::qWait(200);
+    MongolRenderEditable &render = f.field().renderEditable();
+    ASSERT_GT(render.scrollOffset(), 0.0) << "the end of the text is shown";
+    f.key(Qt::Key_Z, Qt::ControlModifier);
+    QTest::qWait(200);
+    EXPECT_EQ(render.scrollOffset(), 0.0) << "the start, where the undone letter was, is shown";
 }
 
 QStringList capturedWarnings;

@@ -2,6 +2,7 @@
 
 #include "vertical_text/base/state_error.h"
 #include "vertical_text/editing/focus_node.h"
+#include "vertical_text/editing/input_method_edit.h"
 #include "vertical_text/editing/mongol_text_editing_shortcuts.h"
 #include "vertical_text/editing/text_clipboard.h"
 #include "vertical_text/editing/text_editing_controller.h"
@@ -24,9 +25,6 @@ namespace quilvane {
 
 namespace {
 
-// How much text around the caret the input method is given as context.
-constexpr int surroundingTextReach = 1000;
-
 QEasingCurve easeOutCurve()
 {
     // The standard ease-out: cubic (0.4, 0.0, 0.2, 1.0).
@@ -47,41 +45,6 @@ bool isTypedText(const QString &text)
             return false;
     }
     return true;
-}
-
-// The part of the text the input method sees around the caret, without the preedit it is
-// composing: the text, where it starts in the editing value, and the caret and anchor in it.
-struct SurroundingText {
-    QString text;
-    int start = 0;
-    int cursor = 0;
-    int anchor = 0;
-};
-
-SurroundingText surroundingTextOf(const TextEditingValue &value)
-{
-    const TextSelection selection = value.selection.isValid()
-                                        ? value.selection
-                                        : TextSelection::collapsed(int(value.text.size()));
-    QString text = value.text;
-    int cursor = selection.extentOffset;
-    int anchor = selection.baseOffset;
-    if (value.composing.isValid() && !value.composing.isCollapsed()) {
-        text.remove(value.composing.start, value.composing.end - value.composing.start);
-        cursor = anchor = value.composing.start;
-    }
-    const int from = std::max(0, std::min(cursor, anchor) - surroundingTextReach);
-    const int to = std::min(int(text.size()), std::max(cursor, anchor) + surroundingTextReach);
-    return {text.mid(from, to - from), from, cursor - from, anchor - from};
-}
-
-TextSelection clampedSelection(TextSelection selection, int length)
-{
-    if (!selection.isValid())
-        return selection;
-    selection.baseOffset = std::clamp(selection.baseOffset, 0, length);
-    selection.extentOffset = std::clamp(selection.extentOffset, 0, length);
-    return selection;
 }
 
 } // namespace
@@ -126,12 +89,7 @@ MongolEditableTextState::MongolEditableTextState(MongolEditableText config, Serv
     };
     m_historyActions.add<UndoTextIntent>(undoAction);
     m_historyActions.add<RedoTextIntent>(redoAction);
-    m_history = std::make_unique<TextEditingHistory>(
-        m_config.controller,
-        [this](const TextEditingValue &value) {
-            userUpdateTextEditingValue(value, SelectionChangedCause::keyboard);
-        },
-        std::move(services.historyTimer));
+    createHistory(std::move(services.historyTimer));
 
     m_backgroundLayoutTimer = new QTimer(this);
     m_backgroundLayoutTimer->setInterval(0);
@@ -147,6 +105,8 @@ MongolEditableTextState::MongolEditableTextState(MongolEditableText config, Serv
 
     m_controllerConnection = connect(m_config.controller, &TextEditingController::changed, this,
                                      &MongolEditableTextState::didChangeTextEditingValue);
+    m_editConnection = connect(m_config.controller, &TextEditingController::edited, this,
+                               &MongolEditableTextState::didEditText);
     m_focusConnection = connect(m_config.focusNode, &FocusNode::focusChanged, this,
                                 &MongolEditableTextState::handleFocusChanged);
     if (hasFocus())
@@ -156,6 +116,7 @@ MongolEditableTextState::MongolEditableTextState(MongolEditableText config, Serv
 MongolEditableTextState::~MongolEditableTextState()
 {
     disconnect(m_controllerConnection);
+    disconnect(m_editConnection);
     disconnect(m_focusConnection);
     m_history.reset();
     m_selectionOverlay.reset();
@@ -168,9 +129,13 @@ void MongolEditableTextState::setConfig(MongolEditableText config)
     const MongolEditableText old = std::exchange(m_config, std::move(config));
     if (old.controller != m_config.controller) {
         disconnect(m_controllerConnection);
+        disconnect(m_editConnection);
         m_controllerConnection = connect(m_config.controller, &TextEditingController::changed, this,
                                          &MongolEditableTextState::didChangeTextEditingValue);
-        m_history->setController(m_config.controller);
+        m_editConnection = connect(m_config.controller, &TextEditingController::edited, this,
+                                   &MongolEditableTextState::didEditText);
+        if (m_history)
+            m_history->setController(m_config.controller);
         m_lastKnownRemoteValue.reset();
         emit inputMethodUpdateRequested(Qt::ImQueryAll);
     }
@@ -311,7 +276,15 @@ void MongolEditableTextState::formatAndSetValue(TextEditingValue value, Selectio
             value = formatter(textEditingValue(), value);
     }
     beginBatchEdit();
-    controller().setValue(value);
+    if (std::optional<Edit> edit = std::exchange(m_pendingEdit, std::nullopt);
+        edit && m_config.inputFormatters.empty()) {
+        // The range is known: the controller applies it without comparing the texts.
+        edit->selectionAfter = value.selection;
+        controller().applyEdit(*edit, value.composing);
+    } else {
+        controller().setValue(value, m_pendingEditKind);
+    }
+    m_pendingEditKind = EditKind::other;
     if (selectionChanged
         || (userInteraction
             && (cause == SelectionChangedCause::longPress
@@ -401,6 +374,24 @@ void MongolEditableTextState::didChangeTextEditingValue()
     m_actions->stopCurrentVerticalRunIfSelectionChanges();
 }
 
+// A change of the text from outside the field (undo and redo of an enclosing history, a
+// replacement) shows the caret where it now stands.
+void MongolEditableTextState::didEditText(const Edit &)
+{
+    if (m_batchEditDepth == 0 && hasFocus())
+        scheduleShowCaretOnScreen(true);
+}
+
+void MongolEditableTextState::createHistory(std::unique_ptr<OneShotTimer> timer)
+{
+    m_history = std::make_unique<TextEditingHistory>(
+        m_config.controller,
+        [this](const TextEditingValue &value) {
+            userUpdateTextEditingValue(value, SelectionChangedCause::keyboard);
+        },
+        std::move(timer));
+}
+
 void MongolEditableTextState::updateRemoteEditingValueIfNeeded()
 {
     if (m_batchEditDepth > 0 || !hasFocus() || m_config.readOnly)
@@ -460,79 +451,21 @@ void MongolEditableTextState::updateEditingValue(TextEditingValue value)
 }
 
 // Preedit and commit map onto the editing value: the composing range holds the preedit, and a
-// commit (after the replacement the event asks for) is an edit at the caret.
+// commit is a typing edit at the caret.
 void MongolEditableTextState::handleInputMethodEvent(const QInputMethodEvent &event)
 {
     if (m_config.readOnly)
         return;
-    const TextEditingValue current = textEditingValue();
-    QString text = current.text;
-    int caret;
-    TextSelection selection = current.selection.isValid()
-                                  ? current.selection
-                                  : TextSelection::collapsed(int(text.size()));
-    const bool composing = current.composing.isValid() && !current.composing.isCollapsed();
-    const bool inserts = !event.commitString().isEmpty() || !event.preeditString().isEmpty()
-                         || event.replacementLength() > 0;
-    const bool setsSelection = std::any_of(event.attributes().begin(), event.attributes().end(),
-                                           [](const QInputMethodEvent::Attribute &a) {
-                                               return a.type == QInputMethodEvent::Selection;
-                                           });
-    // An event that neither composes, commits nor selects (sent on focus changes and resets)
-    // must not disturb a selection.
-    if (!composing && !inserts && !setsSelection)
+    const std::optional<InputMethodEdit> change = inputMethodEdit(textEditingValue(), event);
+    if (!change)
         return;
-    // Selection attributes count in the text the input method was shown.
-    const int surroundingStart = surroundingTextOf(current).start;
-    if (composing) {
-        text.remove(current.composing.start, current.composing.end - current.composing.start);
-        caret = current.composing.start;
-    } else if (!selection.isCollapsed() && inserts) {
-        text.remove(selection.start(), selection.end() - selection.start());
-        caret = selection.start();
-    } else {
-        caret = selection.extentOffset;
-    }
-    caret = std::clamp(caret, 0, int(text.size()));
-
-    const int replacementStart = std::clamp(caret + event.replacementStart(), 0, int(text.size()));
-    const int replacementLength =
-        std::clamp(event.replacementLength(), 0, int(text.size()) - replacementStart);
-    int insertAt = caret;
-    if (replacementLength > 0 || event.replacementStart() != 0) {
-        text.remove(replacementStart, replacementLength);
-        insertAt = replacementStart;
-        if (caret > replacementStart)
-            caret = std::max(replacementStart, caret - replacementLength);
-    }
-    const QString &commit = event.commitString();
-    text.insert(insertAt, commit);
-    if (insertAt <= caret)
-        caret += int(commit.size());
-
-    TextEditingValue value;
-    const QString &preedit = event.preeditString();
-    int preeditCaret = int(preedit.size());
-    std::optional<TextSelection> requestedSelection;
-    for (const QInputMethodEvent::Attribute &attribute : event.attributes()) {
-        if (attribute.type == QInputMethodEvent::Cursor)
-            preeditCaret = std::clamp(attribute.start, 0, int(preedit.size()));
-        else if (attribute.type == QInputMethodEvent::Selection && preedit.isEmpty())
-            requestedSelection =
-                TextSelection{surroundingStart + attribute.start,
-                              surroundingStart + attribute.start + attribute.length};
-    }
-    if (!preedit.isEmpty()) {
-        text.insert(caret, preedit);
-        value.composing = {caret, caret + int(preedit.size())};
-        value.selection = TextSelection::collapsed(caret + preeditCaret);
-    } else {
-        value.selection = requestedSelection
-                              ? clampedSelection(*requestedSelection, int(text.size()))
-                              : TextSelection::collapsed(caret);
-    }
-    value.text = text;
+    TextEditingValue value{textEditingValue().text, change->edit.selectionAfter, change->composing};
+    change->edit.applyTo(value.text);
+    m_pendingEdit = change->edit;
+    m_pendingEditKind = EditKind::typing; // input-method commits are typing
     updateEditingValue(value);
+    m_pendingEdit.reset();
+    m_pendingEditKind = EditKind::other;
 }
 
 QVariant MongolEditableTextState::inputMethodQuery(Qt::InputMethodQuery query) const
@@ -898,7 +831,7 @@ void MongolEditableTextState::cutSelection(SelectionChangedCause cause)
     if (m_config.readOnly || !selection.isValid() || selection.isCollapsed())
         return;
     m_clipboard->setText(value.text.mid(selection.start(), selection.end() - selection.start()));
-    replaceText(ReplaceTextIntent{value, QString(), selection.range(), cause});
+    replaceRange(ReplaceTextIntent{value, QString(), selection.range(), cause}, EditKind::other);
     if (cause == SelectionChangedCause::toolbar)
         finishToolbarEdit();
 }
@@ -987,10 +920,17 @@ void MongolEditableTextState::moveFocus(bool forward)
 
 void MongolEditableTextState::replaceText(const ReplaceTextIntent &intent)
 {
+    replaceRange(intent, intent.replacementText.isEmpty() ? EditKind::deleting : EditKind::other);
+}
+
+void MongolEditableTextState::replaceRange(const ReplaceTextIntent &intent, EditKind kind)
+{
+    m_pendingEditKind = kind;
     const TextEditingValue before = textEditingValue();
     const TextEditingValue value = replacedValue(intent.currentTextEditingValue,
                                                  intent.replacementRange, intent.replacementText);
     userUpdateTextEditingValue(value, intent.cause);
+    m_pendingEditKind = EditKind::other;
     if (textEditingValue() == before)
         didChangeTextEditingValue();
 }
@@ -1013,12 +953,14 @@ void MongolEditableTextState::transposeCharacters()
 
 void MongolEditableTextState::undo()
 {
-    m_history->undo();
+    if (m_history)
+        m_history->undo();
 }
 
 void MongolEditableTextState::redo()
 {
-    m_history->redo();
+    if (m_history)
+        m_history->redo();
 }
 
 ActionTable &MongolEditableTextState::actionTable()
@@ -1029,6 +971,12 @@ ActionTable &MongolEditableTextState::actionTable()
 void MongolEditableTextState::setEnclosingActions(ActionTable *enclosing)
 {
     m_actions->table().setEnclosing(enclosing);
+    const bool enclosingOwnsHistory = enclosing && enclosing->find(intentKind<UndoTextIntent>())
+                                      && enclosing->find(intentKind<RedoTextIntent>());
+    if (enclosingOwnsHistory)
+        m_history.reset();
+    else if (!m_history)
+        createHistory(nullptr);
 }
 
 bool MongolEditableTextState::invokeIntent(const EditingIntent &intent)

@@ -144,8 +144,11 @@ public:
     // Runs an editing request through the undo history's table and then the action table.
     bool invokeIntent(const EditingIntent &intent);
     ActionTable &actionTable();
-    // Lets an enclosing element override actions (null: none).
+    // Lets an enclosing element override actions (null: none). When the enclosing table owns
+    // undo and redo, the field keeps no history of its own: there is one history, the
+    // enclosing element's.
     void setEnclosingActions(ActionTable *enclosing);
+    bool hasOwnHistory() const { return m_history != nullptr; }
 
     // Event entry points for the widget.
     // A key press: the key map first, then typed text. False when the key is not handled.
@@ -210,6 +213,10 @@ private:
                            bool userInteraction = false);
     void handleSelectionChanged(const TextSelection &selection, SelectionChangedCause cause);
     void didChangeTextEditingValue();
+    void didEditText(const Edit &edit);
+    void createHistory(std::unique_ptr<OneShotTimer> timer);
+    // Replaces a range of the text as a user edit of `kind`.
+    void replaceRange(const ReplaceTextIntent &intent, EditKind kind);
     void updateRemoteEditingValueIfNeeded();
     void rebuild();
     TextSpan buildTextSpan() const;
@@ -245,6 +252,9 @@ private:
     std::unique_ptr<TextEditingHistory> m_history;
     std::unique_ptr<TextSelectionOverlay> m_selectionOverlay;
     QMetaObject::Connection m_controllerConnection;
+    QMetaObject::Connection m_editConnection;
+    EditKind m_pendingEditKind = EditKind::other; // of the next change of the text
+    std::optional<Edit> m_pendingEdit;            // the next change, when its range is known
     QMetaObject::Connection m_focusConnection;
     TextEditingValue m_displayedValue;
     std::optional<TextEditingValue> m_lastKnownRemoteValue;
