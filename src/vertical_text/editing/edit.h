@@ -24,6 +24,9 @@ struct Edit {
     TextSelection selectionBefore = TextSelection::invalid();
     TextSelection selectionAfter = TextSelection::invalid();
     EditKind kind = EditKind::other;
+    // The text that stood in the removed range; the controller fills it in when it announces
+    // the edit, so listeners (history, screen readers) need no copy of the old text.
+    QString removed = {};
 
     int insertedLength() const { return int(inserted.size()); }
     // Where the inserted text ends in the new text.

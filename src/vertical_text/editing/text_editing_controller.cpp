@@ -38,8 +38,10 @@ void TextEditingController::applyEdit(Edit edit, TextRange composing)
     commit(std::move(value), edit.changesText() ? &edit : nullptr);
 }
 
-void TextEditingController::commit(TextEditingValue value, const Edit *edit)
+void TextEditingController::commit(TextEditingValue value, Edit *edit)
 {
+    if (edit)
+        edit->removed = m_value.text.mid(edit->start, edit->removedLength);
     m_value = std::move(value);
     if (edit)
         emit edited(*edit);

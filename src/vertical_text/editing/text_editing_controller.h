@@ -46,7 +46,7 @@ protected:
     void notifyChanged() { emit changed(); }
 
 private:
-    void commit(TextEditingValue value, const Edit *edit);
+    void commit(TextEditingValue value, Edit *edit);
 
     TextEditingValue m_value;
 };
