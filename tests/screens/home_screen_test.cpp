@@ -140,7 +140,8 @@ TEST(HomeScreenTest, EveryShortcutRunsItsAction)
         {"Meta+=", Qt::Key_Equal, meta, zoomIn},
         {"Ctrl+-", Qt::Key_Minus, ctrl, zoomOut},
         {"Meta+-", Qt::Key_Minus, meta, zoomOut},
-        {"Ctrl+Alt+S", Qt::Key_S, ctrl | Qt::AltModifier, untouched},
+        // Ctrl+Alt is no shortcut; it is how AltGr arrives on Windows, so its text is typed.
+        {"Ctrl+Alt+S", Qt::Key_S, ctrl | Qt::AltModifier, typed},
         {"Ctrl+Shift+F", Qt::Key_F, ctrl | Qt::ShiftModifier, untouched},
         {"S", Qt::Key_S, Qt::NoModifier, typed},
     };

@@ -318,6 +318,63 @@ TEST(VerticalEditorTest, UndoScrollsTheChangeIntoView)
     EXPECT_EQ(render.scrollOffset(), 0.0) << "the start, where the undone letter was, is shown";
 }
 
+TEST(VerticalEditorTest, APreeditIsNoEditAndEscapeLeavesTheDocumentAsItWas)
+{
+    FocusedEditor f;
+    const QString path = f.writeFile(QStringLiteral("a.txt"), "abc");
+    ASSERT_TRUE(f.editor().openFilePath(path));
+    f.field().setFocus();
+    f.editor().controller().setSelection(TextSelection::collapsed(3));
+    const QString title = f.editor().displayTitle();
+    f.inputMethod(QStringLiteral("ᠮᠣ"));
+    EXPECT_EQ(f.editor().controller().text(), QStringLiteral("abcᠮᠣ")) << "shown in place";
+    EXPECT_EQ(f.editor().displayTitle(), title);
+    EXPECT_EQ(f.editor().textStats().characterCount, 3);
+    EXPECT_FALSE(f.editor().canUndo());
+    f.inputMethod(QString()); // Escape: the input method takes its preedit back
+    EXPECT_EQ(f.editor().text(), QStringLiteral("abc"));
+    EXPECT_FALSE(f.editor().document().isModified);
+    EXPECT_FALSE(f.editor().canUndo());
+    EXPECT_EQ(f.editor().displayTitle(), title);
+}
+
+TEST(VerticalEditorTest, AClickWhileComposingCommitsThePreeditWhereItStands)
+{
+    FocusedEditor f;
+    f.editor().setText(QStringLiteral("abc def"));
+    f.editor().controller().setSelection(TextSelection::collapsed(3));
+    f.inputMethod(QStringLiteral("ᠮ"));
+    ASSERT_EQ(f.editor().controller().text(), QStringLiteral("abcᠮ def"));
+    QCoreApplication::processEvents();
+    const QRectF end =
+        f.field().renderEditable().getLocalRectForCaret({8, TextAffinity::downstream});
+    QTest::mouseClick(&f.field(), Qt::LeftButton, Qt::NoModifier, end.center().toPoint());
+    const TextSelection clicked = f.editor().controller().selection();
+    ASSERT_TRUE(clicked.isCollapsed());
+    ASSERT_GT(clicked.baseOffset, 4) << "the click put the caret after the preedit";
+    EXPECT_FALSE(f.editor().controller().composing().isValid()) << "the composition ended";
+    EXPECT_EQ(f.editor().text(), QStringLiteral("abcᠮ def"));
+
+    // The next input goes where the caret now is; the caret does not jump back.
+    f.inputMethod(QString(), QStringLiteral("X"));
+    QString expected = QStringLiteral("abcᠮ def");
+    expected.insert(clicked.baseOffset, QLatin1Char('X'));
+    EXPECT_EQ(f.editor().text(), expected);
+    EXPECT_EQ(f.editor().controller().selection(),
+              TextSelection::collapsed(clicked.baseOffset + 1));
+}
+
+TEST(VerticalEditorTest, CharactersTypedWithCtrlAndAltOrAFormatCharacterWithCtrlAreText)
+{
+    FocusedEditor f;
+    QTest::keyClick(&f.field(), '@', Qt::ControlModifier | Qt::AltModifier); // AltGr on Windows
+    QTest::sendKeyEvent(QTest::Click, &f.field(), Qt::Key_unknown, QString(QChar(0x200D)),
+                        Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(f.editor().text(), QStringLiteral("@\u200D"));
+    QTest::keyClick(&f.field(), 'b', Qt::ControlModifier); // a shortcut, not text
+    EXPECT_EQ(f.editor().text(), QStringLiteral("@\u200D"));
+}
+
 QStringList capturedWarnings;
 
 void captureWarning(QtMsgType, const QMessageLogContext &, const QString &message)

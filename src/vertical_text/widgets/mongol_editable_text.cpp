@@ -33,18 +33,35 @@ QEasingCurve easeOutCurve()
     return curve;
 }
 
-bool isTypedText(const QString &text)
+// The text a key press types, when Qt's own editors would accept it
+// (QInputControl::isAcceptableInput): a format character such as ZWJ whatever the modifiers
+// (Ctrl+Shift types it on Windows); nothing with Ctrl or Ctrl+Shift alone, which are shortcuts;
+// otherwise printable text, so Ctrl+Alt (how AltGr arrives on Windows) and Alt combinations type.
+// Meta combinations are this program's shortcuts too (Cmd on macOS) and never type.
+std::optional<QString> typedText(const QKeyEvent &event)
 {
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text) {
-        const char16_t unit = c.unicode();
-        if (unit < 0x20 && unit != u'\t' && unit != u'\n' && unit != u'\r')
-            return false;
-        if (unit == 0x7F)
-            return false;
+    if (event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab)
+        return std::nullopt;
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) {
+        if (modifiers & (Qt::ControlModifier | Qt::MetaModifier))
+            return std::nullopt;
+        return QStringLiteral("\n");
     }
-    return true;
+    const QString text = event.text();
+    if (text.isEmpty())
+        return std::nullopt;
+    const QChar first = text.front();
+    if (modifiers & Qt::MetaModifier)
+        return std::nullopt;
+    if (first.category() == QChar::Other_Format)
+        return text;
+    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
+        return std::nullopt;
+    if (first.isPrint() || first.category() == QChar::Other_PrivateUse
+        || (first.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate()))
+        return text;
+    return std::nullopt;
 }
 
 } // namespace
@@ -245,9 +262,18 @@ void MongolEditableTextState::rebuild()
     m_render->setHasFocus(hasFocus());
 }
 
-void MongolEditableTextState::userUpdateTextEditingValue(const TextEditingValue &value,
+// The caret moves away while the input method composes: the preedit is committed where it stands
+// first, so the next input follows the caret (Qt's own editors do the same).
+void MongolEditableTextState::userUpdateTextEditingValue(const TextEditingValue &requested,
                                                          SelectionChangedCause cause)
 {
+    TextEditingValue value = requested;
+    if (isComposing() && value.text == textEditingValue().text
+        && value.selection != textEditingValue().selection) {
+        finishComposing();
+        value.text = textEditingValue().text;
+        value.composing = TextRange::empty();
+    }
     const TextEditingValue &current = textEditingValue();
     const bool shouldShowCaret =
         m_config.readOnly ? value.selection != current.selection : value != current;
@@ -353,8 +379,36 @@ void MongolEditableTextState::createSelectionOverlayIfNeeded()
         m_selectionOverlay = std::make_unique<TextSelectionOverlay>();
 }
 
+void MongolEditableTextState::finishComposing()
+{
+    if (!isComposing())
+        return;
+    // An input method that keeps the preedit answers with a commit of it, at once.
+    emit inputMethodCommitRequested();
+    if (!isComposing())
+        return;
+    TextEditingValue value = textEditingValue();
+    value.composing = TextRange::empty();
+    controller().setValue(value, EditKind::typing);
+    emit inputMethodResetRequested();
+}
+
 void MongolEditableTextState::didChangeTextEditingValue()
 {
+    // The program moved the caret out of the preedit (a search, a replacement): the preedit stays
+    // where it stands, committed, and the input method starts afresh at the caret.
+    if (isComposing() && m_batchEditDepth == 0) {
+        const TextRange composing = controller().composing();
+        const TextSelection selection = controller().selection();
+        if (selection.isValid()
+            && (selection.start() < composing.start || selection.end() > composing.end)) {
+            TextEditingValue value = controller().value();
+            value.composing = TextRange::empty();
+            emit inputMethodResetRequested();
+            controller().setValue(value, EditKind::typing);
+            return; // the change above comes back here
+        }
+    }
     // A change that did not come from the input method and ended its composition (the text was
     // replaced from outside) leaves nothing for the input method to compose on.
     if (m_lastKnownRemoteValue && m_lastKnownRemoteValue != controller().value()) {
@@ -997,24 +1051,19 @@ bool MongolEditableTextState::wantsKey(const QKeyEvent &event) const
             return m_selectionOverlay && m_selectionOverlay->toolbarIsVisible();
         return m_historyActions.isEnabled(*intent);
     }
-    return !m_config.readOnly && isTypedText(event.text())
-           && !(event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+    return !m_config.readOnly && typedText(event).has_value();
 }
 
 bool MongolEditableTextState::handleKeyPress(QKeyEvent &event)
 {
     if (const std::optional<EditingIntent> intent = MongolTextEditingShortcuts::intentFor(event))
         return invokeIntent(*intent);
-    if (m_config.readOnly || (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
-        return false;
-    QString text = event.text();
-    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
-        text = QStringLiteral("\n");
-    if (event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab || !isTypedText(text))
+    const std::optional<QString> text = typedText(event);
+    if (m_config.readOnly || !text)
         return false;
     // A typed key is a commit of its text.
     QInputMethodEvent commit;
-    commit.setCommitString(text);
+    commit.setCommitString(*text);
     try {
         handleInputMethodEvent(commit);
     } catch (const std::exception &error) {

@@ -192,6 +192,8 @@ signals:
     void showRectRequested(QRectF rect);
     // The input method should drop what it is composing: the text changed under it.
     void inputMethodResetRequested();
+    // The input method should commit what it is composing now (the caret is about to move).
+    void inputMethodCommitRequested();
     // The field's horizontal scroll position changed.
     void scrollOffsetChanged(double offset);
     // Focus should move to the next (previous) field.
@@ -213,6 +215,8 @@ private:
                            bool userInteraction = false);
     void handleSelectionChanged(const TextSelection &selection, SelectionChangedCause cause);
     void didChangeTextEditingValue();
+    // Commits the preedit where it stands: asks the input method, or ends the composition here.
+    void finishComposing();
     void didEditText(const Edit &edit);
     void createHistory(std::unique_ptr<OneShotTimer> timer);
     // Replaces a range of the text as a user edit of `kind`.

@@ -71,6 +71,10 @@ void MongolEditableTextWidget::connectState()
         if (hasFocus())
             QGuiApplication::inputMethod()->reset();
     });
+    connect(m_state.get(), &MongolEditableTextState::inputMethodCommitRequested, this, [this] {
+        if (hasFocus())
+            QGuiApplication::inputMethod()->commit();
+    });
     connect(m_state.get(), &MongolEditableTextState::focusMoveRequested, this,
             [this](bool forward) { QWidget::focusNextPrevChild(forward); });
     m_accessibleSelection = m_state->controller().selection();
