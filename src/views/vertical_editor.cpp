@@ -82,8 +82,8 @@ public:
                 return std::nullopt;
             // The overlay covers the field exactly, so the render object's local coordinates
             // are the overlay's.
-            return render.getLocalRectForCaret(
-                TextPosition{selection.baseOffset, TextAffinity::downstream});
+            // The affinity says which column a caret at a soft wrap stands in.
+            return render.getLocalRectForCaret(selection.extent());
         } catch (const std::exception &) {
             return std::nullopt; // no layout yet: nothing to draw
         }

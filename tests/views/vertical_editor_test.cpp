@@ -375,6 +375,74 @@ TEST(VerticalEditorTest, CharactersTypedWithCtrlAndAltOrAFormatCharacterWithCtrl
     EXPECT_EQ(f.editor().text(), QStringLiteral("@\u200D"));
 }
 
+// A text of many short words, so the columns wrap softly, and the offset of its first soft wrap:
+// there the end of one column (upstream) and the start of the next (downstream) differ.
+struct SoftWrap {
+    int offset = -1;
+    QRectF upstream;
+    QRectF downstream;
+};
+
+SoftWrap firstSoftWrap(MongolRenderEditable &render, int length)
+{
+    for (int offset = 1; offset < length; ++offset) {
+        const QRectF up = render.getLocalRectForCaret({offset, TextAffinity::upstream});
+        const QRectF down = render.getLocalRectForCaret({offset, TextAffinity::downstream});
+        if (up != down)
+            return {offset, up, down};
+    }
+    return {};
+}
+
+// An editor showing many short words in wrapped columns.
+struct WrappedEditor : FocusedEditor {
+    WrappedEditor()
+    {
+        for (int i = 0; i < 40; ++i)
+            text += QStringLiteral("ᠮᠣᠩᠭᠣᠯ ");
+        editor().setText(text);
+        QCoreApplication::processEvents();
+        wrap = firstSoftWrap(field().renderEditable(), int(text.size()));
+    }
+    QString text;
+    SoftWrap wrap;
+};
+
+TEST(VerticalEditorTest, TheCaretAtASoftWrapStandsInTheColumnItsAffinityNames)
+{
+    WrappedEditor f;
+    const QString &text = f.text;
+    const SoftWrap &wrap = f.wrap;
+    ASSERT_GE(wrap.offset, 0) << "the text wraps";
+
+    f.editor().controller().setSelection(
+        TextSelection::collapsed(wrap.offset, TextAffinity::upstream));
+    ASSERT_TRUE(f.view().isCaretShown());
+    EXPECT_EQ(f.view().caretRect(), wrap.upstream);
+    EXPECT_EQ(f.field().inputMethodQuery(Qt::ImCursorRectangle).toRectF(), wrap.upstream);
+
+    f.editor().controller().setSelection(TextSelection::collapsed(wrap.offset));
+    EXPECT_EQ(f.view().caretRect(), wrap.downstream);
+    EXPECT_EQ(f.field().inputMethodQuery(Qt::ImCursorRectangle).toRectF(), wrap.downstream);
+}
+
+TEST(VerticalEditorTest, ADoubleClickBelowAColumnsLastWordSelectsThatWord)
+{
+    WrappedEditor f;
+    const QString &text = f.text;
+    const SoftWrap &wrap = f.wrap;
+    ASSERT_GE(wrap.offset, 7);
+    // Below the end of the first column, still inside the field.
+    const QPoint below(int(wrap.upstream.center().x()),
+                       std::min(int(wrap.upstream.bottom()) + 6, f.field().height() - 2));
+    QTest::mouseClick(&f.field(), Qt::LeftButton, Qt::NoModifier, below);
+    QTest::mouseDClick(&f.field(), Qt::LeftButton, Qt::NoModifier, below);
+    const TextSelection selected = f.editor().controller().selection();
+    EXPECT_LE(selected.end(), wrap.offset) << "a word of the first column";
+    EXPECT_EQ(text.mid(selected.start(), selected.end() - selected.start()),
+              QStringLiteral("ᠮᠣᠩᠭᠣᠯ"));
+}
+
 QStringList capturedWarnings;
 
 void captureWarning(QtMsgType, const QMessageLogContext &, const QString &message)

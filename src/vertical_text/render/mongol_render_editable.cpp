@@ -598,9 +598,22 @@ void MongolRenderEditable::selectPositionAt(QPointF from, std::optional<QPointF>
     setSelectionFromGesture({fromPosition.offset, toPosition.offset, fromPosition.affinity}, cause);
 }
 
+// An upstream position belongs to the text before it: at the end of a column it is the column's
+// last word (with the space that ends the column, the word before that space).
 TextSelection MongolRenderEditable::wordAtOffset(TextPosition position)
 {
-    const int length = int(plainText().size());
+    const QString text = plainText();
+    const int length = int(text.size());
+    if (position.affinity == TextAffinity::upstream && position.offset > 0
+        && position.offset <= length) {
+        TextRange word = m_textPainter.getWordBoundary({position.offset - 1});
+        const bool isSpace =
+            word.start < word.end
+            && QStringView(text).sliced(word.start, word.end - word.start).trimmed().isEmpty();
+        if (isSpace && word.start > 0)
+            word = m_textPainter.getWordBoundary({word.start - 1});
+        return {word.start, word.end, TextAffinity::downstream};
+    }
     if (position.offset >= length)
         return TextSelection::collapsed(length, TextAffinity::upstream);
     const TextRange word = m_textPainter.getWordBoundary(position);

@@ -529,11 +529,12 @@ QVariant MongolEditableTextState::inputMethodQuery(Qt::InputMethodQuery query) c
                                         ? value.selection
                                         : TextSelection::collapsed(int(value.text.size()));
     auto *self = const_cast<MongolEditableTextState *>(this);
-    const auto caretRect = [self](int offset) -> QRectF {
+    // The selection's affinity says which column a position at a soft wrap is drawn in.
+    const auto caretRect = [self, &selection](int offset) -> QRectF {
         if (!self->m_render->constraints())
             return QRectF(0.0, 0.0, 1.0, 1.0);
         self->ensureLayout();
-        return self->m_render->getLocalRectForCaret({offset, TextAffinity::downstream});
+        return self->m_render->getLocalRectForCaret({offset, selection.affinity});
     };
     const auto surrounding = [&value] { return surroundingTextOf(value); };
     switch (query) {
