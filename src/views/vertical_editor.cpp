@@ -143,6 +143,23 @@ VerticalEditor::VerticalEditor(const CommandContext &context, QWidget *parent)
     m_historyActions->add<UndoTextIntent>(undo);
     m_historyActions->add<RedoTextIntent>(redo);
 
+    // Matches follow every edit at once; the search itself runs again once typing pauses.
+    m_researchTimer = new QTimer(this);
+    m_researchTimer->setSingleShot(true);
+    m_researchTimer->setInterval(researchDelayMs);
+    // Neither moves the view: the current match is the one already shown, where typing goes on.
+    connect(m_researchTimer, &QTimer::timeout, this, [this] {
+        m_context.search->refresh(m_context.editor->text());
+        keepCurrentMatchWhereItIs();
+    });
+    connect(&m_context.editor->controller(), &TextEditingController::edited, this,
+            [this](const Edit &edit) {
+                if (!m_context.search->isVisible() || m_context.search->keyword().isEmpty())
+                    return;
+                m_context.search->applyEdit(edit);
+                keepCurrentMatchWhereItIs();
+                m_researchTimer->start();
+            });
     connect(m_context.settings, &SettingsProvider::changed, this, &VerticalEditor::rebuild);
     connect(m_context.editor, &EditorProvider::changed, this, &VerticalEditor::refreshText);
     connect(m_context.search, &SearchProvider::changed, this, &VerticalEditor::refreshText);
@@ -328,6 +345,14 @@ void VerticalEditor::applyMatches()
         controller.updateMatches(m_context.search->matches(), m_context.search->currentIndex());
     else
         controller.clearMatches();
+}
+
+void VerticalEditor::keepCurrentMatchWhereItIs()
+{
+    const SearchProvider &search = *m_context.search;
+    const int index = search.currentIndex();
+    if (index >= 0 && index < search.matches().size())
+        m_revealedMatch = search.matches().at(index);
 }
 
 void VerticalEditor::revealCurrentMatch()

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QScrollArea;
+class QTimer;
 
 namespace quilvane {
 
@@ -37,6 +38,8 @@ public:
     static const QString placeholderText; // "Quilvane ᠵᠠᠰᠠᠭᠤᠷ"
     static const QStringList fallbackFamilies;
     static constexpr int caretBlinkMs = 530;
+    // The search runs again this long after the last edit, while the panel shows matches.
+    static constexpr int researchDelayMs = 300;
 
     explicit VerticalEditor(const CommandContext &context, QWidget *parent = nullptr);
     ~VerticalEditor() override;
@@ -74,6 +77,8 @@ private:
     void applyMatches();
     // Scrolls the current search match into view when it is another match than last time.
     void revealCurrentMatch();
+    // Takes the current match as shown, so a change of the matches by an edit scrolls nothing.
+    void keepCurrentMatchWhereItIs();
 
     CommandContext m_context;
     ThemeData m_theme;
@@ -87,6 +92,7 @@ private:
     std::unique_ptr<ActionTable> m_historyActions; // undo and redo through EditorProvider
     std::optional<SearchMatch> m_revealedMatch;    // the current match last scrolled to
     bool m_revealScheduled = false;
+    QTimer *m_researchTimer = nullptr; // single shot, restarted by every edit
 };
 
 } // namespace quilvane

@@ -5,6 +5,7 @@
 #include "providers/search_provider.h"
 #include "providers/settings_provider.h"
 #include "screens/home_screen.h"
+#include "services/search_service.h"
 #include "vertical_text/editing/focus_node.h"
 #include "vertical_text/render/mongol_render_editable.h"
 #include "vertical_text/widgets/mongol_editable_text.h"
@@ -441,6 +442,36 @@ TEST(VerticalEditorTest, ADoubleClickBelowAColumnsLastWordSelectsThatWord)
     EXPECT_LE(selected.end(), wrap.offset) << "a word of the first column";
     EXPECT_EQ(text.mid(selected.start(), selected.end() - selected.start()),
               QStringLiteral("ᠮᠣᠩᠭᠣᠯ"));
+}
+
+TEST(VerticalEditorTest, TheMatchesFollowEditsAndASearchOnceTypingPauses)
+{
+    FocusedEditor f;
+    f.editor().setText(QStringLiteral("ab cd ab cd"));
+    f.search().show();
+    f.search().updateKeyword(QStringLiteral("ab"), f.editor().text());
+    ASSERT_EQ(f.search().matches().size(), 2);
+    f.editor().controller().setSelection(TextSelection::collapsed(0));
+    QTest::keyClicks(&f.field(), QStringLiteral("ab "));
+    ASSERT_EQ(f.editor().text(), QStringLiteral("ab ab cd ab cd"));
+    // At once: the old matches moved with the text, so each highlight still lies on "ab".
+    for (const SearchMatch &match : f.search().matches())
+        EXPECT_EQ(f.editor().text().mid(match.start, match.length()), QStringLiteral("ab"));
+    QTest::qWait(VerticalEditor::researchDelayMs + 200);
+    EXPECT_EQ(f.search().matches(),
+              SearchService::findAll(f.editor().text(), QStringLiteral("ab"), false));
+    EXPECT_EQ(f.search().matchInfo(), QStringLiteral("2 / 3"));
+
+    // Undoing a replace-all brings the matches back.
+    f.search().updateReplacement(QStringLiteral("xy"));
+    const std::optional<ReplaceResult> replaced = f.search().replaceAllMatches(f.editor().text());
+    ASSERT_TRUE(replaced);
+    f.editor().setText(replaced->text);
+    QTest::qWait(VerticalEditor::researchDelayMs + 200);
+    EXPECT_EQ(f.search().matchInfo(), QStringLiteral("无结果"));
+    f.key(Qt::Key_Z, Qt::ControlModifier);
+    QTest::qWait(VerticalEditor::researchDelayMs + 200);
+    EXPECT_EQ(f.search().matches().size(), 3);
 }
 
 QStringList capturedWarnings;
