@@ -16,7 +16,6 @@ class QTimer;
 namespace quilvane {
 
 class ActionTable;
-class CaretOverlay;
 class MongolEditableTextWidget;
 class MongolTextField;
 class MongolRichText;
@@ -27,8 +26,8 @@ struct MongolTextFieldConfig;
 // document. In edit mode the editable vertical text itself holds the keyboard focus and the
 // input method, on the editor's shared controller, so every typed character, preedit and commit
 // reaches EditorProvider as an edit; its undo and redo keys run EditorProvider's undo and redo,
-// so there is one history. A caret overlay draws the caret in the theme's primary colour,
-// blinking every 530 ms, for a collapsed selection while the field has the focus. Both modes
+// so there is one history. The field draws the caret in the theme's primary colour, blinking
+// every 530 ms, for a collapsed selection while it has the focus: one caret, one blink. Both modes
 // fill the area with the theme's editor background and scroll horizontally. Listens to the
 // editor, the settings and the search state.
 class VerticalEditor : public QWidget {
@@ -88,7 +87,6 @@ private:
     QWidget *m_editArea = nullptr;
     MongolTextField *m_field = nullptr;
     MongolEditableTextWidget *m_editable = nullptr;
-    CaretOverlay *m_caret = nullptr;
     std::unique_ptr<ActionTable> m_historyActions; // undo and redo through EditorProvider
     std::optional<SearchMatch> m_revealedMatch;    // the current match last scrolled to
     bool m_revealScheduled = false;

@@ -113,7 +113,7 @@ MongolEditableTextState::MongolEditableTextState(MongolEditableText config, Serv
     connect(m_backgroundLayoutTimer, &QTimer::timeout, this,
             &MongolEditableTextState::continueBackgroundLayout);
     m_cursorTimer = new QTimer(this);
-    m_cursorTimer->setInterval(cursorBlinkIntervalMs);
+    m_cursorTimer->setInterval(m_config.cursorBlinkIntervalMs);
     connect(m_cursorTimer, &QTimer::timeout, this, &MongolEditableTextState::onCursorTick);
     m_cursorAnimationTimer = new QTimer(this);
     m_cursorAnimationTimer->setInterval(16);
@@ -170,6 +170,8 @@ void MongolEditableTextState::setConfig(MongolEditableText config)
     m_render->setCursorRadius(m_config.cursorRadius);
     m_render->setCursorOffset(m_config.cursorOffset.value_or(QPointF()));
     onCursorColorTick();
+    m_cursorTimer->setInterval(m_config.cursorBlinkIntervalMs);
+    startOrStopCursorTimerIfNeeded();
     rebuild();
 }
 
@@ -417,6 +419,9 @@ void MongolEditableTextState::didChangeTextEditingValue()
             emit inputMethodResetRequested();
     }
     updateRemoteEditingValueIfNeeded();
+    // After any change the caret shows steadily for a period before it blinks again.
+    if (isCursorTimerActive() && wantsCursorBlink())
+        startCursorBlink();
     startOrStopCursorTimerIfNeeded();
     if (m_selectionOverlay) {
         if (!hasFocus())
@@ -636,13 +641,20 @@ void MongolEditableTextState::stopCursorBlink(bool)
     setCursorOpacity(0.0);
 }
 
-void MongolEditableTextState::startOrStopCursorTimerIfNeeded()
+// The caret blinks only while it is drawn: with the focus, for a collapsed selection, in a field
+// that shows its caret. A hidden caret runs no timer and asks for no layout.
+bool MongolEditableTextState::wantsCursorBlink() const
 {
     const TextSelection &selection = controller().selection();
-    if (!isCursorTimerActive() && hasFocus() && selection.isValid() && selection.isCollapsed())
+    return m_config.effectiveShowCursor() && hasFocus() && selection.isValid()
+           && selection.isCollapsed();
+}
+
+void MongolEditableTextState::startOrStopCursorTimerIfNeeded()
+{
+    if (!isCursorTimerActive() && wantsCursorBlink())
         startCursorBlink();
-    else if (m_cursorBlinkingWanted
-             && (!hasFocus() || !selection.isValid() || !selection.isCollapsed()))
+    else if (m_cursorBlinkingWanted && !wantsCursorBlink())
         stopCursorBlink();
 }
 

@@ -69,6 +69,7 @@ struct MongolEditableText {
     bool obscureText = false;
     QString obscuringCharacter = QStringLiteral("\u2022");
     double cursorWidth = 2.0;
+    int cursorBlinkIntervalMs = 500; // how long the caret shows and hides
     std::optional<double> cursorRadius;
     std::optional<QPointF> cursorOffset;
     bool cursorOpacityAnimates = false;
@@ -100,7 +101,6 @@ class MongolEditableTextState : public QObject,
     Q_OBJECT
 
 public:
-    static constexpr int cursorBlinkIntervalMs = 500;
     static constexpr int caretRevealDurationMs = 100;
 
     // Test seams: the clipboard and the undo throttle timer (null: the real ones).
@@ -231,6 +231,7 @@ private:
 
     void startCursorBlink();
     void stopCursorBlink(bool resetCharTicks = true);
+    bool wantsCursorBlink() const;
     void startOrStopCursorTimerIfNeeded();
     void onCursorTick();
     void onCursorAnimationFrame();

@@ -103,6 +103,7 @@ MongolEditableText MongolTextField::editableConfig()
     editable.selectionColor = selection;
     editable.onChanged = m_config.onChanged;
     editable.cursorWidth = m_config.cursorWidth;
+    editable.cursorBlinkIntervalMs = m_config.cursorBlinkIntervalMs;
     editable.scrollPadding = m_config.scrollPadding;
     editable.toolbarOptions = m_config.toolbarOptions;
     editable.buildTextSpan = m_config.buildTextSpan;

@@ -27,6 +27,7 @@ struct MongolTextFieldConfig {
     std::function<void(const QString &)> onChanged;
     std::function<void()> onTap; // after a single click has placed the caret
     double cursorWidth = 2.0;
+    int cursorBlinkIntervalMs = 500;
     std::optional<QColor> cursorColor;
     QMarginsF scrollPadding{20.0, 20.0, 20.0, 20.0};
     bool enableInteractiveSelection = true;
