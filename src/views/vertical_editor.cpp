@@ -220,11 +220,8 @@ MongolTextFieldConfig VerticalEditor::editConfig() const
     config.enableInteractiveSelection = true;
     config.primaryColor = m_theme.colorScheme.primary;
     config.darkTheme = m_theme.colorScheme.brightness == Brightness::dark;
-    // The controller holds the value shown, so it builds the spans with its search matches.
-    config.buildTextSpan = [controller](const TextEditingValue &, const TextStyle &style,
-                                        bool markComposing) {
-        return controller->buildTextSpan(style, markComposing);
-    };
+    // Search matches are painted behind the text like the selection; the text stays as it is.
+    config.highlights = [controller] { return controller->highlights(); };
     return config;
 }
 

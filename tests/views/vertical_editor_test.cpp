@@ -63,6 +63,25 @@ std::vector<std::pair<QString, QString>> pieces(const TextSpan &span)
     return result;
 }
 
+// The highlighted pieces of the text as (text, background) pairs: in edit mode the ranges painted
+// behind the text, in read mode the styled pieces with a background.
+std::vector<std::pair<QString, QString>> highlighted(const EditorFixture &f)
+{
+    std::vector<std::pair<QString, QString>> result;
+    if (MongolEditableTextWidget *field = f.view().editableText()) {
+        const QString text = f.editor().text();
+        for (const TextHighlight &h : field->renderEditable().highlights())
+            result.emplace_back(text.mid(h.range.start, h.range.end - h.range.start),
+                                h.color.name(QColor::HexArgb));
+        return result;
+    }
+    for (auto &piece : pieces(f.shown())) {
+        if (!piece.second.isEmpty())
+            result.push_back(std::move(piece));
+    }
+    return result;
+}
+
 TEST(VerticalEditorTest, EditorTextStyleFollowsTheCodeTheSettingsAndTheTheme)
 {
     EditorFixture f;
@@ -124,10 +143,9 @@ TEST(VerticalEditorTest, OverlappingMatchesHighlightTheFirstOfEachGroupWithoutRe
         EXPECT_EQ(f.shown().toPlainText(), text);
         const std::vector<std::pair<QString, QString>> expected{
             {QStringLiteral("ᠠᠠ"), current},
-            {QStringLiteral("ᠠ ᠪ "), QString()},
             {QStringLiteral("ᠠᠠ"), other},
         };
-        EXPECT_EQ(pieces(f.shown()), expected);
+        EXPECT_EQ(highlighted(f), expected);
         if (qEnvironmentVariableIsSet("QUILVANE_SAVE_PICTURES")) {
             QCoreApplication::processEvents();
             f.view().grab().save(readMode ? QStringLiteral("matches_read.png")
@@ -136,6 +154,7 @@ TEST(VerticalEditorTest, OverlappingMatchesHighlightTheFirstOfEachGroupWithoutRe
 
         // Closing the search panel removes the highlights.
         f.search().hide();
+        EXPECT_TRUE(highlighted(f).empty());
         EXPECT_EQ(pieces(f.shown()).size(), 1u);
     }
 }

@@ -260,6 +260,8 @@ void MongolEditableTextState::rebuild()
 {
     m_displayedValue = controller().value();
     m_render->setText(buildTextSpan());
+    m_render->setHighlights(m_config.highlights ? m_config.highlights()
+                                                : std::vector<TextHighlight>());
     m_render->setSelection(m_displayedValue.selection);
     m_render->setHasFocus(hasFocus());
 }

@@ -10,6 +10,7 @@
 #include "vertical_text/editing/text_editing_history.h"
 #include "vertical_text/editing/text_editing_value.h"
 #include "vertical_text/editing/text_layout_metrics.h"
+#include "vertical_text/render/mongol_render_editable.h"
 #include "vertical_text/widgets/text_selection_overlay.h"
 
 #include <QColor>
@@ -82,6 +83,9 @@ struct MongolEditableText {
     // whole text, the composing range underlined.
     std::function<TextSpan(const TextEditingValue &, const TextStyle &, bool markComposing)>
         buildTextSpan;
+    // The ranges painted behind the text (search matches), asked for after every change of the
+    // value; unset: none.
+    std::function<std::vector<TextHighlight>()> highlights;
 
     bool effectiveShowCursor() const { return showCursor.value_or(!readOnly); }
     bool cutEnabled() const { return !readOnly && toolbarOptions.cut; }

@@ -107,6 +107,7 @@ MongolEditableText MongolTextField::editableConfig()
     editable.scrollPadding = m_config.scrollPadding;
     editable.toolbarOptions = m_config.toolbarOptions;
     editable.buildTextSpan = m_config.buildTextSpan;
+    editable.highlights = m_config.highlights;
     editable.onSelectionChanged = [this](const TextSelection &s, SelectionChangedCause cause) {
         handleSelectionChanged(s, cause);
     };

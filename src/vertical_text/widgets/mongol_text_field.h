@@ -38,6 +38,7 @@ struct MongolTextFieldConfig {
     // Handed to the editable text: builds the spans shown (for example with search matches).
     std::function<TextSpan(const TextEditingValue &, const TextStyle &, bool markComposing)>
         buildTextSpan;
+    std::function<std::vector<TextHighlight>()> highlights; // painted behind the text
 };
 
 // The ready-made vertical text field: the editable vertical text inside its decoration, with
