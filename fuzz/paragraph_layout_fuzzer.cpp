@@ -98,11 +98,11 @@ Observed observe(MongolParagraph &paragraph, double height)
             FUZZ_CHECK(word.start >= 0 && word.start <= offset && word.end <= length);
         seen.words.push_back(word);
     }
-    // A hit test shapes its run again, so a few points suffice.
+    // A hit test may shape its run again, so a few points suffice.
     const double along = std::max(1.0, seen.maxIntrinsicHeight);
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 4; ++i) {
         const TextPosition position =
-            paragraph.getPositionForOffset(QPointF(seen.width * i / 5, std::fmod(97.0 * i, along)));
+            paragraph.getPositionForOffset(QPointF(seen.width * i / 3, std::fmod(97.0 * i, along)));
         FUZZ_CHECK(position.offset >= 0 && position.offset <= length);
     }
     return seen;

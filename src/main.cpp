@@ -1,3 +1,4 @@
+#include "app/qt_translations.h"
 #include "app/quilvane_app.h"
 #include "vertical_text/base/bundled_font.h"
 
@@ -24,6 +25,7 @@ int main(int argc, char **argv)
                                  QStringLiteral("[file]"));
     parser.process(application);
 
+    quilvane::installQtTranslations(application);
     quilvane::registerBundledFonts();
     quilvane::QuilvaneApp app;
     // The window comes first, so a question or a failure to open is shown in it.

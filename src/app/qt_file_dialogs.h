@@ -2,6 +2,9 @@
 
 #include "services/file_dialogs.h"
 
+#include <QString>
+#include <QStringList>
+
 class QWidget;
 
 namespace quilvane {
@@ -16,6 +19,10 @@ public:
     std::optional<QString> pickFileToOpen(const QStringList &extensions) override;
     std::optional<QString> pickFileToSave(const QString &title,
                                           const QString &suggestedName) override;
+
+    // The dialogs' file-type filters: "文本文件 (*.txt)" for the given extensions, then
+    // "所有文件 (*)".
+    static QString fileFilters(const QStringList &extensions);
 
 private:
     QWidget *m_parent;

@@ -87,6 +87,8 @@ QuilvaneApp::QuilvaneApp(QuilvaneAppOptions options) : m_options(std::move(optio
 
     m_homeScreen = std::make_unique<HomeScreen>(state());
     m_homeScreen->resize(initialWidth, initialHeight);
+    // The size, place and maximised state the window had when it was last closed.
+    m_homeScreen->restoreGeometry(m_settings->windowGeometry());
     // Every window of the program, dialogs included, shows the program's own icon.
     initAppResources();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quilvane.svg")));

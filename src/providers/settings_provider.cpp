@@ -18,6 +18,7 @@ const QString lineHeightKey = QStringLiteral("line_height");
 const QString themeModeKey = QStringLiteral("theme_mode");
 const QString fontFamilyKey = QStringLiteral("font_family");
 const QString recentFilesKey = QStringLiteral("recent_files");
+const QString windowGeometryKey = QStringLiteral("window_geometry");
 
 // Read back in a new process an INI value is a string, so every read converts and checks.
 // A value that does not convert counts as absent; one that does is brought into the range
@@ -130,6 +131,13 @@ void SettingsProvider::setFontFamily(const QString &name)
     emit changed();
 }
 
+void SettingsProvider::setWindowGeometry(const QByteArray &geometry)
+{
+    m_windowGeometry = geometry;
+    saveValue(windowGeometryKey, geometry);
+    emit changed();
+}
+
 void SettingsProvider::addRecentFile(const QString &path)
 {
     if (path.isEmpty())
@@ -162,6 +170,10 @@ void SettingsProvider::loadSettings()
                                  maxLineHeight);
     m_themeMode = themeModeAt(m_settings->value(themeModeKey));
     m_recentFiles = recentFileList(m_settings->value(recentFilesKey), maxRecentFiles);
+    // Anything but stored bytes counts as absent; the window checks the bytes themselves.
+    const QVariant geometry = m_settings->value(windowGeometryKey);
+    if (geometry.typeId() == QMetaType::QByteArray)
+        m_windowGeometry = geometry.toByteArray();
 }
 
 // Each writer sets one key; QSettings writes the file from the event loop soon after (and at

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -60,6 +61,11 @@ public:
 
     void setFontFamily(const QString &name); // stored only; no field changes
 
+    // The window's size, position and maximised state as QWidget::saveGeometry gives them;
+    // empty when none was stored.
+    QByteArray windowGeometry() const { return m_windowGeometry; }
+    void setWindowGeometry(const QByteArray &geometry);
+
     void addRecentFile(const QString &path);
     void clearRecentFiles();
 
@@ -81,6 +87,7 @@ private:
     ThemeMode m_themeMode = ThemeMode::system;
     QStringList m_recentFiles;
     bool m_isReadMode = false;
+    QByteArray m_windowGeometry;
 };
 
 } // namespace quilvane

@@ -3,11 +3,13 @@
 #include "providers/editor_provider.h"
 #include "providers/search_provider.h"
 #include "providers/settings_provider.h"
-#include "screens/shortcut_key_map.h"
+#include "vertical_text/editing/physical_keys.h"
+#include "vertical_text/widgets/mongol_editable_text_widget.h"
 #include "views/file_messages.h"
 #include "views/search_panel.h"
 #include "views/snack_bar.h"
 #include "views/status_bar.h"
+#include "views/toolbar/app_commands.h"
 #include "views/toolbar/desktop_menu_bar.h"
 #include "views/toolbar/mobile_toolbar.h"
 #include "views/unsaved_dialog.h"
@@ -44,18 +46,27 @@ QString droppedFilePath(const QMimeData *data)
 } // namespace
 
 HomeScreen::HomeScreen(const AppState &state, QWidget *parent)
-    : QWidget(parent), m_state(state), m_shortcuts(state, this), m_theme(AppTheme::light()),
-      m_menuBar(new DesktopMenuBar(state, this)), m_toolbar(new MobileToolbar(state, this)),
-      m_searchPanel(new SearchPanel(state, this)), m_editor(new VerticalEditor(state, this)),
-      m_statusBar(new StatusBar(*state.editor, this)),
+    : QWidget(parent), m_state(state), m_theme(AppTheme::light()),
+      m_commands(new AppCommands(state, this, [this] { return typingField(); })),
+      m_menuBar(new DesktopMenuBar(*m_commands, this)),
+      m_toolbar(new MobileToolbar(*m_commands, this)), m_searchPanel(new SearchPanel(state, this)),
+      m_editor(new VerticalEditor(state, this)), m_statusBar(new StatusBar(*state.editor, this)),
       m_zoomButtons(new ZoomButtons(*state.settings, this)), m_snackBar(new SnackBar(this))
 {
     setObjectName(QStringLiteral("HomeScreen"));
-    setFocusPolicy(Qt::StrongFocus);
+    // The screen itself never takes the focus: a click on a control that cannot hold it (a bar
+    // button, the status bar, the panel's background) leaves it where the user was typing.
+    setFocusPolicy(Qt::NoFocus);
     setAcceptDrops(true);
     m_editor->setFocusPolicy(Qt::StrongFocus);
-    connect(m_menuBar, &DesktopMenuBar::errorMessage, this, &HomeScreen::showError);
-    connect(m_toolbar, &MobileToolbar::errorMessage, this, &HomeScreen::showError);
+    // Every command's shortcut acts in the whole window, whichever bar is shown.
+    addActions(m_commands->actions());
+    connect(m_commands, &AppCommands::errorMessage, this, &HomeScreen::showError);
+    // Find and replace put the caret into the keyword field, also when the panel is open.
+    for (const char *key : {"find", "replace"}) {
+        connect(m_commands->action(QLatin1String(key)), &QAction::triggered, m_searchPanel,
+                &SearchPanel::focusKeyword);
+    }
     // Whichever command opened or saved the file, what failed is said in the window.
     connect(m_state.editor, &EditorProvider::fileReport, this, [this](const FileReport &report) {
         if (report.isFailure())
@@ -77,6 +88,7 @@ HomeScreen::HomeScreen(const AppState &state, QWidget *parent)
     layout->addWidget(m_menuBar);
     layout->addWidget(m_toolbar);
     auto *row = new QHBoxLayout;
+    m_row = row;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(m_searchPanel);
@@ -93,6 +105,7 @@ HomeScreen::HomeScreen(const AppState &state, QWidget *parent)
 void HomeScreen::setTheme(const ThemeData &theme)
 {
     m_theme = theme;
+    m_commands->setTheme(theme);
     m_menuBar->setTheme(theme);
     m_toolbar->setTheme(theme);
     m_searchPanel->setTheme(theme);
@@ -108,7 +121,16 @@ void HomeScreen::showError(const QString &text)
 
 void HomeScreen::handleShortcut(const QString &actionKey)
 {
-    m_shortcuts.handleShortcut(actionKey);
+    if (QAction *action = m_commands->action(actionKey))
+        action->trigger();
+}
+
+MongolEditableTextWidget *HomeScreen::typingField() const
+{
+    // The field that has the focus (the document's or a search field), else the document's.
+    if (auto *focused = qobject_cast<MongolEditableTextWidget *>(focusWidget()))
+        return focused;
+    return m_editor->editableText();
 }
 
 bool HomeScreen::openPath(const QString &path)
@@ -132,9 +154,10 @@ void HomeScreen::resizeEvent(QResizeEvent *event)
 void HomeScreen::closeEvent(QCloseEvent *event)
 {
     // Unsaved changes are asked about; a cancel (or a failed save) keeps the window open.
-    if (UnsavedDialog::checkAndHandle(*m_state.editor, *m_state.unsavedPrompt, this))
+    if (UnsavedDialog::checkAndHandle(*m_state.editor, *m_state.unsavedPrompt, this)) {
+        m_state.settings->setWindowGeometry(saveGeometry());
         event->accept();
-    else
+    } else
         event->ignore();
 }
 
@@ -155,13 +178,17 @@ void HomeScreen::dropEvent(QDropEvent *event)
 
 void HomeScreen::keyPressEvent(QKeyEvent *event)
 {
-    const std::optional<AppAction> action = ShortcutKeyMap::actionFor(*event);
-    if (!action) {
-        QWidget::keyPressEvent(event);
-        return;
+    // Qt matched the shortcuts by the layout's key symbols; a layout whose letters are not
+    // Latin gives none of them, so the key's position is tried.
+    if (const std::optional<QKeyCombination> keys = physicalKeyCombination(*event)) {
+        QAction *action = m_commands->actionForShortcut(QKeySequence(*keys));
+        if (action && action->isEnabled()) {
+            event->accept();
+            action->trigger();
+            return;
+        }
     }
-    event->accept();
-    m_shortcuts.handle(*action);
+    QWidget::keyPressEvent(event);
 }
 
 void HomeScreen::updateArrangement()
@@ -169,7 +196,11 @@ void HomeScreen::updateArrangement()
     const bool compact = isCompact();
     m_menuBar->setVisible(!compact);
     m_toolbar->setVisible(compact);
-    m_zoomButtons->setVisible(compact && !m_state.settings->isReadMode());
+    const bool zoomShown = compact && !m_state.settings->isReadMode();
+    m_zoomButtons->setVisible(zoomShown);
+    // The floating buttons get a strip of their own at the right, so no text lies under them.
+    m_row->setContentsMargins(
+        0, 0, zoomShown ? m_zoomButtons->sizeHint().width() + 2 * zoomButtonsMargin : 0, 0);
     placeZoomButtons();
     m_snackBar->setBottomInset(m_statusBar->height());
 }

@@ -1,15 +1,18 @@
 #pragma once
 
 #include "screens/app_state.h"
-#include "screens/shortcut_handler.h"
 #include "theme/app_theme.h"
 
 #include <QWidget>
 
+class QHBoxLayout;
+
 namespace quilvane {
 
+class AppCommands;
 class DesktopMenuBar;
 class MobileToolbar;
+class MongolEditableTextWidget;
 class SearchPanel;
 class SnackBar;
 class StatusBar;
@@ -19,9 +22,11 @@ class ZoomButtons;
 // The single screen. Top to bottom: the command area (the desktop menu bar when the window is
 // wider than 600 logical pixels, the compact toolbar otherwise), a row with the search panel at
 // the left and the editor filling the rest, and the status bar. In the compact layout and out
-// of read mode the zoom buttons float above the bottom-right corner. Window-wide shortcuts are
-// taken from the key presses that the focused element leaves unhandled. Closing the window, and
-// dropping a file on it, ask about unsaved changes first.
+// of read mode the zoom buttons float above the bottom-right corner. The command table's
+// shortcuts act anywhere in the window; a key press that no element took is matched once more
+// by its physical key, for keyboard layouts whose letters are not Latin. The screen itself
+// takes no focus, so a click on a bar or panel leaves it with the field the user typed in. Closing
+// the window, and dropping a file on it, ask about unsaved changes first.
 class HomeScreen : public QWidget {
     Q_OBJECT
 
@@ -49,7 +54,9 @@ public:
     // Shows `text` at the bottom of the window on the error colour.
     void showError(const QString &text);
 
-    // Runs the shortcut action named by `actionKey`, as a key press of its keys would.
+    // The command table whose actions the menus, the toolbar and the keyboard share.
+    AppCommands &commands() const { return *m_commands; }
+    // Runs the command named by `actionKey`, as a key press of its keys would.
     void handleShortcut(const QString &actionKey);
 
 protected:
@@ -60,12 +67,13 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    MongolEditableTextWidget *typingField() const;
     void updateArrangement();
     void placeZoomButtons();
 
     AppState m_state;
-    ShortcutHandler m_shortcuts;
     ThemeData m_theme;
+    AppCommands *m_commands;
     DesktopMenuBar *m_menuBar;
     MobileToolbar *m_toolbar;
     SearchPanel *m_searchPanel;
@@ -73,6 +81,7 @@ private:
     StatusBar *m_statusBar;
     ZoomButtons *m_zoomButtons;
     SnackBar *m_snackBar;
+    QHBoxLayout *m_row; // the search panel and the editor
 };
 
 } // namespace quilvane

@@ -265,13 +265,15 @@ QByteArray renderPicture(const Options &options, const QString &text)
     const QColor background = options.dark ? QColor(0x12, 0x12, 0x12) : QColor(Qt::white);
     const QColor foreground = options.dark ? QColor(0xE6, 0xE6, 0xE6) : QColor(Qt::black);
     MongolPicture picture(text, textStyle(options, text, foreground), options.height, margin);
+    picture.measure();
     warnOfCutWords(picture.cutWords(), options.height - 2 * margin);
 
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (outputFormat(options.output) == OutputFormat::svg) {
-        if (!picture.writeSvg(buffer, background, QFileInfo(options.input).fileName()))
+        if (picture.writeSvg(buffer, background, QFileInfo(options.input).fileName())
+            != PrintOutcome::done)
             throw Failure{QStringLiteral("cannot encode the picture as SVG")};
         return bytes;
     }

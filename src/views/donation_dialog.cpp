@@ -94,8 +94,6 @@ DonationDialog::DonationDialog(Brightness brightness, QWidget *parent) : QDialog
                  dark ? QStringLiteral("#E0E0E0") : QStringLiteral("#616161")),
         body);
     message->setObjectName(QStringLiteral("message"));
-    bodyLayout->addWidget(message);
-    bodyLayout->addSpacing(16);
 
     auto *payRow = new QHBoxLayout;
     payRow->setSpacing(8);
@@ -142,6 +140,9 @@ DonationDialog::DonationDialog(Brightness brightness, QWidget *parent) : QDialog
     bodyLayout->addSpacing(4);
     bodyLayout->addWidget(label(QStringLiteral("感谢每一位支持蒙古文化传承的朋友"),
                                 QStringLiteral("font-size: 11px; color: #9E9E9E;"), body));
+    // The message comes after the code, so the code shows without scrolling in a short dialog.
+    bodyLayout->addSpacing(16);
+    bodyLayout->addWidget(message);
     scroll->setWidget(body);
     layout->addWidget(scroll, 1);
 

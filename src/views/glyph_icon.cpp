@@ -1,5 +1,7 @@
 #include "views/glyph_icon.h"
 
+#include <QWidget>
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -31,6 +33,12 @@ QIcon glyphIcon(const QString &symbol, const QColor &color, int size)
         icon.addPixmap(pixmap);
     }
     return icon;
+}
+
+void setToolTipAndName(QWidget *widget, const QString &text)
+{
+    widget->setToolTip(text);
+    widget->setAccessibleName(text);
 }
 
 } // namespace quilvane

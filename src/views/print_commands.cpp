@@ -25,7 +25,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <climits>
 
 namespace quilvane {
 
@@ -65,24 +64,37 @@ QPageSize localPaperSize()
                          : QPageSize::A4);
 }
 
-// Draws the pages with a progress dialog that appears when the run takes a while and whose
-// button cancels it.
+// A progress dialog that appears when a run takes a while and whose button cancels it.
+class RunProgress {
+public:
+    RunProgress(const QString &label, QWidget *parent)
+        : m_dialog(label, QStringLiteral("取消"), 0, steps, parent)
+    {
+        m_dialog.setObjectName(QStringLiteral("printProgress"));
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setMinimumDuration(progressDelayMs);
+    }
+
+    PrintProgress callback()
+    {
+        return [this](qsizetype done, qsizetype total) {
+            m_dialog.setValue(total > 0 ? int(std::min<qsizetype>(done, total) * steps / total)
+                                        : steps);
+            return !m_dialog.wasCanceled();
+        };
+    }
+
+private:
+    static constexpr int steps = 1000;
+    QProgressDialog m_dialog;
+};
+
 PrintOutcome printPages(const CommandContext &context, QPainter &painter, QPagedPaintDevice &device,
                         const QString &label, QWidget *parent, const PageSetup &setup = {})
 {
-    const QString text = context.editor->text();
-    const MongolPageWriter writer(text, printStyle(context), setup);
-    QProgressDialog progress(label, QStringLiteral("取消"), 0,
-                             int(std::min<qsizetype>(text.size(), INT_MAX)), parent);
-    progress.setObjectName(QStringLiteral("printProgress"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(progressDelayMs);
-    const PrintResult result =
-        writer.print(painter, device, [&progress](qsizetype done, qsizetype) {
-            progress.setValue(int(std::min<qsizetype>(done, INT_MAX)));
-            return !progress.wasCanceled();
-        });
-    return result.outcome;
+    const MongolPageWriter writer(context.editor->text(), printStyle(context), setup);
+    RunProgress progress(label, parent);
+    return writer.print(painter, device, progress.callback()).outcome;
 }
 
 void printOnto(const CommandContext &context, QPrinter &printer, QWidget *parent,
@@ -171,21 +183,34 @@ void exportPdf(const CommandContext &context, QWidget *parent, const ErrorReport
 }
 
 // Writes the picture as SVG or PNG by the file's suffix; the reason when it cannot.
-std::optional<QString> writePicture(MongolPicture &picture, QSaveFile &file, bool svg,
-                                    const QString &title)
+struct PictureWrite {
+    PrintOutcome outcome = PrintOutcome::done;
+    QString error; // when failed
+};
+
+PictureWrite writePicture(MongolPicture &picture, QSaveFile &file, bool svg, const QString &title,
+                          const PrintProgress &progress)
 {
+    if (const PrintOutcome measured = picture.measure(progress); measured != PrintOutcome::done)
+        return {measured, {}};
     if (svg) {
-        if (!picture.writeSvg(file, Qt::white, title))
-            return file.errorString();
-        return std::nullopt;
+        const PrintOutcome outcome = picture.writeSvg(file, Qt::white, title, progress);
+        return {outcome, outcome == PrintOutcome::failed ? file.errorString() : QString()};
     }
     if (picture.width() > maxImageSide || picture.width() * picture.height() > maxImagePixels)
-        return QStringLiteral("图片需要 %1 像素宽，太宽了；请选择更大的高度，或导出 SVG 或 PDF")
-            .arg(picture.width());
-    const QImage image = picture.toImage(Qt::white);
+        return {PrintOutcome::failed,
+                QStringLiteral("图片需要 %1 像素宽，太宽了；请选择更大的高度，或导出 SVG 或 PDF")
+                    .arg(picture.width())};
+    bool cancelled = false;
+    const QImage image = picture.toImage(Qt::white, [&](qsizetype done, qsizetype total) {
+        cancelled = !progress(done, total);
+        return !cancelled;
+    });
+    if (cancelled)
+        return {PrintOutcome::cancelled, {}};
     if (image.isNull() || !image.save(&file, "PNG"))
-        return file.errorString();
-    return std::nullopt;
+        return {PrintOutcome::failed, file.errorString()};
+    return {};
 }
 
 void exportPicture(const CommandContext &context, QWidget *parent, const ErrorReport &reportError)
@@ -208,19 +233,21 @@ void exportPicture(const CommandContext &context, QWidget *parent, const ErrorRe
                               : text,
                           printStyle(context), choice->height);
     QSaveFile file(path);
-    std::optional<QString> error;
-    if (!file.open(QIODevice::WriteOnly))
-        error = file.errorString();
-    else
-        error =
+    PictureWrite written{PrintOutcome::failed, {}};
+    if (!file.open(QIODevice::WriteOnly)) {
+        written.error = file.errorString();
+    } else {
+        RunProgress progress(QStringLiteral("正在导出图片…"), parent);
+        written =
             writePicture(picture, file, QFileInfo(path).suffix().toLower() == QLatin1String("svg"),
-                         context.editor->document().fileName());
-    if (!error && !file.commit())
-        error = file.errorString();
-    if (error) {
-        file.cancelWriting();
-        reportError(QStringLiteral("导出图片失败：%1").arg(*error));
+                         context.editor->document().fileName(), progress.callback());
     }
+    if (written.outcome == PrintOutcome::done && !file.commit())
+        written = {PrintOutcome::failed, file.errorString()};
+    if (written.outcome != PrintOutcome::done)
+        file.cancelWriting();
+    if (written.outcome == PrintOutcome::failed)
+        reportError(QStringLiteral("导出图片失败：%1").arg(written.error));
 }
 
 } // namespace

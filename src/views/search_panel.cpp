@@ -150,6 +150,7 @@ SearchPanel::SearchPanel(const CommandContext &context, QWidget *parent)
     m_next = addIconButton(QStringLiteral("next"), QStringLiteral("下一个"));
     m_caseToggle = new QPushButton(QStringLiteral("Aa"), this);
     m_caseToggle->setObjectName(QStringLiteral("caseToggle"));
+    setToolTipAndName(m_caseToggle, QStringLiteral("区分大小写"));
     m_caseToggle->setFixedSize(toggleSize, toggleSize);
     m_caseToggle->setFocusPolicy(Qt::NoFocus);
     m_caseToggle->setCursor(Qt::PointingHandCursor);
@@ -233,7 +234,7 @@ QToolButton *SearchPanel::addIconButton(const QString &objectName, const QString
 {
     auto *button = new QToolButton(this);
     button->setObjectName(objectName);
-    button->setToolTip(toolTip);
+    setToolTipAndName(button, toolTip);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setIconSize(QSize(iconSize, iconSize));
@@ -258,29 +259,33 @@ void SearchPanel::refresh()
 {
     const SearchProvider &search = *m_context.search;
     setVisible(search.isVisible());
-    if (!search.isVisible())
+    if (!search.isVisible()) {
+        m_open = false;
         return;
+    }
     setFixedWidth(search.showReplace() ? panelWidthWithReplace : panelWidth);
     m_replacementBox->setVisible(search.showReplace());
     m_replaceButtons->setVisible(search.showReplace());
     m_matchInfo->setText(search.matchInfo());
     m_replace->setEnabled(search.hasMatches());
     m_replaceAll->setEnabled(search.hasMatches());
-    m_replaceToggle->setToolTip(search.showReplace() ? QStringLiteral("收起")
-                                                     : QStringLiteral("替换"));
+    setToolTipAndName(m_replaceToggle,
+                      search.showReplace() ? QStringLiteral("收起") : QStringLiteral("替换"));
     refreshFields();
     refreshColors();
-    scheduleKeywordFocus();
+    // Only opening the panel puts the caret into the keyword field; later changes of the
+    // document or the search leave the focus where the user put it.
+    if (!m_open) {
+        m_open = true;
+        focusKeyword();
+    }
 }
 
-void SearchPanel::scheduleKeywordFocus()
+void SearchPanel::focusKeyword()
 {
-    // After this round of changes: an open panel with an empty keyword field takes the focus
-    // back, so opening the panel puts the caret there; once a keyword is typed the focus stays
-    // where the user puts it.
+    // After this round of changes, when the panel has been laid out and shown.
     QTimer::singleShot(0, this, [self = QPointer<SearchPanel>(this)] {
-        if (self && self->m_context.search->isVisible()
-            && self->m_keywordController->text().isEmpty() && !self->m_keywordFocus->hasFocus())
+        if (self && self->m_context.search->isVisible() && !self->m_keywordFocus->hasFocus())
             self->m_keywordFocus->requestFocus();
     });
 }

@@ -61,6 +61,8 @@ public:
     // Closes the panel as its close button does: the search is hidden, both fields are
     // cleared and the editor asks for the focus.
     void close();
+    // Gives the keyword field the focus, as opening the panel does.
+    void focusKeyword();
     void replaceCurrent();
     void replaceAll();
 
@@ -78,7 +80,6 @@ private:
     void refresh();
     void refreshFields();
     void refreshColors();
-    void scheduleKeywordFocus();
     QToolButton *addIconButton(const QString &objectName, const QString &toolTip);
 
     CommandContext m_context;
@@ -100,6 +101,7 @@ private:
     QPushButton *m_replace;
     QPushButton *m_replaceAll;
     QStringList m_shownState; // what the fields' fonts and the icons were last built from
+    bool m_open = false;      // shown since the last refresh; its opening took the focus
 };
 
 } // namespace quilvane

@@ -1,6 +1,7 @@
 #include "views/status_bar.h"
 
 #include "providers/editor_provider.h"
+#include "providers/highlight_text_editing_controller.h"
 #include "services/text_encoding_service.h"
 #include "views/flow_layout.h"
 #include "views/glyph_icon.h"
@@ -10,6 +11,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace quilvane {
 
@@ -69,6 +72,8 @@ StatusBar::StatusBar(EditorProvider &editor, QWidget *parent)
     layout->addWidget(addItem(m_words, glyphs::sortByAlpha, QStringLiteral("words")));
     layout->addWidget(addDivider());
     layout->addWidget(addItem(m_lines, glyphs::numberedList, QStringLiteral("lines")));
+    layout->addWidget(addDivider());
+    layout->addWidget(addItem(m_caretPlace, glyphs::caret, QStringLiteral("caretPlace")));
     m_modifiedDivider = addDivider();
     layout->addWidget(m_modifiedDivider);
     m_modifiedItem = addItem(m_modified, glyphs::pencil, QStringLiteral("modified"));
@@ -76,6 +81,9 @@ StatusBar::StatusBar(EditorProvider &editor, QWidget *parent)
     layout->addWidget(m_modifiedItem);
 
     connect(&m_editor, &EditorProvider::changed, this, &StatusBar::refresh);
+    // A caret move alone changes no count, only the place.
+    connect(&m_editor.controller(), &TextEditingController::changed, this,
+            &StatusBar::refreshCaretPlace);
     applyColors();
     refresh();
 }
@@ -166,6 +174,28 @@ bool StatusBar::showsModifiedMark() const
     return !m_modifiedItem->isHidden();
 }
 
+QString StatusBar::caretPlaceText() const
+{
+    return m_caretPlace.text->text();
+}
+
+QString StatusBar::caretPlace(const QString &text, int offset)
+{
+    if (offset < 0)
+        return QStringLiteral("列 -，字 -");
+    const QStringView before = QStringView(text).left(std::min<qsizetype>(offset, text.size()));
+    const qsizetype lineStart = before.lastIndexOf(u'\n') + 1;
+    return QStringLiteral("列 %1，字 %2")
+        .arg(before.count(u'\n') + 1)
+        .arg(before.size() - lineStart + 1);
+}
+
+void StatusBar::refreshCaretPlace()
+{
+    const TextEditingController &controller = m_editor.controller();
+    m_caretPlace.text->setText(caretPlace(controller.text(), controller.selection().extentOffset));
+}
+
 void StatusBar::refresh()
 {
     const TextStats &stats = m_editor.textStats();
@@ -175,6 +205,7 @@ void StatusBar::refresh()
     m_characters.text->setText(QStringLiteral("字符: %1").arg(stats.characterCount));
     m_words.text->setText(QStringLiteral("词数: %1").arg(stats.wordCount));
     m_lines.text->setText(QStringLiteral("行: %1").arg(stats.lineCount));
+    refreshCaretPlace();
     const bool modified = m_editor.document().isModified;
     m_modifiedDivider->setHidden(!modified);
     m_modifiedItem->setHidden(!modified);
@@ -190,7 +221,7 @@ void StatusBar::applyColors()
     const QColor itemColor = orFallback(scheme.onSurfaceVariant, scheme.onSurface);
     const QString itemStyle =
         QStringLiteral("color: %1; font-size: 11px;").arg(itemColor.name(QColor::HexArgb));
-    for (Item *item : {&m_encoding, &m_characters, &m_words, &m_lines}) {
+    for (Item *item : {&m_encoding, &m_characters, &m_words, &m_lines, &m_caretPlace}) {
         item->icon->setPixmap(glyphIcon(item->symbol, itemColor, iconSize).pixmap(iconSize));
         item->text->setStyleSheet(itemStyle);
     }

@@ -32,6 +32,10 @@ public:
     QString characterText() const;
     QString wordText() const;
     QString lineText() const;
+    // Where the caret is: "列 N，字 M", its line of the text (a column on screen) and its
+    // place in that line, both counted from 1.
+    QString caretPlaceText() const;
+    static QString caretPlace(const QString &text, int caretOffset);
     bool showsModifiedMark() const;
     // The encoding item: a button whose menu chooses the encoding of the next save.
     QToolButton *encodingButton() const { return m_encodingButton; }
@@ -42,6 +46,7 @@ protected:
 private:
     struct Item;
     void refresh();
+    void refreshCaretPlace();
     void applyColors();
     QWidget *addItem(Item &item, const QString &symbol, const QString &objectName);
     QWidget *addDivider();
@@ -59,6 +64,7 @@ private:
     Item m_characters;
     Item m_words;
     Item m_lines;
+    Item m_caretPlace;
     Item m_modified;
     QToolButton *m_encodingButton;
     QMenu *m_encodingMenu;

@@ -17,12 +17,22 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 namespace quilvane {
+
+namespace {
+
+// What a screen reader calls the text in either mode.
+const QString documentName = QStringLiteral("文档");
+
+} // namespace
 
 namespace {
 
@@ -99,6 +109,7 @@ VerticalEditor::~VerticalEditor()
     // The field's state refers to the action table; it goes first.
     delete m_editArea;
     m_editArea = nullptr;
+    m_editScrollBar = nullptr;
 }
 
 TextStyle VerticalEditor::editorTextStyle(const EditorProvider &editor,
@@ -165,6 +176,7 @@ void VerticalEditor::rebuild()
     m_textView = nullptr;
     delete m_editArea;
     m_editArea = nullptr;
+    m_editScrollBar = nullptr;
     m_field = nullptr;
     m_editable = nullptr;
     if (m_readMode)
@@ -177,6 +189,8 @@ void VerticalEditor::rebuild()
 void VerticalEditor::buildReadMode()
 {
     auto *text = new MongolRichText;
+    text->setObjectName(QStringLiteral("readText"));
+    text->setAccessibleName(documentName);
     text->setObjectName(QStringLiteral("readModeText"));
     text->setTextAlign(MongolTextAlign::top);
     text->setOverflow(TextOverflow::clip);
@@ -229,15 +243,21 @@ void VerticalEditor::buildEditMode()
 {
     m_editArea = new QWidget(this);
     m_editArea->setObjectName(QStringLiteral("editArea"));
-    auto *box = new QHBoxLayout(m_editArea);
+    auto *column = new QVBoxLayout(m_editArea);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *box = new QHBoxLayout;
     box->setContentsMargins(16, 12, 16, 12);
+    column->addLayout(box, 1);
     applyMatches(); // the first span already shows the search matches
     m_field = new MongolTextField(editConfig(), m_editArea);
     m_field->setObjectName(QStringLiteral("textField"));
     m_editable = &m_field->editable();
     m_editable->setObjectName(QStringLiteral("editableText"));
+    m_editable->setAccessibleName(documentName);
     m_editable->state().setEnclosingActions(m_historyActions.get());
     box->addWidget(m_field);
+    addEditScrollBar(*column);
     layout()->addWidget(m_editArea);
     m_editArea->show();
     setFocusProxy(m_editable);
@@ -246,6 +266,43 @@ void VerticalEditor::buildEditMode()
         if (field && field->isVisible())
             field->setFocus(Qt::OtherFocusReason);
     });
+}
+
+void VerticalEditor::addEditScrollBar(QVBoxLayout &column)
+{
+    // The field scrolls its columns itself; the bar shows where, and moves it. The extent grows
+    // as the columns further on are laid out, in the background or on a scroll.
+    m_editScrollBar = new QScrollBar(Qt::Horizontal, m_editArea);
+    m_editScrollBar->setObjectName(QStringLiteral("editScrollBar"));
+    m_editScrollBar->setAccessibleName(QStringLiteral("水平滚动条"));
+    m_editScrollBar->setFocusPolicy(Qt::NoFocus);
+    column.addWidget(m_editScrollBar);
+    MongolEditableTextState &state = m_editable->state();
+    const auto sync = [this] { syncEditScrollBar(); };
+    connect(&state, &MongolEditableTextState::scrollOffsetChanged, m_editScrollBar, sync);
+    connect(&state, &MongolEditableTextState::backgroundLayoutProgressed, m_editScrollBar, sync);
+    connect(&m_context.editor->controller(), &TextEditingController::changed, m_editScrollBar,
+            [this] { QTimer::singleShot(0, m_editScrollBar, [this] { syncEditScrollBar(); }); });
+    connect(m_editScrollBar, &QScrollBar::valueChanged, m_editable, [this](int value) {
+        if (m_syncingScrollBar)
+            return;
+        m_editable->state().scrollBy(value - m_editable->renderEditable().scrollOffset());
+    });
+    QTimer::singleShot(0, m_editScrollBar, sync);
+}
+
+void VerticalEditor::syncEditScrollBar()
+{
+    if (!m_editScrollBar || !m_editable)
+        return;
+    MongolRenderEditable &render = m_editable->renderEditable();
+    const QSignalBlocker block(m_editScrollBar);
+    m_syncingScrollBar = true;
+    m_editScrollBar->setRange(0, int(std::ceil(render.maxScrollExtent())));
+    m_editScrollBar->setPageStep(std::max(1, m_editable->width()));
+    m_editScrollBar->setSingleStep(int(std::ceil(render.preferredLineWidth())));
+    m_editScrollBar->setValue(int(std::lround(render.scrollOffset())));
+    m_syncingScrollBar = false;
 }
 
 void VerticalEditor::mousePressEvent(QMouseEvent *event)

@@ -11,7 +11,9 @@
 #include <optional>
 
 class QScrollArea;
+class QScrollBar;
 class QTimer;
+class QVBoxLayout;
 
 namespace quilvane {
 
@@ -55,6 +57,8 @@ public:
     // The widget that shows the text in read mode; null in edit mode.
     MongolRichText *textView() const { return m_textView; }
     QScrollArea *scrollArea() const { return m_scrollArea; }
+    // The horizontal scroll bar under the columns of edit mode; null in read mode.
+    QScrollBar *editScrollBar() const { return m_editScrollBar; }
     // The field of edit mode and the editable text inside it; null in read mode.
     MongolTextField *textField() const { return m_field; }
     MongolEditableTextWidget *editableText() const { return m_editable; }
@@ -74,6 +78,8 @@ private:
     bool showsMatches() const;
     MongolTextFieldConfig editConfig() const;
     void applyMatches();
+    void addEditScrollBar(QVBoxLayout &column);
+    void syncEditScrollBar();
     // Scrolls the current search match into view when it is another match than last time.
     void revealCurrentMatch();
     // Takes the current match as shown, so a change of the matches by an edit scrolls nothing.
@@ -87,6 +93,8 @@ private:
     QWidget *m_editArea = nullptr;
     MongolTextField *m_field = nullptr;
     MongolEditableTextWidget *m_editable = nullptr;
+    QScrollBar *m_editScrollBar = nullptr;
+    bool m_syncingScrollBar = false;               // the bar is being set from the field's scroll
     std::unique_ptr<ActionTable> m_historyActions; // undo and redo through EditorProvider
     std::optional<SearchMatch> m_revealedMatch;    // the current match last scrolled to
     bool m_revealScheduled = false;

@@ -2,6 +2,7 @@
 
 #include "providers/settings_provider.h"
 #include "theme/app_theme.h"
+#include "views/glyph_icon.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -13,11 +14,13 @@ namespace {
 constexpr int buttonSize = 40;
 constexpr int buttonSpacing = 8;
 
-QToolButton *makeButton(const QString &objectName, const QString &label, QWidget *parent)
+QToolButton *makeButton(const QString &objectName, const QString &label, const QString &name,
+                        QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(objectName);
     button->setText(label);
+    setToolTipAndName(button, name);
     button->setFixedSize(buttonSize, buttonSize);
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::PointingHandCursor);
@@ -28,8 +31,10 @@ QToolButton *makeButton(const QString &objectName, const QString &label, QWidget
 
 ZoomButtons::ZoomButtons(SettingsProvider &settings, QWidget *parent)
     : QWidget(parent), m_settings(settings),
-      m_zoomIn(makeButton(QStringLiteral("zoom_in"), QStringLiteral("+"), this)),
-      m_zoomOut(makeButton(QStringLiteral("zoom_out"), QString(QChar(0x2212)), this))
+      m_zoomIn(
+          makeButton(QStringLiteral("zoom_in"), QStringLiteral("+"), QStringLiteral("放大"), this)),
+      m_zoomOut(makeButton(QStringLiteral("zoom_out"), QString(QChar(0x2212)),
+                           QStringLiteral("缩小"), this))
 {
     setObjectName(QStringLiteral("ZoomButtons"));
     auto *layout = new QVBoxLayout(this);

@@ -105,6 +105,26 @@ again=$(od -An -tx1 "$document" | tr -s ' \n' ' ')
 [ "$again" = "$wanted" ] || fail "after typing ᠠ and Ctrl+Z the saved bytes are [$again]"
 echo "Ctrl+Z on the Mongolian layout undid the typed letter"
 
+# A click on the menu bar's undo button (right of the title, the fourth button from the right
+# edge of the 1024-pixel window) undoes a typed letter and leaves the keyboard with the
+# document: the next letter is typed, and saved with Ctrl+S.
+press $a
+sleep 0.2
+xdotool mousemove --window "$window" 913 22 click 1
+sleep 0.3
+press $i
+sleep 0.2
+press ctrl+$s
+sleep 0.5
+clicked=$(cat "$document")
+[ "$clicked" = "${expected}ᠢ" ] || fail "after typing ᠠ, clicking undo and typing ᠢ the file holds '$clicked'"
+echo "a click on the undo button left the keyboard with the document"
+press ctrl+$z
+sleep 0.2
+press ctrl+$s
+sleep 0.5
+[ "$(cat "$document")" = "$expected" ] || fail "Ctrl+Z after the click did not undo the letter"
+
 # Unsaved work survives kill -9: typed, killed, started again, restored, saved.
 # Waits for the restore question, answers it with Return (恢复) and gives the seconds it took.
 restore_after_kill() {

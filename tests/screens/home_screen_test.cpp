@@ -19,6 +19,9 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QInputMethodEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QToolButton>
@@ -50,6 +53,9 @@ struct EditedDocument : AppFixture {
         other = writeFile(QStringLiteral("b.txt"), "second");
         EXPECT_TRUE(editor().openFilePath(path));
         editor().controller().setText(QStringLiteral("abcd"));
+        screen().show();
+        screen().activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&screen()));
     }
 
     EditorProvider &editor() const { return app->editor(); }
@@ -57,12 +63,11 @@ struct EditedDocument : AppFixture {
     SearchProvider &search() const { return app->search(); }
     HomeScreen &screen() const { return app->homeScreen(); }
 
-    // Presses keys the way a user does while the editor's field has the focus: the field
-    // leaves them to the screen.
+    // Presses keys the way a user does: through the window, to the window's shortcuts and the
+    // focused field (the editor's).
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers) const
     {
-        QWidget *field = screen().verticalEditor()->editableText();
-        QTest::keyClick(field ? field : screen().verticalEditor(), key, modifiers);
+        QTest::keyClick(screen().windowHandle(), key, modifiers);
     }
 
     QString path;
@@ -140,6 +145,9 @@ TEST(HomeScreenTest, EveryShortcutRunsItsAction)
         {"Meta+=", Qt::Key_Equal, meta, zoomIn},
         {"Ctrl+-", Qt::Key_Minus, ctrl, zoomOut},
         {"Meta+-", Qt::Key_Minus, meta, zoomOut},
+        {"Ctrl++", Qt::Key_Plus, ctrl | Qt::ShiftModifier, zoomIn},
+        {"Ctrl+keypad +", Qt::Key_Plus, ctrl | Qt::KeypadModifier, zoomIn},
+        {"Ctrl+keypad -", Qt::Key_Minus, ctrl | Qt::KeypadModifier, zoomOut},
         // Ctrl+Alt is no shortcut; it is how AltGr arrives on Windows, so its text is typed.
         {"Ctrl+Alt+S", Qt::Key_S, ctrl | Qt::AltModifier, typed},
         {"Ctrl+Shift+F", Qt::Key_F, ctrl | Qt::ShiftModifier, untouched},
@@ -181,7 +189,9 @@ TEST(HomeScreenTest, NewOnAModifiedDocumentGoesAsTheUnsavedPromptAnswers)
         else
             f.dialogs.saveAnswers = {std::nullopt};
 
-        QTest::keyClick(app.homeScreen().verticalEditor(), Qt::Key_N, ctrl);
+        app.homeScreen().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&app.homeScreen()));
+        QTest::keyClick(app.homeScreen().windowHandle(), Qt::Key_N, ctrl);
 
         EXPECT_EQ(f.prompt.calls, 1);
         EXPECT_EQ(f.dialogs.saveCalls, c.answer.value_or(false) ? 1 : 0);
@@ -275,23 +285,34 @@ TEST(HomeScreenTest, ZoomButtonsZoomAndFloatAboveTheStatusBar)
 }
 
 // An element that takes every key itself, as a text field does with the keys it binds.
+// A field that keeps every key for itself, as a text field keeps its editing keys.
 class KeyEatingField : public QWidget {
 public:
-    using QWidget::QWidget;
+    explicit KeyEatingField(QWidget *parent) : QWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
 
 protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        return QWidget::event(event);
+    }
     void keyPressEvent(QKeyEvent *event) override { event->accept(); }
 };
 
 TEST(HomeScreenTest, KeysTheFocusedElementHandlesStayWithIt)
 {
-    AppFixture f;
-    QuilvaneApp &app = f.start();
-    auto *field = new KeyEatingField(app.homeScreen().verticalEditor());
-    QTest::keyClick(field, Qt::Key_H, ctrl);
-    EXPECT_FALSE(app.search().isVisible());
-    QTest::keyClick(app.homeScreen().verticalEditor(), Qt::Key_H, ctrl);
-    EXPECT_TRUE(app.search().isVisible());
+    EditedDocument f;
+    auto *field = new KeyEatingField(f.screen().verticalEditor());
+    field->show();
+    field->setFocus();
+    f.press(Qt::Key_H, ctrl);
+    EXPECT_FALSE(f.search().isVisible());
+    f.screen().verticalEditor()->editableText()->setFocus();
+    f.press(Qt::Key_H, ctrl);
+    EXPECT_TRUE(f.search().isVisible());
 }
 
 // What each answer of the unsaved-changes prompt does when the window is closed or a file is
@@ -422,6 +443,67 @@ TEST(HomeScreenTest, SwitchingBetween600And601PixelsKeepsDocumentCaretAndSearch)
         // The same field shows the document throughout: nothing was rebuilt.
         EXPECT_EQ(screen.verticalEditor()->editableText(), field) << width;
     }
+}
+
+} // namespace
+} // namespace quilvane
+
+namespace quilvane {
+namespace {
+
+TEST(HomeScreenLayoutTest, ALongFileNameLeavesTheWindowFreeToBecomeCompact)
+{
+    AppFixture f;
+    QuilvaneApp &app = f.start();
+    const QString path = f.writeFile(QString(60, u'长') + QStringLiteral(".txt"), "abc");
+    ASSERT_TRUE(app.editor().openFilePath(path));
+    HomeScreen &screen = app.homeScreen();
+    screen.show();
+    EXPECT_LE(screen.minimumSizeHint().width(), 400);
+    screen.resize(500, 720);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screen.width(), 500);
+    EXPECT_TRUE(screen.mobileToolbar()->isVisible());
+    // The title is cut with an ellipsis; the whole name is its tooltip.
+    EXPECT_TRUE(screen.mobileToolbar()->titleLabel()->text().contains(u'…'));
+    EXPECT_TRUE(screen.mobileToolbar()->titleLabel()->toolTip().startsWith(u'长'));
+}
+
+TEST(HomeScreenLayoutTest, TheCompactMenuFitsA720PixelWindowAndTheZoomButtonsCoverNoText)
+{
+    AppFixture f;
+    QuilvaneApp &app = f.start();
+    HomeScreen &screen = app.homeScreen();
+    screen.resize(500, 720);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    const int below = MobileToolbar::barHeight;
+    EXPECT_LE(screen.mobileToolbar()->menu()->sizeHint().height(), 720 - below);
+
+    const ZoomButtons &zoom = *screen.zoomButtons();
+    ASSERT_TRUE(zoom.isVisible());
+    const QRect editor(screen.verticalEditor()->mapTo(&screen, QPoint(0, 0)),
+                       screen.verticalEditor()->size());
+    EXPECT_FALSE(editor.intersects(zoom.geometry()));
+    // Without the buttons the editor takes the whole width again.
+    app.settings().toggleReadMode();
+    screen.layout()->activate();
+    EXPECT_EQ(screen.verticalEditor()->width(), screen.width());
+}
+
+TEST(HomeScreenLayoutTest, TheWindowComesBackWithItsLastSize)
+{
+    AppFixture f;
+    {
+        QuilvaneApp &app = f.start();
+        app.homeScreen().resize(700, 500);
+        app.homeScreen().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&app.homeScreen()));
+        EXPECT_TRUE(app.homeScreen().close());
+        f.app.reset();
+    }
+    QuilvaneApp &again = f.start();
+    EXPECT_EQ(again.homeScreen().size(), QSize(700, 500));
 }
 
 } // namespace

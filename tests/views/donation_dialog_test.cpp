@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,11 @@ TEST(DonationDialogTest, ShowsTheMessageAndAQrCodeOf200Pixels)
                 dark += isDark(drawn, x, y) ? 1 : 0;
         }
         EXPECT_GT(dark, 200); // modules drawn, not a blank square
+        // The whole code shows without scrolling.
+        const auto *scroll = dialog.findChild<QScrollArea *>();
+        ASSERT_NE(scroll, nullptr);
+        const QRect qrInView(qr->mapTo(scroll->viewport(), QPoint(0, 0)), qr->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(qrInView));
         const auto *message = dialog.findChild<QLabel *>(QStringLiteral("message"));
         ASSERT_NE(message, nullptr);
         EXPECT_TRUE(message->text().startsWith(QStringLiteral("这款蒙古文编辑器完全免费")));

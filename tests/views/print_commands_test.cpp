@@ -150,7 +150,8 @@ TEST(PrintCommandsTest, CtrlPOpensThePrintDialog)
     EXPECT_EQ(seen, QStringLiteral("QPrintDialog"));
 }
 
-// A long export shows its progress; its cancel button stops it and leaves no file.
+// A long export, to PDF or to a picture, shows its progress; its cancel button stops it and
+// leaves no file.
 TEST(PrintCommandsTest, CancellingALongExportLeavesNoFile)
 {
     PrintFixture f;
@@ -158,25 +159,33 @@ TEST(PrintCommandsTest, CancellingALongExportLeavesNoFile)
     while (longText.size() < 8 * MongolPageWriter::stretchLength)
         longText += article + u'\n';
     f.app->editor().controller().setText(longText);
-    const QString target = f.dir.filePath(QStringLiteral("long.pdf"));
-    f.dialogs.saveAnswers.push_back(target);
-    bool cancelled = false;
-    QTimer watcher;
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *progress = widget->findChild<QProgressDialog *>(QStringLiteral("printProgress"));
-            if (!cancelled && progress && progress->isVisible()) {
-                QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
-                cancelled = true;
+    // The picture is an SVG: as a PNG it would be too wide, which is refused before drawing.
+    for (const auto &[key, name] :
+         {std::pair{"export_pdf", "long.pdf"}, std::pair{"export_picture", "long.svg"}}) {
+        SCOPED_TRACE(key);
+        const QString target = f.dir.filePath(QString::fromLatin1(name));
+        f.dialogs.saveAnswers.push_back(target);
+        if (key == std::string("export_picture"))
+            answerPictureDialog(300, false);
+        bool cancelled = false;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *progress =
+                    widget->findChild<QProgressDialog *>(QStringLiteral("printProgress"));
+                if (!cancelled && progress && progress->isVisible()) {
+                    QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
+                    cancelled = true;
+                }
             }
-        }
-    });
-    watcher.start(20);
-    f.chooseFromFileMenu(QStringLiteral("export_pdf"));
-    EXPECT_TRUE(cancelled) << "the progress dialog did not show";
-    EXPECT_FALSE(QFileInfo::exists(target));
-    EXPECT_TRUE(QDir(f.dir.path()).entryList({QStringLiteral("long*")}).isEmpty());
-    EXPECT_EQ(f.snackText(), QString());
+        });
+        watcher.start(20);
+        f.chooseFromFileMenu(QString::fromLatin1(key));
+        EXPECT_TRUE(cancelled) << "the progress dialog did not show";
+        EXPECT_FALSE(QFileInfo::exists(target));
+        EXPECT_TRUE(QDir(f.dir.path()).entryList({QStringLiteral("long*")}).isEmpty());
+        EXPECT_EQ(f.snackText(), QString());
+    }
 }
 
 // The preview lays the pages out on the printer's paper through the same page writer.

@@ -267,7 +267,7 @@ TEST(SearchPanelTest, CloseClearsBothFieldsAndTheHighlightsAndGivesTheEditorTheF
     EXPECT_TRUE(f.keyword().hasFocus());
 }
 
-TEST(SearchPanelTest, WithAnEmptyKeywordAnEditorChangeTakesTheFocusBackToTheKeyword)
+TEST(SearchPanelTest, OnlyOpeningThePanelTakesTheFocusIntoTheKeyword)
 {
     PanelFixture f;
     f.screen().handleShortcut(QStringLiteral("find"));
@@ -276,15 +276,12 @@ TEST(SearchPanelTest, WithAnEmptyKeywordAnEditorChangeTakesTheFocusBackToTheKeyw
     f.editorField().setFocus();
     f.settle();
     ASSERT_TRUE(f.editorField().hasFocus());
+    // With the keyword still empty, every letter typed into the document stays there.
     f.type(f.editorField(), QStringLiteral("ᠠ"));
-    EXPECT_EQ(f.editor().text().size(), document.size() + 1);
-    EXPECT_TRUE(f.keyword().hasFocus());
-
-    // With a keyword, the focus stays where the user put it.
-    f.type(f.keyword(), word);
-    f.editorField().setFocus();
     f.type(f.editorField(), QStringLiteral("ᠡ"));
+    EXPECT_EQ(f.editor().text().size(), document.size() + 2);
     EXPECT_TRUE(f.editorField().hasFocus());
+    EXPECT_TRUE(f.panel().keywordController().text().isEmpty());
 }
 
 TEST(SearchPanelTest, FieldsWriteInTheDocumentsFontAndTheFocusedKeywordBoxIsOutlined)

@@ -137,3 +137,27 @@ TEST(StatusBarTest, WrapsOntoAFurtherRowInANarrowWindow)
 
 } // namespace
 } // namespace quilvane
+
+namespace quilvane {
+namespace {
+
+TEST(StatusBarCaretTest, ShowsTheCaretsLineAndPlaceInIt)
+{
+    const struct {
+        const char *text;
+        int offset;
+        const char *place;
+    } cases[] = {
+        {"", 0, "列 1，字 1"},       {"abc", 3, "列 1，字 4"},
+        {"ab\ncd", 3, "列 2，字 1"}, {"ab\ncd\nef", 8, "列 3，字 3"},
+        {"abc", -1, "列 -，字 -"},   {"ab", 9, "列 1，字 3"}, // beyond the end: the end
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(StatusBar::caretPlace(QString::fromUtf8(c.text), c.offset),
+                  QString::fromUtf8(c.place));
+    }
+}
+
+} // namespace
+} // namespace quilvane

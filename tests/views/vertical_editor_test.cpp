@@ -543,3 +543,37 @@ TEST(VerticalEditorTest, AClickBesideTheTextGivesTheFieldTheFocus)
 
 } // namespace
 } // namespace quilvane
+
+namespace quilvane {
+namespace {
+
+TEST(VerticalEditorScrollBarTest, EditModeHasAScrollBarThatFollowsAndMovesTheColumns)
+{
+    AppFixture f;
+    QuilvaneApp &app = f.start();
+    HomeScreen &screen = app.homeScreen();
+    screen.resize(800, 400);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    QStringList lines;
+    for (int i = 0; i < 200; ++i)
+        lines.append(QStringLiteral("ᠮᠣᠩᠭᠣᠯ %1").arg(i));
+    app.editor().controller().setText(lines.join(u'\n'));
+    QTest::qWait(50);
+    VerticalEditor &editor = *screen.verticalEditor();
+    QScrollBar *bar = editor.editScrollBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_GT(bar->maximum(), 0);
+    // Moving the bar scrolls the field; the field's scroll moves the bar.
+    bar->setValue(bar->maximum() / 2);
+    EXPECT_NEAR(editor.editableText()->renderEditable().scrollOffset(), bar->maximum() / 2, 1.0);
+    editor.editableText()->state().scrollBy(-1e9);
+    EXPECT_EQ(bar->value(), 0);
+    // Read mode has its own scroll area and no edit bar.
+    app.settings().toggleReadMode();
+    EXPECT_EQ(editor.editScrollBar(), nullptr);
+}
+
+} // namespace
+} // namespace quilvane

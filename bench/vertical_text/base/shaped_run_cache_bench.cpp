@@ -2,9 +2,8 @@
 // every run is shaped and stored until the byte budget pushes older ones out. Reports what the
 // cache holds against what the same runs take in all, and the process's peak memory.
 //
-// And the shaping of many distinct word runs into an empty cache, in batches as a paragraph asks
-// for them, one run after another on this thread against shapeMany() on all cores: wall time and
-// the CPU time of the whole process.
+// And the shaping of many distinct word runs into an empty cache, one run after another: runs
+// shaped per second, wall time and the CPU time of the whole process.
 #include "vertical_text/base/bundled_font.h"
 #include "vertical_text/base/shaped_run_cache.h"
 #include "vertical_text/base/text_style.h"
@@ -13,7 +12,6 @@
 
 #include <QFile>
 #include <QSet>
-#include <QThread>
 
 #include <cstdint>
 #include <vector>
@@ -80,7 +78,6 @@ void BM_DistinctLongRunsThroughTheCache(benchmark::State &state)
 BENCHMARK(BM_DistinctLongRunsThroughTheCache)->Iterations(1)->Unit(benchmark::kSecond);
 
 constexpr int distinctWordCount = 46000; // about the distinct words of 1 MB of text
-constexpr int batchSize = 250;           // the runs of one stretch of lazily shaped text
 
 // Distinct Mongolian words of 2 to 10 letters, each with the space that ends its run.
 const std::vector<QString> &distinctWords()
@@ -107,53 +104,26 @@ const std::vector<QString> &distinctWords()
     return words;
 }
 
-void shapeDistinctWords(benchmark::State &state, bool together)
+void BM_DistinctWordsOneByOne(benchmark::State &state)
 {
     TextStyle style;
     style.fontFamily = registerBundledFonts();
     style.fontSize = 22.0;
     const ShapingStyle shaping{style.toFont(), 0.0, QStringLiteral("bench")};
-    std::vector<std::vector<ShapeRequest>> batches;
     const std::vector<QString> &words = distinctWords();
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        if (i % batchSize == 0)
-            batches.emplace_back();
-        batches.back().push_back({words[i], {{int(words[i].size()), &shaping}}});
-    }
-    // Fonts loaded on every thread before timing.
-    (void)ShapedRunCache().shapeMany(batches.front());
+    // Fonts loaded before timing.
+    (void)ShapedRunCache().shape(words.front(), {{int(words.front().size()), &shaping}});
 
     for (auto _ : state) {
         ShapedRunCache cache;
-        for (const std::vector<ShapeRequest> &batch : batches) {
-            if (together) {
-                benchmark::DoNotOptimize(cache.shapeMany(batch));
-            } else {
-                for (const ShapeRequest &request : batch)
-                    benchmark::DoNotOptimize(cache.shape(request.text, request.pieces));
-            }
-        }
+        for (const QString &word : words)
+            benchmark::DoNotOptimize(cache.shape(word, {{int(word.size()), &shaping}}));
         state.counters["misses"] = double(cache.misses());
     }
-    state.counters["threads"] = together ? QThread::idealThreadCount() : 1;
     state.SetItemsProcessed(std::int64_t(state.iterations()) * distinctWordCount);
 }
 
-void BM_DistinctWordsOneByOne(benchmark::State &state)
-{
-    shapeDistinctWords(state, false);
-}
 BENCHMARK(BM_DistinctWordsOneByOne)
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
-
-void BM_DistinctWordsThroughShapeMany(benchmark::State &state)
-{
-    shapeDistinctWords(state, true);
-}
-BENCHMARK(BM_DistinctWordsThroughShapeMany)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()

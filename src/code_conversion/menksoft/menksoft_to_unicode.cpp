@@ -2,6 +2,7 @@
 
 #include "code_conversion/menksoft/menksoft_word.h"
 #include "code_conversion/shared/code_unit_writer.h"
+#include "code_conversion/shared/known_words.h"
 #include "code_conversion/shared/menksoft_code.h"
 
 #include <cstddef>
@@ -17,10 +18,22 @@ constexpr bool isWordCode(char16_t c)
     return Menksoft::isCode(c) && static_cast<char16_t>(c - Menksoft::wordSpace) > 1;
 }
 
+// Words up to 12 codes whose characters are no more than twice as many. (Whether a word holds a
+// glyph of A, O or U comes from the word itself.)
+using KnownMenksoftWords = KnownWords<12, 24>;
+
 void writeMenksoftWord(CodeUnitWriter &out, std::u16string_view word, bool hasMasculineVowel)
 {
-    char16_t *room = out.room(MenksoftWord::maxUnitsPerCode * word.size());
-    out.advanceTo(MenksoftWord(word).writeUnicode(room, hasMasculineVowel));
+    KnownMenksoftWords::Place *const known = KnownMenksoftWords::placeOf(word);
+    if (known && known->holds(word)) {
+        out.advanceTo(known->writeResult(out.room(known->resultSize())));
+        return;
+    }
+    char16_t *const room = out.room(MenksoftWord::maxUnitsPerCode * word.size());
+    char16_t *const end = MenksoftWord(word).writeUnicode(room, hasMasculineVowel);
+    out.advanceTo(end);
+    if (known)
+        known->keep(word, room, end);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "code_conversion/unicode/unicode_to_menksoft.h"
 
 #include "code_conversion/shared/code_unit_writer.h"
+#include "code_conversion/shared/known_words.h"
 #include "code_conversion/shared/mongol_code.h"
 #include "code_conversion/unicode/unicode_fixed_words.h"
 #include "code_conversion/unicode/unicode_word.h"
@@ -75,17 +76,29 @@ std::uint8_t segmentRole(char16_t c)
                : SegmentRole::none;
 }
 
+// Words up to 15 code units, each with its codes (no more than its characters).
+using KnownUnicodeWords = KnownWords<15, 15>;
+
 void processMongolianWord(std::u16string_view word, CodeUnitWriter &out)
 {
+    KnownUnicodeWords::Place *const known = KnownUnicodeWords::placeOf(word);
+    if (known && known->holds(word)) {
+        out.advanceTo(known->writeResult(out.room(known->resultSize())));
+        return;
+    }
+    // A fixed word has no more codes than characters, and neither has any other word.
+    char16_t *const start = out.room(word.size());
+    char16_t *end = start;
     if (const auto fixed = checkFixedSequenceUniToMenk(word)) {
         // A few code units: a plain loop is cheaper than a call to memmove.
-        char16_t *at = out.room(fixed->size());
         for (const char16_t c : *fixed)
-            *at++ = c;
-        out.advanceTo(at);
+            *end++ = c;
     } else {
-        out.advanceTo(UnicodeWord(word).writeMenksoftCode(out.room(word.size())));
+        end = UnicodeWord(word).writeMenksoftCode(start);
     }
+    out.advanceTo(end);
+    if (known)
+        known->keep(word, start, end);
 }
 
 // An MVS followed by a final A or E (the segment's last character, or one followed by another

@@ -5,12 +5,43 @@
 #include "code_conversion/unicode/unicode_letter_table.h"
 
 #include <algorithm>
+#include <array>
 
 namespace quilvane {
 
 using namespace Mongol;
 namespace Fact = UnicodeLetters::Fact;
 using UnicodeLetters::Shape;
+
+namespace {
+
+// The first rule of `cell` that holds for `facts`. Where the search through a cell's rules ends
+// changes from letter to letter in a way the processor cannot foresee, while a text brings only a
+// few thousand combinations of cell and facts: those met are kept, per thread, in a table of
+// 4096 (16 bytes each) that a new combination overwrites, so that most letters find their rule
+// with one lookup.
+const UnicodeLetters::Rule &firstRuleHolding(const UnicodeLetters::Rule *rules,
+                                             const UnicodeLetters::Cell &cell, std::uint64_t facts)
+{
+    struct Known {
+        std::uint64_t facts;
+        std::uint32_t cell; // the cell's first rule
+        std::uint32_t rule; // one past the index of the rule found; 0 in an unused entry
+    };
+    constexpr int bits = 12;
+    thread_local std::array<Known, std::size_t(1) << bits> known{};
+    const std::uint64_t hash = (facts ^ (std::uint64_t(cell.first) << 40)) * 0x9E3779B97F4A7C15ULL;
+    Known &entry = known[hash >> (64 - bits)];
+    if (entry.facts == facts && entry.cell == cell.first && entry.rule != 0)
+        return rules[entry.rule - 1];
+    const UnicodeLetters::Rule *rule = rules + cell.first;
+    while (!rule->holds(facts))
+        ++rule;
+    entry = {facts, cell.first, static_cast<std::uint32_t>(rule - rules) + 1};
+    return *rule;
+}
+
+} // namespace
 
 UnicodeWord::UnicodeWord(std::u16string_view word)
     : m_inputWord(word), m_length(static_cast<std::ptrdiff_t>(word.size())),
@@ -84,9 +115,7 @@ char16_t *UnicodeWord::writeMenksoftCode(char16_t *out)
                                   | (a == 0 ? Fact::atStart : 0);
             if (cell.looksUp != 0)
                 facts |= lookUpFacts(cell, a);
-            const UnicodeLetters::Rule *rule = rules + cell.first;
-            while (!rule->holds(facts))
-                ++rule;
+            const UnicodeLetters::Rule *rule = &firstRuleHolding(rules, cell, facts);
             if (rule->glyph != 0)
                 *--m_next = rule->glyph;
             if (rule->setsShape)

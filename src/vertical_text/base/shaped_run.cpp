@@ -1,5 +1,7 @@
 #include "vertical_text/base/shaped_run.h"
 
+#include "vertical_text/base/direct_shaper.h"
+
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
@@ -147,118 +149,6 @@ QList<QGlyphRun> inPositionOrder(QList<QGlyphRun> runs)
     for (const auto &entry : keys)
         ordered.append(runs.at(entry.second));
     return ordered;
-}
-
-// What identifies a font that draws glyphs, made on one thread to find the same font on another:
-// the face (its names and its 'head' table, which holds the checksum of the whole file), the
-// size, the style, the hinting, metrics that a different stretch would change, and the bounds of
-// one of the glyphs it draws, which synthetic bold and oblique change. (The weight a font reports
-// is not always the one it was made with: a fallback font reports the weight asked for.)
-struct FontDescription {
-    QString family;
-    QString styleName;
-    double pixelSize = 0.0;
-    int style = 0;
-    int hintingPreference = 0;
-    QByteArray head;
-    double ascent = 0.0;
-    double descent = 0.0;
-    double averageCharWidth = 0.0;
-    double maxCharWidth = 0.0;
-    quint32 sampleGlyph = 0;
-    QRectF sampleBounds;
-
-    friend bool operator==(const FontDescription &, const FontDescription &) = default;
-};
-
-// The bounds of `glyph` (one the font has), or an empty rectangle for a colour bitmap font
-// (found by its small 'CBLC' table), which has no outlines to measure nor synthetic bold.
-QRectF sampleBounds(const QRawFont &font, quint32 glyph)
-{
-    return font.fontTable("CBLC").isEmpty() ? font.boundingRect(glyph) : QRectF();
-}
-
-// The description of `font` without its sample glyph.
-FontDescription describeFace(const QRawFont &font)
-{
-    return {familyOf(font),
-            font.styleName(),
-            font.pixelSize(),
-            int(font.style()),
-            int(font.hintingPreference()),
-            font.fontTable("head"),
-            font.ascent(),
-            font.descent(),
-            font.averageCharWidth(),
-            font.maxCharWidth(),
-            0,
-            QRectF()};
-}
-
-FontDescription describe(const QRawFont &font, quint32 sampleGlyph)
-{
-    FontDescription description = describeFace(font);
-    description.sampleGlyph = sampleGlyph;
-    description.sampleBounds = sampleBounds(font, sampleGlyph);
-    return description;
-}
-
-// The description of `font`, kept for this thread: describing takes font tables and the outline
-// of a glyph, too much to do again for every run. Forgotten when many fonts have come and gone.
-const FontDescription &describedFont(const QRawFont &font, quint32 sampleGlyph)
-{
-    constexpr std::size_t maxDescribed = 64;
-    thread_local std::vector<std::pair<QRawFont, FontDescription>> described;
-    for (const auto &[known, description] : described) {
-        if (known == font)
-            return description;
-    }
-    if (described.size() >= maxDescribed)
-        described.clear();
-    described.emplace_back(font, describe(font, sampleGlyph));
-    return described.back().second;
-}
-
-// Whether `font` is the described font. The sample glyph is measured last, once the face is
-// known to be the same: another font need not have a glyph of that index.
-bool isDescribed(const QRawFont &font, const FontDescription &description)
-{
-    if (!font.isValid())
-        return false;
-    FontDescription face = describeFace(font);
-    face.sampleGlyph = description.sampleGlyph;
-    face.sampleBounds = description.sampleBounds;
-    return face == description
-           && sampleBounds(font, description.sampleGlyph) == description.sampleBounds;
-}
-
-// The font of this thread that is the described one, or a null font when none is proven to be.
-// Only a piece's own font (the first of its families) is a candidate. Which fallback font draws a
-// character that font lacks depends on what the thread shaped before (Qt's font engines are kept
-// per thread), so a run drawn in part by a fallback is shaped again on this thread, as it would
-// have been without workers. The candidate is checked against the description, so a wrong guess
-// costs a shaping on this thread, never a wrong glyph. Matches are kept for this thread and
-// forgotten when many have come and gone.
-QRawFont matchingRawFont(const FontDescription &description,
-                         const std::vector<ShapingPiece> &pieces)
-{
-    constexpr std::size_t maxMatches = 64;
-    thread_local std::vector<std::pair<FontDescription, QRawFont>> matches;
-    for (const auto &[known, font] : matches) {
-        if (known == description)
-            return font;
-    }
-    for (const ShapingPiece &piece : pieces) {
-        const QRawFont candidate = QRawFont::fromFont(piece.style->font);
-        if (isDescribed(candidate, description)) {
-            const QRawFont shared = sharedRawFont(candidate);
-            if (matches.size() >= maxMatches)
-                matches.clear();
-            matches.emplace_back(description, shared);
-            return shared;
-        }
-    }
-    return {};
 }
 
 // Caret positions as QTextLine gives them, in the 1/64 pixel units it computes them in; empty
@@ -414,85 +304,9 @@ struct ShapedRun::Shaped {
     double length = 0.0;
 };
 
-// A run shaped on a worker thread (see ShapedRun::draft): shaped as make() shapes it, with every
-// font object of the worker taken out. Its glyph spans name their fonts by index into `fonts`,
-// one index per span in the order of the segments and their spans.
-struct ShapedRunDraft {
-    explicit ShapedRunDraft(ShapedRun::Shaped &&shapedRun) : shaped(std::move(shapedRun)) {}
-
-    ShapedRun::Shaped shaped; // no segments once used up
-    std::vector<int> spanFonts;
-    std::vector<FontDescription> fonts;
-    std::vector<QRawFont> rawFonts; // the worker's fonts of `fonts`, while drafting only
-
-    // The index of `font` in `fonts`, described with `sampleGlyph` (one it draws) when new.
-    int fontIndex(const QRawFont &font, quint32 sampleGlyph)
-    {
-        const auto known = std::find(rawFonts.begin(), rawFonts.end(), font);
-        if (known != rawFonts.end())
-            return static_cast<int>(known - rawFonts.begin());
-        rawFonts.push_back(font);
-        fonts.push_back(describedFont(font, sampleGlyph));
-        return static_cast<int>(fonts.size()) - 1;
-    }
-};
-
 ShapedRunPointer ShapedRun::make(const QString &text, const std::vector<ShapingPiece> &pieces)
 {
     return allocate(shapeParts(text, pieces));
-}
-
-std::shared_ptr<ShapedRunDraft> ShapedRun::draft(const QString &text,
-                                                 const std::vector<ShapingPiece> &pieces)
-{
-    auto draft = std::make_shared<ShapedRunDraft>(shapeParts(text, pieces));
-    General &general = draft->shaped.general;
-    // A part that kept its layout makes the draft of no use. Everything that holds this thread's
-    // font engines goes here, on this thread: the pieces' fonts (finish() gives the run those of
-    // its own thread), the face's fonts, and the raw fonts of the glyphs.
-    for (const Segment &segment : general.segments) {
-        if (segment.layout)
-            return nullptr;
-    }
-    for (Segment &segment : general.segments) {
-        for (Segment::GlyphSpan &span : segment.spans) {
-            const quint32 sample = span.count > 0 ? segment.glyphIndex(span.first) : 0;
-            draft->spanFonts.push_back(draft->fontIndex(span.font, sample));
-            span.font = QRawFont();
-        }
-    }
-    general.fonts = {};
-    draft->shaped.face.font = QFont();
-    draft->shaped.face.drawnFont = QRawFont();
-    draft->rawFonts.clear();
-    return draft;
-}
-
-ShapedRunPointer ShapedRun::finish(ShapedRunDraft &draft, const std::vector<ShapingPiece> &pieces)
-{
-    if (draft.shaped.general.segments.empty())
-        return {};
-    std::vector<QRawFont> fonts;
-    fonts.reserve(draft.fonts.size());
-    for (const FontDescription &description : draft.fonts) {
-        QRawFont font = matchingRawFont(description, pieces);
-        if (!font.isValid())
-            return {};
-        fonts.push_back(std::move(font));
-    }
-    Shaped shaped = std::move(draft.shaped);
-    draft.shaped.general.segments = {};
-    General &general = shaped.general;
-    // What shapeParts() takes from the pieces and the glyphs' fonts, with this thread's fonts.
-    for (const ShapingPiece &piece : pieces)
-        general.fonts.push_back({piece.length, piece.style->font});
-    std::size_t span = 0;
-    for (Segment &segment : general.segments) {
-        for (Segment::GlyphSpan &glyphs : segment.spans)
-            glyphs.font = fonts[std::size_t(draft.spanFonts[span++])];
-    }
-    setFaceFonts(shaped);
-    return allocate(std::move(shaped));
 }
 
 ShapedRunPointer ShapedRun::allocate(Shaped &&shaped)
@@ -539,6 +353,28 @@ ShapedRun::Shaped ShapedRun::shapeParts(const QString &text,
         general.undrawnUnits += to - from;
         general.segments.push_back(std::move(segment));
     };
+    // A whole run in one style, drawn by one font, is shaped by HarfBuzz directly.
+    const auto addDirect = [&]() {
+        if (pieces.size() != 1 || text.size() > maxCompactUnits)
+            return false;
+        std::optional<DirectShapedRun> direct = DirectShaper::shape(text, *pieces.front().style);
+        if (!direct)
+            return false;
+        Segment segment;
+        segment.shapedSize = static_cast<int>(text.size());
+        segment.hasLine = true;
+        segment.advance = direct->advance / 64.0;
+        segment.spans.push_back(
+            {sharedRawFont(direct->font), 0, direct->glyphCount, direct->flags});
+        segment.glyphCount = direct->glyphCount;
+        segment.data = std::make_unique<qint32[]>(direct->data.size());
+        std::copy(direct->data.begin(), direct->data.end(), segment.data.get());
+        naturalAscent = direct->ascent / 64.0;
+        naturalDescent = direct->descent / 64.0;
+        length = segment.advance;
+        general.segments.push_back(std::move(segment));
+        return true;
+    };
     const auto addShaped = [&](int from, int to) {
         Segment segment;
         segment.start = from;
@@ -565,13 +401,14 @@ ShapedRun::Shaped ShapedRun::shapeParts(const QString &text,
         addRest(restStart, restEnd);
         start = restEnd;
     }
-    if (start < text.size() || rests.empty())
+    const bool direct = rests.empty() && addDirect();
+    if (!direct && (start < text.size() || rests.empty()))
         addShaped(start, static_cast<int>(text.size()));
 
     // Parts with different fonts share one baseline, at the largest ascent. Then each part keeps
     // its glyphs and carets; short ones let their layout go.
     for (auto &segment : general.segments) {
-        if (segment.rest > 0 || !segment.hasLine)
+        if (segment.rest > 0 || !segment.hasLine || !segment.layout)
             continue;
         QTextLine line = segment.layout->lineAt(0);
         segment.lineY = naturalAscent - line.ascent();

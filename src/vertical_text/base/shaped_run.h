@@ -24,8 +24,6 @@ class QPainter;
 
 namespace quilvane {
 
-struct ShapedRunDraft;
-
 // Everything about a style that changes glyphs or metrics, ready for shaping. `signature`
 // identifies it in the shaped-run cache; two styles with equal signatures shape alike.
 struct ShapingStyle {
@@ -75,22 +73,6 @@ public:
     // The run shaped from `text` in `pieces`, whose lengths add up to the text's length.
     static ShapedRunPointer make(const QString &text, const std::vector<ShapingPiece> &pieces);
 
-    // Shaping split in two, for shaping on worker threads. A QFont, a QRawFont or a QTextLayout
-    // used on one thread holds font engines of that thread's font cache and must not be used on
-    // another. draft() shapes on the calling thread, with fonts that share nothing with those of
-    // other threads, and keeps the result as plain data: glyphs, carets, metrics, and a
-    // description of each font that draws glyphs. Null for a run that cannot be kept that way (a
-    // part that keeps its layout, as one longer than maxCompactUnits does): shape it where it is
-    // used.
-    static std::shared_ptr<ShapedRunDraft> draft(const QString &text,
-                                                 const std::vector<ShapingPiece> &pieces);
-    // The run of `draft`, on the thread that uses it: `pieces` are those the draft was shaped
-    // from, with this thread's fonts (equal to the draft's in every property), and each described
-    // font is matched to a piece's own font of this thread, proven to be the same face at the
-    // same size. The run is then kept as make() keeps it. Null when a font cannot be matched, as
-    // when a fallback font draws some of its glyphs: shape the run on this thread then. Uses up
-    // the draft.
-    static ShapedRunPointer finish(ShapedRunDraft &draft, const std::vector<ShapingPiece> &pieces);
     ~ShapedRun();
     ShapedRun(const ShapedRun &) = delete;
     ShapedRun &operator=(const ShapedRun &) = delete;
@@ -138,8 +120,6 @@ public:
     std::size_t memoryBytes() const;
 
 private:
-    friend struct ShapedRunDraft;
-
     // What many runs have in common: the font they are shaped with, the font that draws their
     // glyphs, and their metrics. Runs shaped alike share one.
     struct Face : QSharedData {

@@ -1,13 +1,8 @@
 #include "vertical_text/base/shaped_run_cache.h"
 
-#include <QThread>
-#include <QThreadPool>
-
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <iterator>
-#include <latch>
 #include <limits>
 #include <utility>
 
@@ -33,43 +28,7 @@ quint32 keyHash(std::size_t textHash, quint32 signature)
     return quint32(wide ^ (wide >> 32)) ^ (signature * 0x9E3779B9u);
 }
 
-// The threads that shape alongside the calling thread: a pool of their own, so that its threads
-// live on between calls (each keeps its font cache warm) and work in the global pool never holds
-// shaping up. Never deleted: its threads wait for work until the process ends, and none of their
-// font caches is torn down after the application object has gone.
-QThreadPool &shapingPool()
-{
-    static QThreadPool *const pool = [] {
-        auto *threads = new QThreadPool;
-        threads->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
-        threads->setExpiryTimeout(-1);
-        return threads;
-    }();
-    return *pool;
-}
-
-// A copy of `font` that shares nothing with it. Copies of a QFont share their private data, which
-// caches the font engines of the thread that last used it: a worker shaping with a copy of the
-// calling thread's font would race with that thread. Any change detaches a copy; the kerning
-// changed there and back, with the same properties set, leaves it equal to the font.
-QFont detachedCopy(const QFont &font)
-{
-    QFont copy = font;
-    copy.setKerning(!font.kerning());
-    copy.setKerning(font.kerning());
-    copy.setResolveMask(font.resolveMask());
-    Q_ASSERT(!copy.isCopyOf(font) && copy == font);
-    return copy;
-}
-
 } // namespace
-
-// One run for shapeMany() to shape: a worker leaves a draft, the calling thread the run.
-struct ShapedRunCache::ShapingJob {
-    const ShapeRequest *request = nullptr;
-    ShapedRunPointer run;
-    std::shared_ptr<ShapedRunDraft> draft;
-};
 
 ShapedRunCache::ShapedRunCache(std::size_t capacity, std::size_t byteBudget)
     : m_capacity(std::max<std::size_t>(capacity, 1)), m_byteBudget(byteBudget),
@@ -98,20 +57,7 @@ QString ShapedRunCache::signatureOf(const std::vector<ShapingPiece> &pieces)
 
 ShapedRunPointer ShapedRunCache::shape(const QString &text, const std::vector<ShapingPiece> &pieces)
 {
-    return shapeWithSignature(text, pieces, signatureOf(pieces), nullptr);
-}
-
-bool ShapedRunCache::contains(const QString &text, const QString &signature)
-{
-    const quint32 id = findSignature(signature);
-    return id != noSlot && find(keyHash(qHash(QStringView(text)), id), id, text) != noSlot;
-}
-
-ShapedRunPointer ShapedRunCache::shapeWithSignature(const QString &text,
-                                                    const std::vector<ShapingPiece> &pieces,
-                                                    const QString &signature,
-                                                    ShapedRunPointer *shaped)
-{
+    const QString signature = signatureOf(pieces);
     quint32 id = findSignature(signature);
     const size_t textHash = qHash(QStringView(text));
     quint32 hash = 0;
@@ -124,11 +70,7 @@ ShapedRunPointer ShapedRunCache::shapeWithSignature(const QString &text,
         }
     }
     ++m_misses;
-    ShapedRunPointer run;
-    if (shaped)
-        run = std::exchange(*shaped, ShapedRunPointer());
-    if (!run)
-        run = ShapedRun::make(text, pieces);
+    ShapedRunPointer run = ShapedRun::make(text, pieces);
     const std::size_t bytes = run->memoryBytes() + slotBytes;
     // A signature no cached run has yet is kept, and charged, once for all runs that have it.
     const std::size_t added = bytes + (id == noSlot ? signatureBytes(signature) : 0);
@@ -157,126 +99,12 @@ ShapedRunPointer ShapedRunCache::shapeWithSignature(const QString &text,
     return run;
 }
 
-void ShapedRunCache::shapeJobs(std::vector<ShapingJob> &jobs) const
-{
-    const int workers = QThread::idealThreadCount() - 1;
-    if (!m_parallelShaping || jobs.size() < minParallelRuns || workers < 1) {
-        for (ShapingJob &job : jobs)
-            job.run = ShapedRun::make(job.request->text, job.request->pieces);
-        return;
-    }
-
-    // Runs with a part too long to keep as plain data keep a layout of the thread that shapes
-    // them: the calling thread shapes those. The rest are taken one by one by whichever thread is
-    // free: the calling thread shapes with the requests' fonts, the workers into drafts.
-    std::vector<ShapingJob *> longJobs;
-    std::vector<ShapingJob *> shared;
-    for (ShapingJob &job : jobs)
-        (job.request->text.size() > ShapedRun::maxCompactUnits ? longJobs : shared).push_back(&job);
-
-    // Each worker shapes with fonts of its own, copied here before it starts, so that it never
-    // reads a font the calling thread is using.
-    std::vector<const ShapingStyle *> styles;
-    for (const ShapingJob *job : shared) {
-        for (const ShapingPiece &piece : job->request->pieces) {
-            if (std::find(styles.begin(), styles.end(), piece.style) == styles.end())
-                styles.push_back(piece.style);
-        }
-    }
-    std::vector<std::vector<ShapingStyle>> workerStyles(static_cast<std::size_t>(workers));
-    for (std::vector<ShapingStyle> &copies : workerStyles) {
-        copies.reserve(styles.size());
-        for (const ShapingStyle *style : styles)
-            copies.push_back({detachedCopy(style->font), style->lineHeight, style->signature});
-    }
-
-    // Jobs are taken in turn through `next`: its first value is stored after everything above,
-    // and each taking reads it, so all of that is seen by the thread that takes a job. The latch
-    // in turn makes the workers' drafts seen here. (Both in standard atomics, which thread
-    // checkers follow, unlike the pool's own locks.)
-    std::atomic<std::size_t> next;
-    next.store(0, std::memory_order_release);
-    const auto take = [&]() -> ShapingJob * {
-        const std::size_t i = next.fetch_add(1, std::memory_order_acq_rel);
-        return i < shared.size() ? shared[i] : nullptr;
-    };
-    std::latch finished(workers);
-    for (std::vector<ShapingStyle> &copies : workerStyles) {
-        shapingPool().start([&, own = &copies] {
-            std::vector<ShapingPiece> pieces;
-            while (ShapingJob *job = take()) {
-                pieces = job->request->pieces;
-                for (ShapingPiece &piece : pieces) {
-                    const auto style = std::find(styles.begin(), styles.end(), piece.style);
-                    piece.style = &(*own)[std::size_t(style - styles.begin())];
-                }
-                job->draft = ShapedRun::draft(job->request->text, pieces);
-            }
-            // The fonts now hold this thread's font engines: they go on this thread.
-            own->clear();
-            finished.count_down();
-        });
-    }
-    for (ShapingJob *job : longJobs)
-        job->run = ShapedRun::make(job->request->text, job->request->pieces);
-    while (ShapingJob *job = take())
-        job->run = ShapedRun::make(job->request->text, job->request->pieces);
-    finished.wait();
-
-    // The drafts become runs here, with the requests' fonts; a run whose draft failed or whose
-    // fonts cannot be matched on this thread is shaped here.
-    for (ShapingJob &job : jobs) {
-        if (job.run)
-            continue;
-        if (job.draft)
-            job.run = ShapedRun::finish(*job.draft, job.request->pieces);
-        job.draft.reset();
-        if (!job.run)
-            job.run = ShapedRun::make(job.request->text, job.request->pieces);
-    }
-}
-
 std::vector<ShapedRunPointer> ShapedRunCache::shapeMany(const std::vector<ShapeRequest> &requests)
 {
     std::vector<ShapedRunPointer> runs;
     runs.reserve(requests.size());
-    if (!m_parallelShaping || requests.size() < minParallelRuns
-        || QThread::idealThreadCount() < 2) {
-        for (const ShapeRequest &request : requests)
-            runs.push_back(shape(request.text, request.pieces));
-        return runs;
-    }
-
-    // Every request is looked up first, without changing the cache, and each run not in it is
-    // shaped once (on several threads when there are enough).
-    std::vector<QString> signatures;
-    signatures.reserve(requests.size());
-    std::vector<ShapingJob> jobs;
-    std::vector<std::size_t> jobOfRequest(requests.size(), jobs.max_size());
-    QHash<std::pair<QString, QString>, std::size_t> jobOfKey;
-    for (std::size_t i = 0; i < requests.size(); ++i) {
-        signatures.push_back(signatureOf(requests[i].pieces));
-        if (contains(requests[i].text, signatures.back()))
-            continue;
-        std::pair<QString, QString> key(requests[i].text, signatures.back());
-        auto job = jobOfKey.constFind(key);
-        if (job == jobOfKey.cend()) {
-            job = jobOfKey.insert(std::move(key), jobs.size());
-            jobs.push_back({&requests[i], {}, nullptr});
-        }
-        jobOfRequest[i] = job.value();
-    }
-    shapeJobs(jobs);
-
-    // Then the cache is used as shape() would use it one request after another. A run shaped
-    // above serves the first miss of its key; a later miss of the same key (its run was too large
-    // to keep, or was evicted by the runs before it) shapes the run again, as shape() would.
-    for (std::size_t i = 0; i < requests.size(); ++i) {
-        const std::size_t job = jobOfRequest[i];
-        ShapedRunPointer *shaped = job < jobs.size() ? &jobs[job].run : nullptr;
-        runs.push_back(
-            shapeWithSignature(requests[i].text, requests[i].pieces, signatures[i], shaped));
-    }
+    for (const ShapeRequest &request : requests)
+        runs.push_back(shape(request.text, request.pieces));
     return runs;
 }
 

@@ -83,18 +83,10 @@ public:
     // is shaped but not kept: it would push out many runs that are more likely to come again.
     ShapedRunPointer shape(const QString &text, const std::vector<ShapingPiece> &pieces);
 
-    // The runs of `requests`, in their order, as shape() would give them one by one (the same
-    // runs, counts, order of use and evictions). Runs not in the cache are shaped on all the
-    // machine's cores when there are enough of them; the requests' fonts are only used on the
-    // calling thread.
+    // The runs of `requests`, in their order, as shape() gives them one by one. Shaping on other
+    // threads as well made a cold build slower on the two-core machine it was measured on,
+    // loaded or not, and gained nothing with a free core: every run is shaped here.
     std::vector<ShapedRunPointer> shapeMany(const std::vector<ShapeRequest> &requests);
-    // Below this many runs to shape, shapeMany() shapes on the calling thread alone: starting
-    // the other threads would cost more than it saves.
-    static constexpr std::size_t minParallelRuns = 8;
-    // Whether shapeMany() may shape on other threads than the calling one (it may by default).
-    // The runs are the same either way.
-    void setParallelShaping(bool parallel) { m_parallelShaping = parallel; }
-    bool parallelShaping() const { return m_parallelShaping; }
 
     // A few recent builds made through this cache, most recent first.
     const std::list<std::shared_ptr<const BuildRecord>> &recentBuilds() const { return m_builds; }
@@ -135,20 +127,8 @@ private:
         quint32 uses = 0;
     };
 
-    struct ShapingJob;
-
     // The signature of the key of a run shaped in `pieces`.
     static QString signatureOf(const std::vector<ShapingPiece> &pieces);
-    // As shape(), with the key's signature given. On a miss, the run is taken from `shaped`
-    // when that holds one (shaped for this request already), else shaped here.
-    ShapedRunPointer shapeWithSignature(const QString &text,
-                                        const std::vector<ShapingPiece> &pieces,
-                                        const QString &signature, ShapedRunPointer *shaped);
-    // Whether a run of `text` with `signature` is cached; changes nothing the cache counts.
-    bool contains(const QString &text, const QString &signature);
-    // Shapes the jobs' runs: on the calling thread alone when they are few, else on the shaping
-    // pool's threads too.
-    void shapeJobs(std::vector<ShapingJob> &jobs) const;
 
     Slot &slot(quint32 number) const
     {
@@ -173,7 +153,6 @@ private:
 
     std::size_t m_capacity;
     std::size_t m_byteBudget;
-    bool m_parallelShaping = true;
     std::size_t m_bytes = 0;
     std::size_t m_size = 0;
     // Slots in blocks of 2^m_blockShift; those below m_slotsUsed have been handed out.

@@ -1,9 +1,10 @@
 #include "vertical_text/editing/mongol_text_editing_shortcuts.h"
 
+#include "vertical_text/editing/physical_keys.h"
+
 #include <QKeyEvent>
 #include <QKeySequence>
 
-#include <array>
 #include <utility>
 
 namespace quilvane {
@@ -121,36 +122,6 @@ std::optional<EditingIntent> lookUp(const std::vector<KeyBinding> &table, QKeyCo
     return std::nullopt;
 }
 
-// Physical keys of the Latin letters that editing shortcuts use, by native scan code: X11
-// key codes (evdev + 8) and Windows set-1 scan codes.
-struct PhysicalLetter {
-    quint32 x11;
-    quint32 windows;
-    Qt::Key key;
-};
-constexpr std::array<PhysicalLetter, 6> physicalLetters{{
-    {38, 0x1E, Qt::Key_A},
-    {54, 0x2E, Qt::Key_C},
-    {55, 0x2F, Qt::Key_V},
-    {53, 0x2D, Qt::Key_X},
-    {52, 0x2C, Qt::Key_Z},
-    {29, 0x15, Qt::Key_Y},
-}};
-
-std::optional<Qt::Key> physicalLatinKey(quint32 scanCode)
-{
-    for (const PhysicalLetter &letter : physicalLetters) {
-#ifdef Q_OS_WIN
-        if (letter.windows == scanCode)
-            return letter.key;
-#else
-        if (letter.x11 == scanCode)
-            return letter.key;
-#endif
-    }
-    return std::nullopt;
-}
-
 Qt::KeyboardModifiers significantModifiers(Qt::KeyboardModifiers modifiers)
 {
     return modifiers & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
@@ -189,11 +160,11 @@ std::optional<EditingIntent> MongolTextEditingShortcuts::intentFor(const QKeyEve
     if (auto intent = standardIntentFor(event))
         return intent;
     // With only a non-Latin layout active, Ctrl+C arrives as Ctrl with a Mongolian key symbol.
-    const bool latinKey = event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z;
-    if (!latinKey && (event.modifiers() & Qt::ControlModifier)) {
-        if (const std::optional<Qt::Key> key = physicalLatinKey(event.nativeScanCode())) {
-            const QKeyEvent latin(event.type(), *key, event.modifiers(), event.nativeScanCode(),
-                                  event.nativeVirtualKey(), event.nativeModifiers());
+    if (event.modifiers() & Qt::ControlModifier) {
+        if (const std::optional<QKeyCombination> keys = physicalKeyCombination(event)) {
+            const QKeyEvent latin(event.type(), keys->key(), event.modifiers(),
+                                  event.nativeScanCode(), event.nativeVirtualKey(),
+                                  event.nativeModifiers());
             return standardIntentFor(latin);
         }
     }

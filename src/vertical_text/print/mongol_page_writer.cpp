@@ -19,23 +19,6 @@ namespace {
 constexpr double millimetresPerInch = 25.4;
 constexpr double footerFontSize = 12.0;
 
-// Where the stretch that starts at `start` ends: just after the first line feed at least
-// `length` code units on, or at the text's end. A line feed after a carriage return is not taken:
-// the pair is one character that does not end a column.
-qsizetype stretchEnd(const QString &text, qsizetype start, qsizetype length)
-{
-    qsizetype from = start + length - 1;
-    while (from < text.size()) {
-        const qsizetype lineFeed = text.indexOf(u'\n', from);
-        if (lineFeed < 0)
-            break;
-        if (lineFeed == 0 || text[lineFeed - 1] != u'\r')
-            return lineFeed + 1;
-        from = lineFeed + 1;
-    }
-    return text.size();
-}
-
 // The columns of one laid-out stretch: left edges and thicknesses in the paragraph's frame.
 struct Columns {
     std::vector<double> left;

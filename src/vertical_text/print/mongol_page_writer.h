@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vertical_text/base/text_style.h"
+#include "vertical_text/print/text_stretch.h"
 
 #include <QRectF>
 #include <QSizeF>
@@ -25,12 +26,6 @@ struct PageSetup {
     int toPage = 0;
 };
 
-// What a print run reports after each stretch of lines: code units of the text drawn, out of
-// the text's length. Returning false cancels the run.
-using PrintProgress = std::function<bool(qsizetype done, qsizetype total)>;
-
-enum class PrintOutcome { done, cancelled, failed };
-
 struct PrintResult {
     PrintOutcome outcome = PrintOutcome::failed;
     int pages = 0;    // pages begun on the device, the one being drawn when cancelled included
@@ -49,8 +44,7 @@ struct PrintResult {
 class MongolPageWriter {
 public:
     static constexpr double pixelsPerInch = 96.0;
-    // A stretch ends at the first line feed at or after this many code units from its start.
-    static constexpr qsizetype stretchLength = 16 * 1024;
+    static constexpr qsizetype stretchLength = textStretchLength;
 
     MongolPageWriter(QString text, TextStyle style, PageSetup setup = {});
 
@@ -60,8 +54,9 @@ public:
     QRectF contentRect(QSizeF pageSize) const;
 
     // Draws every page with `painter`, which must be active on `device`; the caller ends it (and
-    // may abort a printer first when the run was cancelled). Failed when a new page cannot be
-    // begun or the page leaves no room for a column.
+    // may abort a printer first when the run was cancelled). `progress` hears code units of the
+    // text drawn out of its length. Failed when a new page cannot be begun or the page leaves no
+    // room for a column.
     PrintResult print(QPainter &painter, QPagedPaintDevice &device,
                       const PrintProgress &progress = {}) const;
 

@@ -8,27 +8,6 @@
 
 namespace quilvane {
 
-namespace {
-
-QAccessibleInterface *accessibleFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("quilvane::MongolEditableTextWidget") && object
-        && object->isWidgetType())
-        return new MongolEditableTextAccessible(static_cast<MongolEditableTextWidget *>(object));
-    return nullptr;
-}
-
-} // namespace
-
-void installMongolEditableTextAccessibility()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(accessibleFactory);
-        return true;
-    }();
-    (void)installed;
-}
-
 MongolEditableTextAccessible::MongolEditableTextAccessible(MongolEditableTextWidget *widget)
     : QAccessibleWidget(widget, QAccessible::EditableText)
 {
@@ -161,9 +140,76 @@ int MongolEditableTextAccessible::offsetAtPoint(const QPoint &point) const
     MongolRenderEditable &render = widget->renderEditable();
     if (!render.constraints())
         return -1;
-    widget->state().ensureLayout();
     const QPointF local = widget->mapFromGlobal(point);
+    // A point off the widget, or right of the last column, is on no character.
+    if (!widget->rect().contains(local.toPoint()))
+        return -1;
+    widget->state().ensureLayout();
+    const int length = characterCount();
+    if (length == 0)
+        return -1;
+    const std::vector<QRectF> last = render.getBoxesForSelection({length - 1, length});
+    if (!last.empty() && local.x() > last.back().right())
+        return -1;
     return render.getPositionForPoint(local + render.globalOrigin()).offset;
+}
+
+std::pair<int, int> MongolEditableTextAccessible::columnAt(int offset) const
+{
+    MongolEditableTextWidget *widget = editable();
+    MongolRenderEditable &render = widget->renderEditable();
+    if (!render.constraints())
+        return {offset, offset};
+    widget->state().ensureLayout();
+    const TextSelection line = render.getLineAtOffset({offset, TextAffinity::downstream});
+    if (!line.isValid())
+        return {offset, offset};
+    return {line.start(), line.end()};
+}
+
+QString MongolEditableTextAccessible::textAtOffset(int offset,
+                                                   QAccessible::TextBoundaryType boundaryType,
+                                                   int *startOffset, int *endOffset) const
+{
+    if (boundaryType != QAccessible::LineBoundary)
+        return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
+    const int length = characterCount();
+    const auto [start, end] = columnAt(std::clamp(offset, 0, length));
+    *startOffset = start;
+    *endOffset = end;
+    return text(start, end);
+}
+
+QString MongolEditableTextAccessible::textBeforeOffset(int offset,
+                                                       QAccessible::TextBoundaryType boundaryType,
+                                                       int *startOffset, int *endOffset) const
+{
+    if (boundaryType != QAccessible::LineBoundary)
+        return QAccessibleTextInterface::textBeforeOffset(offset, boundaryType, startOffset,
+                                                          endOffset);
+    const int length = characterCount();
+    const int start = columnAt(std::clamp(offset, 0, length)).first;
+    if (start <= 0) {
+        *startOffset = *endOffset = -1;
+        return {};
+    }
+    return textAtOffset(start - 1, boundaryType, startOffset, endOffset);
+}
+
+QString MongolEditableTextAccessible::textAfterOffset(int offset,
+                                                      QAccessible::TextBoundaryType boundaryType,
+                                                      int *startOffset, int *endOffset) const
+{
+    if (boundaryType != QAccessible::LineBoundary)
+        return QAccessibleTextInterface::textAfterOffset(offset, boundaryType, startOffset,
+                                                         endOffset);
+    const int length = characterCount();
+    const int end = columnAt(std::clamp(offset, 0, length)).second;
+    if (end >= length) {
+        *startOffset = *endOffset = -1;
+        return {};
+    }
+    return textAtOffset(end, boundaryType, startOffset, endOffset);
 }
 
 void MongolEditableTextAccessible::scrollToSubstring(int startIndex, int)

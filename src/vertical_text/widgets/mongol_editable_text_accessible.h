@@ -2,6 +2,8 @@
 
 #include <QAccessibleWidget>
 
+#include <utility>
+
 namespace quilvane {
 
 class MongolEditableTextWidget;
@@ -33,6 +35,13 @@ public:
     int offsetAtPoint(const QPoint &point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
     QString attributes(int offset, int *startOffset, int *endOffset) const override;
+    // A line is a column on screen, as laid out, not a paragraph.
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                         int *endOffset) const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                             int *startOffset, int *endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                            int *startOffset, int *endOffset) const override;
 
     // QAccessibleEditableTextInterface
     void deleteText(int startOffset, int endOffset) override;
@@ -41,9 +50,8 @@ public:
 
 private:
     MongolEditableTextWidget *editable() const;
+    // The column holding `offset`; an empty range when nothing is laid out.
+    std::pair<int, int> columnAt(int offset) const;
 };
-
-// Makes Qt's accessibility use MongolEditableTextAccessible for the editable widget (once).
-void installMongolEditableTextAccessibility();
 
 } // namespace quilvane

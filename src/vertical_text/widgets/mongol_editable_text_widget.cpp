@@ -3,7 +3,7 @@
 #include "vertical_text/editing/focus_node.h"
 #include "vertical_text/editing/text_editing_controller.h"
 #include "vertical_text/render/mongol_render_editable.h"
-#include "vertical_text/widgets/mongol_editable_text_accessible.h"
+#include "vertical_text/widgets/vertical_text_accessibility.h"
 
 #include <QAccessible>
 #include <QDebug>
@@ -39,7 +39,7 @@ MongolEditableTextWidget::MongolEditableTextWidget(MongolEditableText config,
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, !config.readOnly);
     setCursor(Qt::IBeamCursor);
-    installMongolEditableTextAccessibility();
+    installVerticalTextAccessibility();
     FocusNode *focusNode = config.focusNode;
     m_state = std::make_unique<MongolEditableTextState>(std::move(config), std::move(services));
     if (focusNode)
@@ -107,6 +107,9 @@ void MongolEditableTextWidget::notifyAccessibility()
             QAccessibleTextSelectionEvent event(this, selection.start(), selection.end());
             event.setCursorPosition(selection.extentOffset);
             QAccessible::updateAccessibility(&event);
+            // Extending a selection moves the caret too; screen readers follow the caret.
+            QAccessibleTextCursorEvent cursor(this, selection.extentOffset);
+            QAccessible::updateAccessibility(&cursor);
         }
     }
 }

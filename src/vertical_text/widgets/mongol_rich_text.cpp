@@ -1,5 +1,7 @@
 #include "vertical_text/widgets/mongol_rich_text.h"
 
+#include "vertical_text/widgets/vertical_text_accessibility.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -26,6 +28,7 @@ int ceilToInt(double value)
 MongolRichText::MongolRichText(const TextSpan &text, QWidget *parent)
     : QWidget(parent), m_renderParagraph(std::make_unique<MongolRenderParagraph>(text))
 {
+    installVerticalTextAccessibility();
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_renderParagraph->setOnNeedsLayout([this] { textGeometryChanged(); });
     m_renderParagraph->setOnNeedsPaint([this] { update(); });

@@ -7,6 +7,8 @@
 #include "views/command_context.h"
 #include "views/unsaved_dialog.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QPainter>
 #include <QUrl>
 
@@ -25,6 +27,14 @@ void launchWebAddress(const CommandContext &context, const char *address)
     const QUrl url(QString::fromLatin1(address));
     if (context.urlLauncher && context.urlLauncher->canLaunch(url))
         context.urlLauncher->launch(url);
+}
+
+void bindCommandButton(QAbstractButton *button, QAction *command)
+{
+    QObject::connect(button, &QAbstractButton::clicked, command, &QAction::trigger);
+    QObject::connect(command, &QAction::changed, button,
+                     [button, command] { button->setEnabled(command->isEnabled()); });
+    button->setEnabled(command->isEnabled());
 }
 
 bool runDocumentCommand(const QString &key, const CommandContext &context, QWidget *dialogParent)

@@ -1,25 +1,19 @@
 #include "views/toolbar/desktop_menu_bar.h"
 
 #include "providers/editor_provider.h"
-#include "providers/search_provider.h"
 #include "providers/settings_provider.h"
-#include "services/url_launcher.h"
 #include "vertical_text/base/bundled_font.h"
-#include "views/about_dialog.h"
-#include "views/donation_dialog.h"
+#include "views/elided_label.h"
 #include "views/font_labels.h"
 #include "views/glyph_icon.h"
-#include "views/print_commands.h"
+#include "views/toolbar/app_commands.h"
 #include "views/toolbar/command_bar.h"
-#include "views/unsaved_dialog.h"
-#include "views/web_addresses.h"
 
 #include <QActionGroup>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QStyleOptionMenuItem>
 #include <QToolButton>
@@ -34,7 +28,6 @@ constexpr int recentFilesShown = 5;
 constexpr int recentLabelWidth = 260;
 const QString recentPrefix = QStringLiteral("recent:");
 const QString fontPrefix = QStringLiteral("font:");
-constexpr const char *symbolProperty = "quilvaneSymbol";
 constexpr const char *textColorProperty = "quilvaneTextColor";
 
 // A menu whose items may carry their own text colour (the font items of the View menu).
@@ -68,10 +61,10 @@ QString recentLabel(const QString &path)
 
 } // namespace
 
-DesktopMenuBar::DesktopMenuBar(const CommandContext &context, QWidget *parent)
-    : QWidget(parent), m_context(context), m_theme(AppTheme::light()), m_fileMenu(new QMenu(this)),
-      m_editMenu(new QMenu(this)), m_viewMenu(new ColoredMenu(this)), m_helpMenu(new QMenu(this)),
-      m_title(new QLabel(this))
+DesktopMenuBar::DesktopMenuBar(AppCommands &commands, QWidget *parent)
+    : QWidget(parent), m_commands(commands), m_context(commands.context()),
+      m_theme(AppTheme::light()), m_fileMenu(new QMenu(this)), m_editMenu(new QMenu(this)),
+      m_viewMenu(new ColoredMenu(this)), m_helpMenu(new QMenu(this)), m_title(new ElidedLabel(this))
 {
     setObjectName(QStringLiteral("DesktopMenuBar"));
     setFixedHeight(barHeight);
@@ -87,25 +80,17 @@ DesktopMenuBar::DesktopMenuBar(const CommandContext &context, QWidget *parent)
     layout->addWidget(addMenuLabel(QStringLiteral("编辑"), m_editMenu));
     layout->addWidget(addMenuLabel(QStringLiteral("视图"), m_viewMenu));
     layout->addWidget(addMenuLabel(QStringLiteral("帮助"), m_helpMenu));
-    layout->addStretch(1);
     m_title->setObjectName(QStringLiteral("title"));
     m_title->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 500;"));
-    layout->addWidget(m_title);
-    layout->addStretch(1);
+    m_title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_title, 1);
 
-    m_undo = addButton(QStringLiteral("undo"));
-    m_undo->setToolTip(QStringLiteral("撤销"));
-    connect(m_undo, &QToolButton::clicked, this, [this] { m_context.editor->undo(); });
-    m_redo = addButton(QStringLiteral("redo"));
-    m_redo->setToolTip(QStringLiteral("重做"));
-    connect(m_redo, &QToolButton::clicked, this, [this] { m_context.editor->redo(); });
-    m_themeButton = addButton(QStringLiteral("theme"));
-    m_themeButton->setToolTip(QStringLiteral("切换主题"));
-    connect(m_themeButton, &QToolButton::clicked, this,
-            [this] { m_context.settings->toggleTheme(); });
-    m_modeButton = addButton(QStringLiteral("mode"));
-    connect(m_modeButton, &QToolButton::clicked, this,
-            [this] { m_context.settings->toggleReadMode(); });
+    m_undo = addButton(QStringLiteral("undo"), QStringLiteral("撤销"));
+    m_redo = addButton(QStringLiteral("redo"), QStringLiteral("重做"));
+    m_themeButton = addButton(QStringLiteral("toggle_theme"), QStringLiteral("切换主题"));
+    m_themeButton->setObjectName(QStringLiteral("theme"));
+    m_modeButton = addButton(QStringLiteral("toggle_read"), QString());
+    m_modeButton->setObjectName(QStringLiteral("mode"));
     layout->addWidget(m_undo);
     layout->addWidget(m_redo);
     layout->addSpacing(4);
@@ -113,36 +98,16 @@ DesktopMenuBar::DesktopMenuBar(const CommandContext &context, QWidget *parent)
     layout->addWidget(m_modeButton);
 
     // Edit and Help never change.
-    addItem(m_editMenu, QStringLiteral("undo"), glyphs::undo, QStringLiteral("撤销"),
-            QStringLiteral("⌘Z"));
-    addItem(m_editMenu, QStringLiteral("redo"), glyphs::redo, QStringLiteral("重做"),
-            QStringLiteral("⇧⌘Z"));
-    m_editMenu->addSeparator();
-    addItem(m_editMenu, QStringLiteral("find"), QStringLiteral("🔍"), QStringLiteral("查找"),
-            QStringLiteral("⌘F"));
-    addItem(m_editMenu, QStringLiteral("replace"), QStringLiteral("⇄"), QStringLiteral("替换"),
-            QStringLiteral("⌘H"));
-    m_editMenu->addSeparator();
-    addItem(m_editMenu, QStringLiteral("to_unicode"), QStringLiteral("⇢"),
-            QStringLiteral("蒙科立 → 标准Unicode"));
-    addItem(m_editMenu, QStringLiteral("to_menksoft"), QStringLiteral("⇠"),
-            QStringLiteral("标准Unicode → 蒙科立"));
+    m_commands.addToMenu(m_editMenu,
+                         {"undo", "redo", nullptr, "cut", "copy", "paste", "select_all", nullptr,
+                          "find", "replace", nullptr, "to_unicode", "to_menksoft"});
+    m_commands.addToMenu(m_helpMenu, {"donate", nullptr, "menksoft_ime", "oyun_ime", "other_tools",
+                                      nullptr, "about"});
 
-    addItem(m_helpMenu, QStringLiteral("donate"), glyphs::heart, QStringLiteral("感谢作者"));
-    m_helpMenu->addSeparator();
-    addItem(m_helpMenu, QStringLiteral("menksoft_ime"), QStringLiteral("⌨"),
-            QStringLiteral("蒙科立输入法官网"));
-    addItem(m_helpMenu, QStringLiteral("oyun_ime"), QStringLiteral("⌨"),
-            QStringLiteral("奥云输入法官网"));
-    addItem(m_helpMenu, QStringLiteral("other_tools"), QStringLiteral("⚒"),
-            QStringLiteral("其他工具"));
-    m_helpMenu->addSeparator();
-    addItem(m_helpMenu, QStringLiteral("about"), QStringLiteral("ℹ"),
-            QStringLiteral("关于 Quilvane"));
-
-    for (QMenu *menu : {m_fileMenu, m_editMenu, m_viewMenu, m_helpMenu}) {
+    // The commands run themselves; the menus handle only their recent-file and font items.
+    for (QMenu *menu : {m_fileMenu, m_viewMenu}) {
         connect(menu, &QMenu::triggered, this,
-                [this](QAction *action) { handleAction(action->data().toString()); });
+                [this](QAction *action) { handleListItem(action->data().toString()); });
     }
     connect(m_context.editor, &EditorProvider::changed, this, &DesktopMenuBar::refresh);
     connect(m_context.settings, &SettingsProvider::changed, this, &DesktopMenuBar::refresh);
@@ -164,25 +129,25 @@ QPushButton *DesktopMenuBar::addMenuLabel(const QString &label, QMenu *menu)
     return button;
 }
 
-QToolButton *DesktopMenuBar::addButton(const QString &objectName)
+QToolButton *DesktopMenuBar::addButton(const QString &key, const QString &toolTip)
 {
     auto *button = new QToolButton(this);
-    button->setObjectName(objectName);
+    button->setObjectName(key);
+    setToolTipAndName(button, toolTip);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setIconSize(QSize(buttonIconSize, buttonIconSize));
+    bindCommandButton(button, m_commands.action(key));
     return button;
 }
 
 QAction *DesktopMenuBar::addItem(QMenu *menu, const QString &key, const QString &symbol,
-                                 const QString &label, const QString &hint)
+                                 const QString &label)
 {
-    // Text after a tab is shown at the right as the hint; it binds no key.
-    QAction *action = menu->addAction(hint.isEmpty() ? label : label + u'\t' + hint);
+    QAction *action = menu->addAction(label);
     action->setObjectName(key);
     action->setData(key);
     action->setIcon(glyphIcon(symbol, m_theme.colorScheme.onSurface, menuIconSize));
-    action->setProperty(symbolProperty, symbol); // to draw the icon again in another theme
     return action;
 }
 
@@ -210,13 +175,6 @@ void DesktopMenuBar::setTheme(const ThemeData &theme)
     }
     m_title->setStyleSheet(
         QStringLiteral("font-size: 14px; font-weight: 500; color: %1;").arg(textColor));
-    for (QMenu *menu : {m_editMenu, m_helpMenu}) {
-        for (QAction *action : menu->actions()) {
-            const QString symbol = action->property(symbolProperty).toString();
-            if (!symbol.isEmpty())
-                action->setIcon(glyphIcon(symbol, iconColor, menuIconSize));
-        }
-    }
     refresh();
     update();
 }
@@ -225,9 +183,7 @@ void DesktopMenuBar::refresh()
 {
     const EditorProvider &editor = *m_context.editor;
     const SettingsProvider &settings = *m_context.settings;
-    m_title->setText(editor.displayTitle());
-    m_undo->setEnabled(editor.canUndo());
-    m_redo->setEnabled(editor.canRedo());
+    m_title->setFullText(editor.displayTitle());
 
     // Icons and menus change only with these; a keystroke leaves them as they are.
     const bool dark = settings.themeMode() == ThemeMode::dark;
@@ -248,7 +204,8 @@ void DesktopMenuBar::refresh()
     m_themeButton->setIcon(glyphIcon(dark ? glyphs::sun : glyphs::moon, iconColor, buttonIconSize));
     m_modeButton->setIcon(
         glyphIcon(reading ? glyphs::pencil : glyphs::book, iconColor, buttonIconSize));
-    m_modeButton->setToolTip(reading ? QStringLiteral("编辑模式") : QStringLiteral("阅读模式"));
+    setToolTipAndName(m_modeButton,
+                      reading ? QStringLiteral("编辑模式") : QStringLiteral("阅读模式"));
     rebuildFileMenu();
     rebuildViewMenu();
 }
@@ -256,27 +213,9 @@ void DesktopMenuBar::refresh()
 void DesktopMenuBar::rebuildFileMenu()
 {
     m_fileMenu->clear();
-    addItem(m_fileMenu, QStringLiteral("new"), QStringLiteral("🗋"), QStringLiteral("新建"),
-            QStringLiteral("⌘N"));
-    addItem(m_fileMenu, QStringLiteral("open"), QStringLiteral("📂"), QStringLiteral("打开"),
-            QStringLiteral("⌘O"));
-    m_fileMenu->addSeparator();
-    addItem(m_fileMenu, QStringLiteral("save"), QStringLiteral("💾"), QStringLiteral("保存"),
-            QStringLiteral("⌘S"));
-    addItem(m_fileMenu, QStringLiteral("save_as"), QStringLiteral("💾"), QStringLiteral("另存为"),
-            QStringLiteral("⇧⌘S"));
-    m_fileMenu->addSeparator();
-    addItem(m_fileMenu, QStringLiteral("share"), QStringLiteral("⇪"), QStringLiteral("分享"));
-    m_fileMenu->addSeparator();
-    addItem(m_fileMenu, QStringLiteral("print"), QStringLiteral("🖶"), QStringLiteral("打印…"),
-            QStringLiteral("⌘P"));
-    addItem(m_fileMenu, QStringLiteral("print_preview"), QStringLiteral("🖶"),
-            QStringLiteral("打印预览…"));
-    addItem(m_fileMenu, QStringLiteral("export_pdf"), QStringLiteral("⇩"),
-            QStringLiteral("导出 PDF…"));
-    addItem(m_fileMenu, QStringLiteral("export_picture"), QStringLiteral("⇩"),
-            QStringLiteral("导出图片…"));
-    m_fileMenu->addSeparator();
+    m_commands.addToMenu(m_fileMenu,
+                         {"new", "open", nullptr, "save", "save_as", nullptr, "share", nullptr,
+                          "print", "print_preview", "export_pdf", "export_picture", nullptr});
     const QStringList recent = m_context.settings->recentFiles();
     const QFontMetrics metrics(m_fileMenu->font());
     for (const QString &path : recent.mid(0, recentFilesShown)) {
@@ -286,22 +225,15 @@ void DesktopMenuBar::rebuildFileMenu()
         action->setToolTip(path);
     }
     if (!recent.isEmpty()) {
-        m_fileMenu->addSeparator();
-        addItem(m_fileMenu, QStringLiteral("clear_recent"), QStringLiteral("✕"),
-                QStringLiteral("清除最近文件"));
+        m_commands.addToMenu(m_fileMenu, {nullptr, "clear_recent"});
     }
 }
 
 void DesktopMenuBar::rebuildViewMenu()
 {
     const EditorProvider &editor = *m_context.editor;
-    const SettingsProvider &settings = *m_context.settings;
     m_viewMenu->clear();
-    addItem(m_viewMenu, QStringLiteral("zoom_in"), QStringLiteral("+"), QStringLiteral("放大"),
-            QStringLiteral("⌘+"));
-    addItem(m_viewMenu, QStringLiteral("zoom_out"), QStringLiteral("−"), QStringLiteral("缩小"),
-            QStringLiteral("⌘-"));
-    m_viewMenu->addSeparator();
+    m_commands.addToMenu(m_viewMenu, {"zoom_in", "zoom_out", "zoom_reset", nullptr});
 
     const bool menksoft = editor.isMenksoftEncoding();
     const QString current = menksoft ? EditorProvider::menksoftFont() : editor.activeFont();
@@ -340,117 +272,15 @@ void DesktopMenuBar::rebuildViewMenu()
     addHeading(m_viewMenu, QStringLiteral("── 蒙科立编码字体 ──"));
     addFont(EditorProvider::menksoftFont(), menksoft);
     addHeading(m_viewMenu, drawnFontLabel(current, menksoft));
-    m_viewMenu->addSeparator();
-
-    const bool dark = settings.themeMode() == ThemeMode::dark;
-    addItem(m_viewMenu, QStringLiteral("toggle_theme"), dark ? glyphs::sun : glyphs::moon,
-            dark ? QStringLiteral("浅色模式") : QStringLiteral("深色模式"));
-    const bool reading = settings.isReadMode();
-    addItem(m_viewMenu, QStringLiteral("toggle_read"), reading ? glyphs::pencil : glyphs::book,
-            reading ? QStringLiteral("编辑模式") : QStringLiteral("阅读模式"));
+    m_commands.addToMenu(m_viewMenu, {nullptr, "toggle_theme", "toggle_read"});
 }
 
-void DesktopMenuBar::handleAction(const QString &key)
+void DesktopMenuBar::handleListItem(const QString &key)
 {
-    static const QStringList fileKeys{
-        QStringLiteral("new"),        QStringLiteral("open"),
-        QStringLiteral("save"),       QStringLiteral("save_as"),
-        QStringLiteral("share"),      QStringLiteral("clear_recent"),
-        QStringLiteral("print"),      QStringLiteral("print_preview"),
-        QStringLiteral("export_pdf"), QStringLiteral("export_picture")};
-    static const QStringList editKeys{QStringLiteral("undo"),       QStringLiteral("redo"),
-                                      QStringLiteral("find"),       QStringLiteral("replace"),
-                                      QStringLiteral("to_unicode"), QStringLiteral("to_menksoft")};
-    static const QStringList viewKeys{QStringLiteral("zoom_in"), QStringLiteral("zoom_out"),
-                                      QStringLiteral("toggle_theme"),
-                                      QStringLiteral("toggle_read")};
-    if (fileKeys.contains(key) || key.startsWith(recentPrefix))
-        handleFileAction(key);
-    else if (editKeys.contains(key))
-        handleEditAction(key);
-    else if (viewKeys.contains(key) || key.startsWith(fontPrefix))
-        handleViewAction(key);
-    else
-        handleHelpAction(key);
-}
-
-void DesktopMenuBar::handleFileAction(const QString &key)
-{
-    // A dialog runs an event loop; the bar may be gone when it returns.
-    const QPointer<DesktopMenuBar> self(this);
-    EditorProvider &editor = *m_context.editor;
-    SettingsProvider &settings = *m_context.settings;
-    QWidget *dialogParent = window();
-    auto mayReplace = [&] {
-        return UnsavedDialog::checkAndHandle(editor, *m_context.unsavedPrompt, dialogParent);
-    };
-    const auto reportError = [self](const QString &message) {
-        if (self)
-            emit self->errorMessage(message);
-    };
-    if (key == QLatin1String("share")) {
-        editor.shareAsFile();
-    } else if (key == QLatin1String("clear_recent")) {
-        settings.clearRecentFiles();
-    } else if (key.startsWith(recentPrefix)) {
-        if (mayReplace())
-            editor.openFilePath(key.mid(recentPrefix.size()));
-    } else if (!runPrintCommand(key, m_context, dialogParent, reportError)) {
-        runDocumentCommand(key, m_context, dialogParent);
-    }
-    editor.requestFocus();
-}
-
-void DesktopMenuBar::handleEditAction(const QString &key)
-{
-    EditorProvider &editor = *m_context.editor;
-    if (key == QLatin1String("find"))
-        m_context.search->show();
-    else if (key == QLatin1String("replace"))
-        m_context.search->showWithReplace();
-    else if (key == QLatin1String("undo"))
-        editor.undo();
-    else if (key == QLatin1String("redo"))
-        editor.redo();
-    else if (key == QLatin1String("to_unicode"))
-        editor.convertToUnicode();
-    else if (key == QLatin1String("to_menksoft"))
-        editor.convertToMenksoft();
-}
-
-void DesktopMenuBar::handleViewAction(const QString &key)
-{
-    SettingsProvider &settings = *m_context.settings;
-    if (key == QLatin1String("zoom_in"))
-        settings.zoomIn();
-    else if (key == QLatin1String("zoom_out"))
-        settings.zoomOut();
-    else if (key == QLatin1String("toggle_theme"))
-        settings.toggleTheme();
-    else if (key == QLatin1String("toggle_read"))
-        settings.toggleReadMode();
+    if (key.startsWith(recentPrefix))
+        m_commands.openRecent(key.mid(recentPrefix.size()));
     else if (key.startsWith(fontPrefix))
         m_context.editor->setActiveFont(key.mid(fontPrefix.size()));
-    m_context.editor->requestFocus();
-}
-
-void DesktopMenuBar::handleHelpAction(const QString &key)
-{
-    if (key == QLatin1String("donate"))
-        DonationDialog::showFor(window(), m_theme.colorScheme.brightness);
-    else if (key == QLatin1String("about"))
-        AboutDialog::showFor(window());
-    else if (key == QLatin1String("menksoft_ime"))
-        launchUrl(webAddresses::menksoftInputMethod);
-    else if (key == QLatin1String("oyun_ime"))
-        launchUrl(webAddresses::oyunInputMethod);
-    else if (key == QLatin1String("other_tools"))
-        launchUrl(webAddresses::otherTools);
-}
-
-void DesktopMenuBar::launchUrl(const char *address)
-{
-    launchWebAddress(m_context, address);
 }
 
 void DesktopMenuBar::paintEvent(QPaintEvent *)

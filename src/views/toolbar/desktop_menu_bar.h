@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "views/command_context.h"
+#include "views/elided_label.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -13,18 +14,20 @@ class QToolButton;
 
 namespace quilvane {
 
+class AppCommands;
+
 // The command area of a wide window: the menus 文件, 编辑, 视图 and 帮助, the document's title
-// in the middle, and undo, redo, theme and read-mode buttons at the right. Every menu item is
-// named by its action key (the QAction's object name and data). The shortcut hints beside the
-// items are text only: the keys belong to the home screen's key map, so no shortcut has two
-// owners. Listens to the editor and the settings and rebuilds what they change.
+// in the middle, and undo, redo, theme and read-mode buttons at the right. The menus and buttons
+// show the actions of the command table (named by their action keys), with the shortcuts in the
+// platform's notation; only the recent-file and font items are the bar's own. Listens to the
+// editor and the settings and rebuilds what they change.
 class DesktopMenuBar : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int barHeight = 44;
 
-    explicit DesktopMenuBar(const CommandContext &context, QWidget *parent = nullptr);
+    explicit DesktopMenuBar(AppCommands &commands, QWidget *parent = nullptr);
 
     void setTheme(const ThemeData &theme);
 
@@ -32,39 +35,27 @@ public:
     QMenu *editMenu() const { return m_editMenu; }
     QMenu *viewMenu() const { return m_viewMenu; }
     QMenu *helpMenu() const { return m_helpMenu; }
-    QLabel *titleLabel() const { return m_title; }
+    ElidedLabel *titleLabel() const { return m_title; }
     QToolButton *undoButton() const { return m_undo; }
     QToolButton *redoButton() const { return m_redo; }
     QToolButton *themeButton() const { return m_themeButton; }
     QToolButton *modeButton() const { return m_modeButton; }
     QPushButton *menuLabel(int index) const { return m_menuLabels.value(index); }
 
-    // Runs the action of a menu item, as choosing it does.
-    void handleAction(const QString &key);
-
-signals:
-    // A print or export failed; the screen shows the message on the error colour. (The
-    // editor reports failures of open and save itself.)
-    void errorMessage(const QString &text);
-
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void handleFileAction(const QString &key);
-    void handleEditAction(const QString &key);
-    void handleViewAction(const QString &key);
-    void handleHelpAction(const QString &key);
-    void launchUrl(const char *address);
+    void handleListItem(const QString &key);
     void rebuildFileMenu();
     void rebuildViewMenu();
     void refresh();
-    QAction *addItem(QMenu *menu, const QString &key, const QString &symbol, const QString &label,
-                     const QString &hint = {});
+    QAction *addItem(QMenu *menu, const QString &key, const QString &symbol, const QString &label);
     QAction *addHeading(QMenu *menu, const QString &label);
     QPushButton *addMenuLabel(const QString &label, QMenu *menu);
-    QToolButton *addButton(const QString &objectName);
+    QToolButton *addButton(const QString &key, const QString &toolTip);
 
+    AppCommands &m_commands;
     CommandContext m_context;
     ThemeData m_theme;
     QMenu *m_fileMenu;
@@ -72,7 +63,7 @@ private:
     QMenu *m_viewMenu;
     QMenu *m_helpMenu;
     QList<QPushButton *> m_menuLabels;
-    QLabel *m_title;
+    ElidedLabel *m_title;
     QToolButton *m_undo;
     QToolButton *m_redo;
     QToolButton *m_themeButton;

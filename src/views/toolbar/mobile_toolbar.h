@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "views/command_context.h"
+#include "views/elided_label.h"
 #include "views/font_picker_sheet.h"
 
 #include <QPointer>
@@ -14,25 +15,26 @@ class QToolButton;
 
 namespace quilvane {
 
+class AppCommands;
+
 // The command area of a narrow window: a menu button whose one menu holds every command, the
 // document's title in the middle, and undo, save, find and edit / read mode buttons. The menu
-// items are named by the same action keys as the desktop menu bar's (the QAction's object name
-// and data). Before it opens a dialog, the search panel or the font sheet, or switches the mode,
-// it takes the keyboard focus away from the editor so the input method closes. Listens to the
-// editor and the settings.
+// and the buttons use the actions of the command table, the same the desktop menu bar shows. Its
+// buttons take no focus, so the keys typed after a click reach the field the user was typing in.
+// Listens to the editor and the settings.
 class MobileToolbar : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int barHeight = 48;
 
-    explicit MobileToolbar(const CommandContext &context, QWidget *parent = nullptr);
+    explicit MobileToolbar(AppCommands &commands, QWidget *parent = nullptr);
 
     void setTheme(const ThemeData &theme);
 
     QToolButton *menuButton() const { return m_menuButton; }
     QMenu *menu() const { return m_menu; }
-    QLabel *titleLabel() const { return m_title; }
+    ElidedLabel *titleLabel() const { return m_title; }
     QToolButton *undoButton() const { return m_undo; }
     QToolButton *saveButton() const { return m_save; }
     QToolButton *findButton() const { return m_find; }
@@ -40,33 +42,22 @@ public:
     // The font sheet while it is open; null otherwise.
     FontPickerSheet *fontPicker() const { return m_fontPicker; }
 
-    // Runs the action of a menu item, as choosing it does.
-    void handleAction(const QString &key);
     void showFontPicker();
-
-signals:
-    // A print or export failed; the screen shows the message on the error colour. (The
-    // editor reports failures of open and save itself.)
-    void errorMessage(const QString &text);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void refresh();
-    void updateTitle();
     void rebuildMenu();
-    void unfocus();
-    void launchUrl(const char *address);
     QToolButton *addButton(const QString &objectName, const QString &toolTip);
-    void addItem(const QString &key, const QString &symbol, const QString &label);
 
+    AppCommands &m_commands;
     CommandContext m_context;
     ThemeData m_theme;
     QToolButton *m_menuButton;
     QMenu *m_menu;
-    QLabel *m_title;
+    ElidedLabel *m_title;
     QToolButton *m_undo;
     QToolButton *m_save;
     QToolButton *m_find;

@@ -166,11 +166,9 @@ TEST(AnyCharacterLayoutTest, ControlCharactersDoNotDependOnWhatTheThreadShapedBe
     for (char16_t c = 1; c < 0x20; ++c)
         controls += u"ᠠ"_qs + QChar(c) + u' ';
     const QString deleteCharacter = u"ᠠ\u007F"_qs;
-    // Shaped on this thread alone, where the fonts are loaded.
+    // A cache of its own for each paragraph, so that each is shaped on this thread.
     const auto onThisThread = [] {
-        auto cache = std::make_shared<ShapedRunCache>();
-        cache->setParallelShaping(false);
-        return ParagraphOptions().withCache(cache);
+        return ParagraphOptions().withCache(std::make_shared<ShapedRunCache>());
     };
     Snapshot first;
     Snapshot afterDelete;

@@ -201,12 +201,8 @@ TEST(MongolParagraphLazyTest, PathologicalTextsLaidOutLazilyGiveTheColumnsOfAWho
         {"a long word among words", u"ᠪᠢᠴᠢᠭ ᠦᠨ "_qs + word.repeated(80) + u" ᠬᠡᠯᠡ\n"_qs},
         {"spaces", QString(600, u' ') + u"ᠠ"_qs},
     };
-    // Shaped on the calling thread alone: how a worker thread draws control characters is not
-    // what this compares.
     const auto options = [] {
-        auto cache = std::make_shared<ShapedRunCache>();
-        cache->setParallelShaping(false);
-        return ParagraphOptions().withCache(cache);
+        return ParagraphOptions().withCache(std::make_shared<ShapedRunCache>());
     };
     for (const auto &t : texts) {
         SCOPED_TRACE(t.name);

@@ -391,9 +391,9 @@ TEST(ShapedRunCacheTest, AgreesStepByStepWithAReferenceLruBoundedByBytes)
 
 // Qt keeps the font engines of each thread and lends one to every font that shares its first
 // family, size and strategy, whatever families follow. A paragraph must look the same whatever
-// its thread shaped before: shapeMany() leaves the calling thread a different share of the runs,
-// in a different order, each time. Here digits come after an emoji on one thread and before it
-// on another, each thread starting with no font engines at all.
+// its thread shaped before: each paragraph is shaped on the thread that builds it, and threads
+// shape different texts in different orders. Here digits come after an emoji on one thread and
+// before it on another, each thread starting with no font engines at all.
 TEST(ShapedRunCacheTest, FontsChosenDoNotDependOnWhatTheThreadShapedBefore)
 {
     if (!QFontDatabase::hasFamily(QStringLiteral("Noto Color Emoji")))
@@ -415,103 +415,6 @@ TEST(ShapedRunCacheTest, FontsChosenDoNotDependOnWhatTheThreadShapedBefore)
     EXPECT_EQ(emojiFirst.at(emoji), digitsFirst.at(emoji));
     // And as on this thread, where the paragraphs before have shaped much else already.
     EXPECT_EQ(snapshot(*buildParagraph(digits)), digitsFirst.at(digits));
-}
-
-// shapeMany() shapes the runs the cache misses on several threads; the runs, the counts, the
-// order of use and the evictions are those of shape() called once per request on this thread.
-TEST(ShapedRunCacheTest, ShapeManyGivesWhatShapeGivesOneRequestAfterAnother)
-{
-    const std::vector<ShapingStyle> styles = varietyStyles();
-    const std::vector<VarietyRun> variety = shapingVariety();
-    std::vector<ShapeRequest> requests;
-    for (const VarietyRun &run : variety)
-        requests.push_back({run.text, piecesOf(run, styles)});
-    // Repeats within one batch, and a run too large for a small budget, twice.
-    for (std::size_t i = 0; i < requests.size(); i += 5)
-        requests.push_back(requests[i]);
-    requests.push_back(requests[variety.size() - 1]);
-
-    const struct {
-        const char *name;
-        std::size_t capacity;
-        std::size_t byteBudget;
-    } cases[] = {
-        {"room for all", ShapedRunCache::defaultCapacity, ShapedRunCache::defaultByteBudget},
-        {"evicting by count", 12, ShapedRunCache::defaultByteBudget},
-        {"evicting by bytes", ShapedRunCache::defaultCapacity, 40000},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        ShapedRunCache oneByOne(c.capacity, c.byteBudget);
-        ShapedRunCache many(c.capacity, c.byteBudget);
-        // Some runs are in both caches already.
-        for (std::size_t i = 0; i < requests.size(); i += 7) {
-            (void)oneByOne.shape(requests[i].text, requests[i].pieces);
-            (void)many.shape(requests[i].text, requests[i].pieces);
-        }
-
-        std::vector<ShapedRunPointer> expected;
-        for (const ShapeRequest &request : requests)
-            expected.push_back(oneByOne.shape(request.text, request.pieces));
-        const std::vector<ShapedRunPointer> runs = many.shapeMany(requests);
-        ASSERT_GE(many.misses(), ShapedRunCache::minParallelRuns);
-
-        ASSERT_EQ(runs.size(), expected.size());
-        for (std::size_t i = 0; i < runs.size(); ++i) {
-            SCOPED_TRACE(requests[i].text.left(20).toStdString());
-            ASSERT_TRUE(runs[i]);
-            expectSameRun(*runs[i], *expected[i]);
-        }
-        EXPECT_EQ(many.hits(), oneByOne.hits());
-        EXPECT_EQ(many.misses(), oneByOne.misses());
-        EXPECT_EQ(many.size(), oneByOne.size());
-        EXPECT_EQ(many.bytes(), oneByOne.bytes());
-        // The same runs are kept, in the same order of use: asking for them again, from the least
-        // recently used, hits and misses alike.
-        for (auto request = requests.rbegin(); request != requests.rend(); ++request) {
-            (void)oneByOne.shape(request->text, request->pieces);
-            (void)many.shape(request->text, request->pieces);
-            ASSERT_EQ(many.hits(), oneByOne.hits());
-        }
-    }
-}
-
-// A paragraph whose runs were shaped on several threads lays out and paints as one shaped on its
-// own thread alone: with a thread that has shaped nothing before and with one that has, whichever
-// comes first. Mongolian, digits, Latin, ideographs and emoji in two sizes, with digits after
-// emoji, which once took the colour-emoji font on one thread and the text's font on another.
-TEST(ShapedRunCacheTest, AParagraphShapedOnSeveralThreadsEqualsOneShapedOnOne)
-{
-    TextStyle large = bundledStyle(28.0);
-    std::vector<std::pair<QString, TextStyle>> pieces;
-    for (int i = 0; i < 6; ++i) {
-        const QString n = QString::number(i);
-        pieces.push_back({u"ᠮᠣᠩᠭᠣᠯ ᠪᠢᠴᠢᠭ"_qs + n + u" 😀 2026 ᠤᠨ ᠬᠡᠯᠡ Unicode "_qs, bundledStyle()});
-        pieces.push_back(
-            {u"中文字 ᠪᠢᠴᠢᠭᠰᠡᠨ 👍🏽 2026 abc"_qs + n + u" ᠨᠣᠮ\n"_qs,
-             i % 2 == 0 ? large : bundledStyle()});
-    }
-    const auto build = [&](bool parallel) {
-        auto cache = std::make_shared<ShapedRunCache>();
-        cache->setParallelShaping(parallel);
-        auto paragraph = buildParagraph(
-            pieces, ParagraphOptions().withCache(cache).withLazyShaping(std::nullopt));
-        EXPECT_GE(cache->misses(), ShapedRunCache::minParallelRuns);
-        return snapshot(*paragraph);
-    };
-    const auto onFreshThread = [&](bool parallel) {
-        std::optional<Snapshot> result;
-        std::thread thread([&] { result = build(parallel); });
-        thread.join();
-        return *result;
-    };
-    const Snapshot parallelFirst = onFreshThread(true);
-    const Snapshot alone = onFreshThread(false);
-    ASSERT_FALSE(inkRect(alone.image).isEmpty());
-    EXPECT_EQ(parallelFirst, alone);
-    EXPECT_EQ(build(true), alone);
-    EXPECT_EQ(build(false), alone);
-    EXPECT_EQ(build(true), alone);
 }
 
 } // namespace

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <thread>
 
 namespace quilvane::testing {
 namespace {
@@ -126,150 +125,11 @@ TEST_F(ShapedRunTest, AnswersAndPaintsAsTheLayoutItWasShapedIn)
         QString(300, QChar(0x1820)) + u" "_qs, // long: keeps its layout
         u" "_qs,
     };
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(Qt::LeftToRight);
-    option.setAlignment(Qt::AlignLeft);
     for (const QString &text : cases) {
         SCOPED_TRACE(text.toStdString());
         const auto run = shape(text, 22.0);
-        QTextLayout layout(text, m_styles.back()->font);
-        layout.setTextOption(option);
-        layout.setCacheEnabled(true);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        line.setLineWidth(1.0e7);
-        layout.endLayout();
-
-        EXPECT_EQ(run->length(), line.horizontalAdvance());
-        const int size = static_cast<int>(text.size());
-        for (int end = 1; end <= size; ++end) {
-            const std::vector<QRectF> boxes = run->boxesForRange(0, end);
-            ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes.front().right(), line.cursorToX(end)) << end;
-        }
-        if (text.endsWith(u' '))
-            EXPECT_EQ(run->lengthWithoutTrailingSpace(), line.cursorToX(size - 1));
-        for (double x = -2.0; x < run->length() + 2.0; x += 0.25)
-            EXPECT_EQ(run->offsetForX(x), line.xToCursor(x, QTextLine::CursorBetweenCharacters))
-                << x;
-
-        // In the order of their first glyphs: the layout's own order depends on where its font
-        // engines lie in memory.
-        QList<QGlyphRun> expected = layout.glyphRuns();
-        std::stable_sort(expected.begin(), expected.end(),
-                         [](const QGlyphRun &a, const QGlyphRun &b) {
-                             return a.positions().value(0).x() < b.positions().value(0).x();
-                         });
-        const QList<QGlyphRun> actual = run->glyphRuns();
-        ASSERT_EQ(actual.size(), expected.size());
-        for (qsizetype i = 0; i < actual.size(); ++i) {
-            EXPECT_EQ(actual[i].glyphIndexes(), expected[i].glyphIndexes());
-            EXPECT_EQ(actual[i].positions(), expected[i].positions());
-            EXPECT_EQ(actual[i].rawFont(), expected[i].rawFont());
-        }
-
-        // One colour, and several colours with an underline, each against the layout's own.
-        const int width = static_cast<int>(std::ceil(run->length())) + 8;
-        const int height = static_cast<int>(std::ceil(run->thickness())) + 8;
-        const std::vector<std::vector<PaintPiece>> paints = {
-            {{0, size, QColor(Qt::darkBlue), std::nullopt, false}},
-            {{0, size / 2, QColor(Qt::red), QColor(Qt::yellow), false},
-             {size / 2, size - size / 2, QColor(Qt::darkGreen), std::nullopt, true}},
-        };
-        for (const std::vector<PaintPiece> &paint : paints) {
-            QImage drawn = transparentCanvas(width, height);
-            QImage reference = transparentCanvas(width, height);
-            {
-                QPainter painter(&drawn);
-                painter.setRenderHint(QPainter::Antialiasing);
-                run->draw(painter, QPointF(4, 4), paint);
-            }
-            {
-                QPainter painter(&reference);
-                painter.setRenderHint(QPainter::Antialiasing);
-                painter.setPen(paint.front().color);
-                if (paint.size() == 1) {
-                    layout.draw(&painter, QPointF(4, 4));
-                } else {
-                    // Each piece is the whole layout clipped to the piece's stretch, the outer
-                    // pieces open towards the ends.
-                    for (const PaintPiece &piece : paint) {
-                        const double x0 = line.cursorToX(piece.start);
-                        const double x1 = line.cursorToX(piece.start + piece.length);
-                        if (piece.backgroundColor)
-                            painter.fillRect(QRectF(4 + x0, 4, x1 - x0, run->thickness()),
-                                             *piece.backgroundColor);
-                        const double left = piece.start == 0 ? -1.0e5 : 4 + x0;
-                        const double right = piece.start + piece.length == size ? 1.0e5 : 4 + x1;
-                        painter.save();
-                        painter.setClipRect(QRectF(left, -1.0e5, right - left, 2.0e5));
-                        painter.setPen(piece.color);
-                        if (piece.underline) {
-                            QTextCharFormat format;
-                            format.setForeground(piece.color);
-                            format.setFontUnderline(true);
-                            layout.draw(&painter, QPointF(4, 4), {{0, size, format}});
-                        } else {
-                            layout.draw(&painter, QPointF(4, 4));
-                        }
-                        painter.restore();
-                    }
-                }
-            }
-            if (size > 2)
-                EXPECT_FALSE(inkRect(drawn).isNull());
-            EXPECT_EQ(drawn, reference) << "pieces: " << paint.size();
-        }
+        expectAnswersAsLayout(*run, m_styles.back()->font);
     }
-}
-
-// Drafts made on another thread with that thread's fonts become, here, the runs shaped here: every
-// font of their glyphs is matched to a piece's own font of this thread. A run with a part too long
-// to keep without its layout makes no draft, and one drawn in part by a fallback font is not
-// finished: which fallback a thread picks depends on what it shaped before.
-TEST_F(ShapedRunTest, ADraftShapedOnAnotherThreadFinishesAsTheRunShapedHere)
-{
-    const std::vector<VarietyRun> runs = shapingVariety();
-    std::vector<std::shared_ptr<ShapedRunDraft>> drafts(runs.size());
-    std::thread worker([&] {
-        const std::vector<ShapingStyle> styles = varietyStyles();
-        for (std::size_t i = 0; i < runs.size(); ++i)
-            drafts[i] = ShapedRun::draft(runs[i].text, piecesOf(runs[i], styles));
-    });
-    worker.join();
-
-    const std::vector<ShapingStyle> styles = varietyStyles();
-    std::size_t finished = 0;
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        SCOPED_TRACE(runs[i].text.left(20).toStdString());
-        const std::vector<ShapingPiece> pieces = piecesOf(runs[i], styles);
-        const ShapedRunPointer expected = ShapedRun::make(runs[i].text, pieces);
-        const bool onePartTooLong =
-            runs[i].text.size() > ShapedRun::maxCompactUnits && expected->undrawnUnits() == 0;
-        ASSERT_EQ(drafts[i] == nullptr, onePartTooLong);
-        if (onePartTooLong)
-            continue;
-        bool drawnByOwnFonts = true;
-        for (const QGlyphRun &glyphs : expected->glyphRuns()) {
-            drawnByOwnFonts =
-                drawnByOwnFonts
-                && std::any_of(pieces.begin(), pieces.end(), [&](const ShapingPiece &piece) {
-                       const QRawFont own = QRawFont::fromFont(piece.style->font);
-                       const QRawFont drawn = glyphs.rawFont();
-                       return own.familyName() == drawn.familyName()
-                              && own.styleName() == drawn.styleName()
-                              && own.pixelSize() == drawn.pixelSize();
-                   });
-        }
-        const ShapedRunPointer run = ShapedRun::finish(*drafts[i], pieces);
-        ASSERT_EQ(bool(run), drawnByOwnFonts);
-        finished += drawnByOwnFonts ? 1 : 0;
-        if (run)
-            expectSameRun(*run, *expected);
-    }
-    EXPECT_GT(finished, runs.size() / 2);
-    EXPECT_LT(finished, runs.size());
 }
 
 // A search match that ends inside a joined word: the letters after it keep the text's colour,

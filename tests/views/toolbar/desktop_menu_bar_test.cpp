@@ -26,7 +26,8 @@
 namespace quilvane {
 namespace {
 
-// A menu as "key|label|hint" lines; a divider is "-", a heading "heading|label".
+// A menu as "key|label|shortcut" lines (the shortcut as the menu shows it); a divider is "-", a
+// heading "heading|label".
 QStringList describe(const QMenu &menu)
 {
     QStringList lines;
@@ -36,11 +37,11 @@ QStringList describe(const QMenu &menu)
             continue;
         }
         const QString key = action->data().toString();
-        const QStringList text = action->text().split(u'\t');
         if (key.isEmpty())
-            lines.append(QStringLiteral("heading|") + text.value(0));
+            lines.append(QStringLiteral("heading|") + action->text());
         else
-            lines.append(key + u'|' + text.value(0) + u'|' + text.value(1));
+            lines.append(key + u'|' + action->text() + u'|'
+                         + action->shortcut().toString(QKeySequence::NativeText));
     }
     return lines;
 }
@@ -108,15 +109,15 @@ QString closeNextDialog(const std::function<void()> &open)
 TEST(DesktopMenuBarTest, FileMenuListsItsItemsAndTheNewestFiveRecentFiles)
 {
     MenuFixture f;
-    const QStringList fixed{"new|新建|⌘N",
-                            "open|打开|⌘O",
+    const QStringList fixed{"new|新建|Ctrl+N",
+                            "open|打开|Ctrl+O",
                             "-",
-                            "save|保存|⌘S",
-                            "save_as|另存为|⇧⌘S",
+                            "save|保存|Ctrl+S",
+                            "save_as|另存为|Ctrl+Shift+S",
                             "-",
                             "share|分享|",
                             "-",
-                            "print|打印…|⌘P",
+                            "print|打印…|Ctrl+P",
                             "print_preview|打印预览…|",
                             "export_pdf|导出 PDF…|",
                             "export_picture|导出图片…|",
@@ -146,19 +147,19 @@ TEST(DesktopMenuBarTest, EditAndHelpMenusListTheirItems)
     MenuFixture f;
     EXPECT_EQ(
         describe(*f.bar().editMenu()),
-        (QStringList{"undo|撤销|⌘Z", "redo|重做|⇧⌘Z", "-", "find|查找|⌘F", "replace|替换|⌘H", "-",
+        (QStringList{"undo|撤销|Ctrl+Z", "redo|重做|Ctrl+Shift+Z", "-", "cut|剪切|Ctrl+X",
+                     "copy|复制|Ctrl+C", "paste|粘贴|Ctrl+V", "select_all|全选|Ctrl+A", "-",
+                     "find|查找|Ctrl+F", "replace|替换|Ctrl+H", "-",
                      "to_unicode|蒙科立 → 标准Unicode|", "to_menksoft|标准Unicode → 蒙科立|"}));
     EXPECT_EQ(describe(*f.bar().helpMenu()),
               (QStringList{"donate|感谢作者|", "-", "menksoft_ime|蒙科立输入法官网|",
                            "oyun_ime|奥云输入法官网|", "other_tools|其他工具|", "-",
                            "about|关于 Quilvane|"}));
-    for (const QAction *action : f.bar().editMenu()->actions())
-        EXPECT_TRUE(action->isEnabled());
-    // Hints are text only: the keys have one owner, the home screen's key map.
-    for (QMenu *menu : {f.bar().fileMenu(), f.bar().editMenu(), f.bar().viewMenu()}) {
-        for (const QAction *action : menu->actions())
-            EXPECT_TRUE(action->shortcut().isEmpty()) << action->text().toStdString();
-    }
+    // Nothing to undo or redo yet.
+    EXPECT_FALSE(item(*f.bar().editMenu(), QStringLiteral("undo"))->isEnabled());
+    EXPECT_FALSE(item(*f.bar().editMenu(), QStringLiteral("redo"))->isEnabled());
+    f.editor().controller().setText(QStringLiteral("a"));
+    EXPECT_TRUE(item(*f.bar().editMenu(), QStringLiteral("undo"))->isEnabled());
 }
 
 TEST(DesktopMenuBarTest, ViewMenuMarksTheCurrentFontAndEnablesOnlyFontsOfTheTextsCode)
@@ -169,8 +170,9 @@ TEST(DesktopMenuBarTest, ViewMenuMarksTheCurrentFontAndEnablesOnlyFontsOfTheText
         if (QFontDatabase::hasFamily(family))
             GTEST_SKIP() << family << " is installed on this machine";
     }
-    const QStringList top{"zoom_in|放大|⌘+",
-                          "zoom_out|缩小|⌘-",
+    const QStringList top{"zoom_in|放大|Ctrl+=",
+                          "zoom_out|缩小|Ctrl+-",
+                          "zoom_reset|默认大小|Ctrl+0",
                           "-",
                           "heading|── 标准编码字体 ──",
                           "font:OyunHaraTig|OyunHaraTig（未安装）|",

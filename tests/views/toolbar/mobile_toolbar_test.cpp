@@ -102,19 +102,19 @@ TEST(MobileToolbarTest, OneMenuHoldsEveryCommandInOrderAndFollowsThemeAndMode)
                                                       "replace|替换",
                                                       "-",
                                                       "fonts|切换字体",
-                                                      "to_unicode|蒙科立→标准",
-                                                      "to_menksoft|标准→蒙科立",
+                                                      "to_unicode|蒙科立 → 标准Unicode",
+                                                      "to_menksoft|标准Unicode → 蒙科立",
                                                       "-",
                                                       "menksoft_ime|蒙科立输入法官网",
                                                       "oyun_ime|奥云输入法官网",
                                                       "other_tools|其他工具",
-                                                      "share|分享文件",
-                                                      "print|打印",
-                                                      "export_pdf|导出 PDF",
-                                                      "export_picture|导出图片",
+                                                      "share|分享",
+                                                      "print|打印…",
+                                                      "export_pdf|导出 PDF…",
+                                                      "export_picture|导出图片…",
                                                       "-",
                                                       "donate|感谢作者",
-                                                      "about|关于编辑器",
+                                                      "about|关于 Quilvane",
                                                       "-",
                                                       "toggle_theme|深色模式",
                                                       "toggle_read|阅读模式"}));
@@ -163,7 +163,7 @@ TEST(MobileToolbarTest, ButtonsUndoSaveFindAndSwitchTheMode)
     EXPECT_TRUE(f.settings().isReadMode());
 }
 
-TEST(MobileToolbarTest, FindAndReplaceFromTheMenuCloseTheInputMethodBeforeThePanelOpens)
+TEST(MobileToolbarTest, FindAndReplaceFromTheMenuPutTheFocusIntoTheKeywordField)
 {
     ToolbarFixture f;
     ASSERT_TRUE(f.editor().focusNode().hasFocus());
@@ -172,18 +172,11 @@ TEST(MobileToolbarTest, FindAndReplaceFromTheMenuCloseTheInputMethodBeforeThePan
         f.editor().requestFocus();
         f.settle();
         ASSERT_TRUE(f.editor().focusNode().hasFocus());
-        bool editorFocusedWhenShown = true;
-        const QMetaObject::Connection watch =
-            QObject::connect(&f.search(), &SearchProvider::changed, [&] {
-                if (f.search().isVisible())
-                    editorFocusedWhenShown = f.editor().focusNode().hasFocus();
-            });
         f.choose(QString::fromLatin1(key));
-        QObject::disconnect(watch);
-        EXPECT_FALSE(editorFocusedWhenShown) << key;
         EXPECT_TRUE(f.search().isVisible());
         EXPECT_EQ(f.search().showReplace(), QByteArray(key) == "replace");
-        // The panel then takes the focus into its keyword field.
+        // Leaving the document's field ends its input-method composition.
+        EXPECT_FALSE(f.editor().focusNode().hasFocus()) << key;
         EXPECT_TRUE(f.screen().searchPanel()->keywordFocusNode().hasFocus()) << key;
     }
 }
