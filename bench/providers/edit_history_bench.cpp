@@ -1,6 +1,6 @@
 // Memory the document history holds for one-letter edits of a large text, and the time a
 // step costs to record and to undo.
-#include "providers/edit_history.h"
+#include "vertical_text/editing/edit_history.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,14 +17,13 @@ void BM_HundredOneLetterEdits(benchmark::State &state)
         EditHistory history(100);
         QString text = start;
         for (int i = 0; i < 100; ++i) {
-            QString next = text;
-            next.insert(next.size() / 2 + i, QChar(0x1821));
-            history.record(text, next);
-            text = std::move(next);
+            const Edit edit{int(text.size() / 2 + i), 0, QString(QChar(0x1821))};
+            history.record(edit, QString());
+            edit.applyTo(text);
         }
         held = history.heldBytes();
-        while (history.canUndo())
-            text = history.undo(text);
+        while (const std::optional<Edit> undo = history.undo(text))
+            undo->applyTo(text);
         benchmark::DoNotOptimize(text);
     }
     state.counters["held_KiB"] = double(held) / 1024;

@@ -76,66 +76,106 @@ private:
 
 void EditorProvider::listen()
 {
-    if (!m_listening)
-        m_listening = connect(m_controller.get(), &TextEditingController::changed, this,
-                              &EditorProvider::onTextChanged);
+    if (m_listening)
+        return;
+    m_listening = connect(m_controller.get(), &TextEditingController::edited, this,
+                          &EditorProvider::onEdited);
+    m_listeningToValue = connect(m_controller.get(), &TextEditingController::changed, this,
+                                 &EditorProvider::onValueChanged);
 }
 
 void EditorProvider::stopListening()
 {
     disconnect(m_listening);
+    disconnect(m_listeningToValue);
     m_listening = {};
+    m_listeningToValue = {};
 }
 
-void EditorProvider::adoptText(const QString &text)
+namespace {
+
+bool isComposing(const TextEditingValue &value)
 {
-    m_document.content = text;
-    m_document.isModified = true;
-    m_isMenksoftEncoding = containsMenksoft(text);
-    m_textStats = SearchService::getTextStats(text);
+    return value.composing.isValid() && !value.composing.isCollapsed();
 }
 
-// Every change of the text is one undo step; changes of selection, composing range or
-// highlights alone leave the text equal to the document and record nothing.
-void EditorProvider::onTextChanged()
+} // namespace
+
+void EditorProvider::onEdited(const Edit &edit)
 {
-    const QString newText = m_controller->text();
-    if (newText == m_document.content)
+    if (m_composing || isComposing(m_controller->value())) {
+        m_composing = true;
         return;
-    const EditHistory::Change change = m_history.record(m_document.content, newText);
+    }
+    recordEdit(edit);
+}
+
+// A composition that ended is reconciled once, by comparison: what the input method committed
+// (nothing, after Escape) is one typing edit of the document. A change of the selection alone
+// ends the step that typing was adding to.
+void EditorProvider::onValueChanged()
+{
+    const TextEditingValue &value = m_controller->value();
+    if (m_composing && !isComposing(value)) {
+        m_composing = false;
+        Edit edit = Edit::between({m_document.content, m_lastSelection, {}}, value);
+        edit.kind = EditKind::typing;
+        if (edit.changesText())
+            recordEdit(edit);
+        return;
+    }
+    if (value.selection != m_lastSelection) {
+        m_history.seal();
+        m_lastSelection = value.selection;
+    }
+}
+
+void EditorProvider::recordEdit(const Edit &edit)
+{
+    m_history.record(edit, m_document.content.mid(edit.start, edit.removedLength));
+    applyToDocument(edit);
+    emit changed();
+}
+
+void EditorProvider::applyToDocument(const Edit &edit)
+{
+    const QString removed = m_document.content.mid(edit.start, edit.removedLength);
+    edit.applyTo(m_document.content);
+    const QString &newText = m_document.content;
     // Whether the text holds Menksoft codes follows from what the edit took out and put in; the
     // whole text is searched again only when the codes taken out may have been its last ones.
-    const bool removedMenksoft = containsMenksoft(change.removed);
-    const bool insertedMenksoft =
-        containsMenksoft(QStringView(newText).sliced(change.start, change.insertedLength));
+    const bool removedMenksoft = containsMenksoft(removed);
+    const bool insertedMenksoft = containsMenksoft(edit.inserted);
     const bool wasMenksoft = m_isMenksoftEncoding;
-    m_document.content = newText;
     m_document.isModified = true;
     m_isMenksoftEncoding = insertedMenksoft || (wasMenksoft && !removedMenksoft)
                            || (removedMenksoft && containsMenksoft(newText));
-    m_textStats = SearchService::textStatsAfterEdit(m_textStats, newText, change.start,
-                                                    change.insertedLength, change.removed);
-    emit changed();
+    m_textStats = SearchService::textStatsAfterEdit(m_textStats, newText, edit.start,
+                                                    edit.insertedLength(), removed);
+    m_lastSelection = m_controller->selection();
 }
 
 void EditorProvider::undo()
 {
-    if (m_history.canUndo())
-        applyText(m_history.undo(m_controller->text()));
+    applyHistoryEdit(m_history.undo(m_document.content));
 }
 
 void EditorProvider::redo()
 {
-    if (m_history.canRedo())
-        applyText(m_history.redo(m_controller->text()));
+    applyHistoryEdit(m_history.redo(m_document.content));
 }
 
-void EditorProvider::applyText(const QString &text)
+// The caret lands at the end of the restored text, so typing goes on where the change was.
+void EditorProvider::applyHistoryEdit(const std::optional<Edit> &edit)
 {
+    if (!edit)
+        return;
     {
         ListeningPause pause(*this);
-        m_controller->setText(text);
-        adoptText(text);
+        m_composing = false;
+        m_controller->setValue({m_document.content, m_controller->selection(), {}});
+        m_controller->applyEdit(*edit);
+        applyToDocument(*edit);
     }
     emit changed();
 }
@@ -144,12 +184,15 @@ void EditorProvider::setText(const QString &text)
 {
     {
         ListeningPause pause(*this);
-        m_history.record(m_controller->text(), text);
+        m_composing = false;
+        m_controller->setValue({m_document.content, m_controller->selection(), {}});
         const int caret = m_controller->selection().baseOffset;
-        m_controller->setText(text);
-        adoptText(text);
-        m_controller->setSelection(
-            TextSelection::collapsed(std::clamp(caret, 0, int(text.size()))));
+        Edit edit = Edit::between(
+            m_controller->value(),
+            {text, TextSelection::collapsed(std::clamp(caret, 0, int(text.size()))), {}});
+        m_history.record(edit, m_document.content.mid(edit.start, edit.removedLength));
+        m_controller->applyEdit(edit);
+        applyToDocument(edit);
     }
     emit changed();
 }
@@ -206,6 +249,8 @@ void EditorProvider::replaceDocument(Document document)
         m_isMenksoftEncoding = containsMenksoft(m_document.content);
         m_textStats = SearchService::getTextStats(m_document.content);
         m_history.clear();
+        m_composing = false;
+        m_lastSelection = m_controller->selection();
     }
     emit changed();
 }

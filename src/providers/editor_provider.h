@@ -3,8 +3,8 @@
 #include "models/document.h"
 #include "models/file_report.h"
 #include "models/text_stats.h"
-#include "providers/edit_history.h"
 #include "services/file_service.h"
+#include "vertical_text/editing/edit_history.h"
 
 #include <QObject>
 #include <QString>
@@ -20,8 +20,10 @@ class HighlightTextEditingController;
 class ShareFacility;
 
 // Owns the open document and everything that edits it: the text controller both editor fields
-// share, the editor's focus node, the undo and redo history of the text, the Menksoft flag and
-// the active font. Every operation that changes something emits changed() once at its end.
+// share, the editor's focus node, the undo and redo history of the text (the only one the editor
+// has), the Menksoft flag and the active font. The document follows the controller edit by edit;
+// a preedit the input method is still composing is shown but is not part of the document until
+// it is committed. Every operation that changes something emits changed() once at its end.
 // The file service and share facility are not owned and must outlive this object.
 class EditorProvider : public QObject {
     Q_OBJECT
@@ -108,10 +110,15 @@ private:
     // Keeps the provider from hearing its own changes of the controller while it lives.
     class ListeningPause;
 
-    void onTextChanged();
-    // Makes `text` the document's content, as the controller now holds it.
-    void adoptText(const QString &text);
-    void applyText(const QString &text);
+    void onEdited(const Edit &edit);
+    void onValueChanged();
+    // Records `edit` of the controller's text as an undo step and applies it to the document.
+    void recordEdit(const Edit &edit);
+    // Brings the document's text, flags and counts up to `edit`, already applied to the
+    // controller's text.
+    void applyToDocument(const Edit &edit);
+    // Applies an edit from the history to the controller and the document.
+    void applyHistoryEdit(const std::optional<Edit> &edit);
     void listen();
     void stopListening();
     bool loadDocument(const std::optional<FileOpenResult> &result, const FileError &error,
@@ -131,6 +138,10 @@ private:
     TextStats m_textStats;
     QString m_activeFont;
     QMetaObject::Connection m_listening;
+    QMetaObject::Connection m_listeningToValue;
+    // The controller holds a preedit the document does not: it is reconciled at the commit.
+    bool m_composing = false;
+    TextSelection m_lastSelection; // as of the latest change the history saw
     std::function<bool(const QString &path)> m_overwriteCheck;
 };
 

@@ -60,6 +60,23 @@ std::vector<HighlightSegment> HighlightTextEditingController::highlightSegments(
     return segments;
 }
 
+std::vector<TextHighlight> HighlightTextEditingController::highlights() const
+{
+    std::vector<TextHighlight> result;
+    if (m_matches.isEmpty())
+        return result;
+    result.reserve(std::size_t(m_matches.size()));
+    const QColor match = QColor::fromRgba(m_highlightColor);
+    const QColor current = QColor::fromRgba(m_currentMatchColor);
+    for (const HighlightSegment &segment : highlightSegments()) {
+        if (segment.kind != HighlightSegment::Kind::plain)
+            result.push_back(
+                {{segment.start, segment.end},
+                 segment.kind == HighlightSegment::Kind::currentMatch ? current : match});
+    }
+    return result;
+}
+
 TextSpan HighlightTextEditingController::buildTextSpan(const TextStyle &style,
                                                        bool withComposing) const
 {

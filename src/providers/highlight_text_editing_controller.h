@@ -2,6 +2,7 @@
 
 #include "models/search_match.h"
 #include "vertical_text/editing/text_editing_controller.h"
+#include "vertical_text/render/mongol_render_editable.h"
 
 #include <QList>
 
@@ -57,6 +58,9 @@ public:
     // underlined when `withComposing` is set; with matches, the segments above are styled (the
     // current match bold and white on its colour) and no composing mark is shown.
     TextSpan buildTextSpan(const TextStyle &style, bool withComposing) const;
+    // The matches as ranges painted behind the text, the current one in its own colour; the
+    // text itself stays as it is, so showing or moving matches lays nothing out again.
+    std::vector<TextHighlight> highlights() const;
 
 private:
     QList<SearchMatch> m_matches;

@@ -112,6 +112,56 @@ std::optional<ReplaceResult> SearchProvider::replaceAllMatches(const QString &te
     return result;
 }
 
+void SearchProvider::applyEdit(const Edit &edit)
+{
+    if (m_matches.isEmpty())
+        return;
+    const qsizetype removedEnd = edit.start + edit.removedLength;
+    const qsizetype shift = edit.insertedLength() - edit.removedLength;
+    QList<SearchMatch> kept;
+    kept.reserve(m_matches.size());
+    int current = -1;
+    for (int i = 0; i < m_matches.size(); ++i) {
+        const SearchMatch &match = m_matches[i];
+        const bool before = match.end <= edit.start;
+        const bool after = match.start >= removedEnd;
+        if (!before && !after)
+            continue; // touched by the edit
+        if (i >= m_currentIndex && current < 0 && m_currentIndex >= 0)
+            current = int(kept.size());
+        kept.append(before ? match : SearchMatch{match.start + shift, match.end + shift});
+    }
+    if (kept.isEmpty())
+        current = -1;
+    else if (current < 0 && m_currentIndex >= 0)
+        current = 0; // the current match and all after it were dropped: wrap around
+    m_matches = std::move(kept);
+    m_currentIndex = current;
+    emit changed();
+}
+
+void SearchProvider::refresh(const QString &text)
+{
+    if (!m_isVisible || m_keyword.isEmpty())
+        return;
+    const qsizetype currentStart = m_currentIndex >= 0 && m_currentIndex < m_matches.size()
+                                       ? m_matches[m_currentIndex].start
+                                       : 0;
+    QList<SearchMatch> matches = SearchService::findAll(text, m_keyword, m_caseSensitive);
+    int index = -1;
+    if (!matches.isEmpty()) {
+        const auto at =
+            std::find_if(matches.begin(), matches.end(),
+                         [currentStart](const SearchMatch &m) { return m.start >= currentStart; });
+        index = at == matches.end() ? 0 : int(at - matches.begin());
+    }
+    if (matches == m_matches && index == m_currentIndex)
+        return;
+    m_matches = std::move(matches);
+    m_currentIndex = index;
+    emit changed();
+}
+
 bool SearchProvider::performSearch(const QString &text)
 {
     QList<SearchMatch> matches = SearchService::findAll(text, m_keyword, m_caseSensitive);

@@ -2,6 +2,7 @@
 
 #include "models/replace_result.h"
 #include "models/search_match.h"
+#include "vertical_text/editing/edit.h"
 
 #include <QList>
 #include <QObject>
@@ -13,8 +14,9 @@ namespace quilvane {
 
 // State of the find and replace panel: keyword, replacement, options, the matches of the last
 // search and the current one. It never holds the document: operations that need the text take
-// it, and operations that change the text return the new text for the caller to apply. The
-// matches go stale when the document is edited; they are refreshed by the next search.
+// it, and operations that change the text return the new text for the caller to apply. An edit
+// of the document moves the matches after it and drops those it touched (applyEdit), and the
+// search runs again once typing pauses (refresh), so what the panel shows is never stale.
 class SearchProvider : public QObject {
     Q_OBJECT
 
@@ -52,6 +54,13 @@ public:
     // None without a keyword; otherwise the result of replacing every match, after which
     // the matches are cleared.
     std::optional<ReplaceResult> replaceAllMatches(const QString &text);
+    // The document was edited: matches after the edit move with the text, matches it touched
+    // are dropped until the next search; the current match stays the same occurrence, or the
+    // next one when it was dropped.
+    void applyEdit(const Edit &edit);
+    // Searches `text` again while the panel shows a keyword (after an edit, once typing pauses);
+    // the current match becomes the first one at or after where it was.
+    void refresh(const QString &text);
 
 signals:
     // Emitted once at the end of every operation that changed a field.

@@ -41,89 +41,6 @@ constexpr double placeholderOpacity = 0.4;
 
 } // namespace
 
-// Draws the edit field's caret on top of it: a filled bar at the caret rectangle the render
-// object reports, in one colour, for a collapsed selection only, while the field has the focus.
-// It shows steadily for 530 ms after every change of the controller, then blinks.
-class CaretOverlay : public QWidget {
-public:
-    CaretOverlay(MongolEditableTextWidget &field, TextEditingController &controller,
-                 FocusNode &focusNode)
-        : QWidget(&field), m_field(field), m_controller(controller), m_timer(new QTimer(this))
-    {
-        setObjectName(QStringLiteral("caretOverlay"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
-        setFocusPolicy(Qt::NoFocus);
-        m_timer->setInterval(VerticalEditor::caretBlinkMs);
-        connect(m_timer, &QTimer::timeout, this, [this] {
-            m_visible = !m_visible;
-            update();
-        });
-        connect(&controller, &TextEditingController::changed, this, [this] {
-            m_visible = true;
-            m_timer->start(); // restarts the period
-            update();
-        });
-        connect(&focusNode, &FocusNode::focusChanged, this, [this] { update(); });
-        field.installEventFilter(this);
-        setGeometry(field.rect());
-        m_timer->start();
-        raise();
-    }
-
-    void setColor(const QColor &color)
-    {
-        m_color = color;
-        update();
-    }
-
-    bool isBlinkTimerActive() const { return m_timer->isActive(); }
-
-    std::optional<QRectF> caretRect() const
-    {
-        if (!m_visible || !m_field.hasFocus())
-            return std::nullopt;
-        const TextSelection selection = m_controller.selection();
-        if (!selection.isValid() || !selection.isCollapsed())
-            return std::nullopt;
-        try {
-            MongolRenderEditable &render = m_field.renderEditable();
-            if (!render.constraints())
-                return std::nullopt;
-            // The overlay covers the field exactly, so the render object's local coordinates
-            // are the overlay's.
-            return render.getLocalRectForCaret(
-                TextPosition{selection.baseOffset, TextAffinity::downstream});
-        } catch (const std::exception &) {
-            return std::nullopt; // no layout yet: nothing to draw
-        }
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == &m_field && event->type() == QEvent::Resize)
-            setGeometry(m_field.rect());
-        return QWidget::eventFilter(watched, event);
-    }
-
-    void paintEvent(QPaintEvent *) override
-    {
-        const std::optional<QRectF> rect = caretRect();
-        if (!rect)
-            return;
-        QPainter painter(this);
-        painter.fillRect(*rect, m_color);
-    }
-
-private:
-    MongolEditableTextWidget &m_field;
-    TextEditingController &m_controller;
-    QTimer *m_timer;
-    QColor m_color;
-    bool m_visible = true;
-};
-
 const QString VerticalEditor::placeholderText = QStringLiteral("Quilvane ᠵᠠᠰᠠᠭᠤᠷ");
 const QStringList VerticalEditor::fallbackFamilies{
     QStringLiteral("PingFang SC"), QStringLiteral("Microsoft YaHei"), QStringLiteral("SimSun"),
@@ -153,6 +70,23 @@ VerticalEditor::VerticalEditor(const CommandContext &context, QWidget *parent)
     m_historyActions->add<UndoTextIntent>(undo);
     m_historyActions->add<RedoTextIntent>(redo);
 
+    // Matches follow every edit at once; the search itself runs again once typing pauses.
+    m_researchTimer = new QTimer(this);
+    m_researchTimer->setSingleShot(true);
+    m_researchTimer->setInterval(researchDelayMs);
+    // Neither moves the view: the current match is the one already shown, where typing goes on.
+    connect(m_researchTimer, &QTimer::timeout, this, [this] {
+        m_context.search->refresh(m_context.editor->text());
+        keepCurrentMatchWhereItIs();
+    });
+    connect(&m_context.editor->controller(), &TextEditingController::edited, this,
+            [this](const Edit &edit) {
+                if (!m_context.search->isVisible() || m_context.search->keyword().isEmpty())
+                    return;
+                m_context.search->applyEdit(edit);
+                keepCurrentMatchWhereItIs();
+                m_researchTimer->start();
+            });
     connect(m_context.settings, &SettingsProvider::changed, this, &VerticalEditor::rebuild);
     connect(m_context.editor, &EditorProvider::changed, this, &VerticalEditor::refreshText);
     connect(m_context.search, &SearchProvider::changed, this, &VerticalEditor::refreshText);
@@ -197,8 +131,6 @@ void VerticalEditor::setTheme(const ThemeData &theme)
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, AppTheme::editorBackground(theme));
     setPalette(palette);
-    if (m_caret)
-        m_caret->setColor(theme.colorScheme.primary);
     refreshText();
 }
 
@@ -209,12 +141,26 @@ bool VerticalEditor::showsMatches() const
 
 bool VerticalEditor::isCaretShown() const
 {
-    return m_caret && m_caret->caretRect().has_value();
+    if (!m_editable || !m_editable->hasFocus())
+        return false;
+    const TextSelection selection = m_context.editor->controller().selection();
+    return selection.isValid() && selection.isCollapsed()
+           && m_editable->state().cursorOpacity() > 0.0;
 }
 
 QRectF VerticalEditor::caretRect() const
 {
-    return m_caret ? m_caret->caretRect().value_or(QRectF()) : QRectF();
+    if (!isCaretShown())
+        return {};
+    try {
+        MongolRenderEditable &render = m_editable->renderEditable();
+        if (!render.constraints())
+            return {};
+        // The affinity says which column a caret at a soft wrap stands in.
+        return render.getLocalRectForCaret(m_context.editor->controller().selection().extent());
+    } catch (const std::exception &) {
+        return {}; // no layout yet: nothing drawn
+    }
 }
 
 void VerticalEditor::rebuild()
@@ -233,7 +179,6 @@ void VerticalEditor::rebuild()
     m_editScrollBar = nullptr;
     m_field = nullptr;
     m_editable = nullptr;
-    m_caret = nullptr;
     if (m_readMode)
         buildReadMode();
     else
@@ -280,19 +225,17 @@ MongolTextFieldConfig VerticalEditor::editConfig() const
     config.decoration.enabled = true;
     config.style = editorTextStyle(*m_context.editor, *m_context.settings, m_theme);
     config.readOnly = false;
-    config.showCursor = false; // the caret overlay draws the caret
+    config.showCursor = true;
     config.autofocus = true;
     config.cursorWidth = 2.0;
+    config.cursorBlinkIntervalMs = caretBlinkMs;
     config.cursorColor = m_theme.colorScheme.primary;
     config.scrollPadding = QMarginsF(20.0, 20.0, 20.0, 20.0);
     config.enableInteractiveSelection = true;
     config.primaryColor = m_theme.colorScheme.primary;
     config.darkTheme = m_theme.colorScheme.brightness == Brightness::dark;
-    // The controller holds the value shown, so it builds the spans with its search matches.
-    config.buildTextSpan = [controller](const TextEditingValue &, const TextStyle &style,
-                                        bool markComposing) {
-        return controller->buildTextSpan(style, markComposing);
-    };
+    // Search matches are painted behind the text like the selection; the text stays as it is.
+    config.highlights = [controller] { return controller->highlights(); };
     return config;
 }
 
@@ -314,9 +257,6 @@ void VerticalEditor::buildEditMode()
     m_editable->setAccessibleName(documentName);
     m_editable->state().setEnclosingActions(m_historyActions.get());
     box->addWidget(m_field);
-    m_caret = new CaretOverlay(*m_editable, m_context.editor->controller(),
-                               m_context.editor->focusNode());
-    m_caret->setColor(m_theme.colorScheme.primary);
     addEditScrollBar(*column);
     layout()->addWidget(m_editArea);
     m_editArea->show();
@@ -385,6 +325,14 @@ void VerticalEditor::applyMatches()
         controller.updateMatches(m_context.search->matches(), m_context.search->currentIndex());
     else
         controller.clearMatches();
+}
+
+void VerticalEditor::keepCurrentMatchWhereItIs()
+{
+    const SearchProvider &search = *m_context.search;
+    const int index = search.currentIndex();
+    if (index >= 0 && index < search.matches().size())
+        m_revealedMatch = search.matches().at(index);
 }
 
 void VerticalEditor::revealCurrentMatch()

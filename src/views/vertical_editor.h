@@ -12,12 +12,12 @@
 
 class QScrollArea;
 class QScrollBar;
+class QTimer;
 class QVBoxLayout;
 
 namespace quilvane {
 
 class ActionTable;
-class CaretOverlay;
 class MongolEditableTextWidget;
 class MongolTextField;
 class MongolRichText;
@@ -28,8 +28,8 @@ struct MongolTextFieldConfig;
 // document. In edit mode the editable vertical text itself holds the keyboard focus and the
 // input method, on the editor's shared controller, so every typed character, preedit and commit
 // reaches EditorProvider as an edit; its undo and redo keys run EditorProvider's undo and redo,
-// so there is one history. A caret overlay draws the caret in the theme's primary colour,
-// blinking every 530 ms, for a collapsed selection while the field has the focus. Both modes
+// so there is one history. The field draws the caret in the theme's primary colour, blinking
+// every 530 ms, for a collapsed selection while it has the focus: one caret, one blink. Both modes
 // fill the area with the theme's editor background and scroll horizontally. Listens to the
 // editor, the settings and the search state.
 class VerticalEditor : public QWidget {
@@ -39,6 +39,8 @@ public:
     static const QString placeholderText; // "Quilvane ᠵᠠᠰᠠᠭᠤᠷ"
     static const QStringList fallbackFamilies;
     static constexpr int caretBlinkMs = 530;
+    // The search runs again this long after the last edit, while the panel shows matches.
+    static constexpr int researchDelayMs = 300;
 
     explicit VerticalEditor(const CommandContext &context, QWidget *parent = nullptr);
     ~VerticalEditor() override;
@@ -80,6 +82,8 @@ private:
     void syncEditScrollBar();
     // Scrolls the current search match into view when it is another match than last time.
     void revealCurrentMatch();
+    // Takes the current match as shown, so a change of the matches by an edit scrolls nothing.
+    void keepCurrentMatchWhereItIs();
 
     CommandContext m_context;
     ThemeData m_theme;
@@ -89,12 +93,12 @@ private:
     QWidget *m_editArea = nullptr;
     MongolTextField *m_field = nullptr;
     MongolEditableTextWidget *m_editable = nullptr;
-    CaretOverlay *m_caret = nullptr;
     QScrollBar *m_editScrollBar = nullptr;
     bool m_syncingScrollBar = false;               // the bar is being set from the field's scroll
     std::unique_ptr<ActionTable> m_historyActions; // undo and redo through EditorProvider
     std::optional<SearchMatch> m_revealedMatch;    // the current match last scrolled to
     bool m_revealScheduled = false;
+    QTimer *m_researchTimer = nullptr; // single shot, restarted by every edit
 };
 
 } // namespace quilvane

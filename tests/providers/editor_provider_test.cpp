@@ -91,7 +91,8 @@ TEST_F(EditorProviderTest, EveryTextChangeIsOneUndoStepAndNotifiesOnce)
 
     m_editor.undo();
     EXPECT_EQ(m_editor.text(), u"a"_qs);
-    EXPECT_FALSE(m_editor.controller().selection().isValid()) << "a replaced text has no caret";
+    EXPECT_EQ(m_editor.controller().selection(), TextSelection::collapsed(1))
+        << "the caret stands where the undone letter was";
     m_editor.undo();
     EXPECT_EQ(m_editor.text(), QString());
     EXPECT_TRUE(m_editor.document().isModified) << "undoing to the start still counts as edited";
@@ -104,6 +105,53 @@ TEST_F(EditorProviderTest, EveryTextChangeIsOneUndoStepAndNotifiesOnce)
     // At either end of the history nothing happens.
     m_editor.redo();
     EXPECT_EQ(m_changed.count(), 6);
+}
+
+TEST_F(EditorProviderTest, TypedLettersOfAWordAreOneStepUntilTheCaretMoves)
+{
+    TextEditingController &controller = m_editor.controller();
+    const auto typeLetter = [&controller](const QString &letter) {
+        const int caret = controller.selection().baseOffset;
+        controller.applyEdit(
+            {caret, 0, letter, {}, TextSelection::collapsed(caret + 1), EditKind::typing});
+    };
+    controller.setSelection(TextSelection::collapsed(0));
+    typeLetter("a");
+    typeLetter("b");
+    controller.setSelection(TextSelection::collapsed(1)); // a click between the letters
+    typeLetter("c");
+    ASSERT_EQ(m_editor.text(), u"acb"_qs);
+    EXPECT_EQ(undoAll(), 2);
+    EXPECT_EQ(m_editor.text(), QString());
+}
+
+TEST_F(EditorProviderTest, APreeditIsNoEditOfTheDocumentUntilItIsCommitted)
+{
+    writeBytes(path("a.txt"), "ab");
+    ASSERT_TRUE(m_editor.openFilePath(path("a.txt")));
+    m_changed.clear();
+    TextEditingController &controller = m_editor.controller();
+    controller.setValue({u"aᠮᠣb"_qs, TextSelection::collapsed(3), TextRange{1, 3}});
+    EXPECT_EQ(m_editor.document().content, u"ab"_qs);
+    EXPECT_FALSE(m_editor.document().isModified);
+    EXPECT_FALSE(m_editor.canUndo());
+    EXPECT_EQ(m_editor.textStats().characterCount, 2);
+    EXPECT_EQ(m_changed.count(), 0);
+
+    // Escape: the preedit goes, and the document is as it was.
+    controller.setValue({u"ab"_qs, TextSelection::collapsed(1), TextRange::empty()});
+    EXPECT_FALSE(m_editor.document().isModified);
+    EXPECT_FALSE(m_editor.canUndo());
+    EXPECT_EQ(m_changed.count(), 0);
+
+    // A commit is one typing edit.
+    controller.setValue({u"aᠮb"_qs, TextSelection::collapsed(2), TextRange{1, 2}});
+    controller.setValue({u"aᠮᠣᠩb"_qs, TextSelection::collapsed(4), TextRange::empty()});
+    EXPECT_EQ(m_editor.document().content, u"aᠮᠣᠩb"_qs);
+    EXPECT_TRUE(m_editor.document().isModified);
+    EXPECT_EQ(m_editor.textStats().characterCount, 5);
+    m_editor.undo();
+    EXPECT_EQ(m_editor.text(), u"ab"_qs);
 }
 
 TEST_F(EditorProviderTest, UndoReachesAtMostTheHundredLatestTexts)

@@ -192,5 +192,59 @@ TEST_F(SearchProviderTest, ReplaceAllMatchesReturnsTheCountAndClearsTheMatches)
     EXPECT_EQ(spy.count(), 1);
 }
 
+TEST_F(SearchProviderTest, AnEditMovesTheMatchesAfterItAndDropsThoseItTouched)
+{
+    provider.show();
+    const QString text = u"ab ab ab ab"_qs; // matches at 0, 3, 6, 9
+    const struct {
+        const char *name;
+        Edit edit;
+        int current; // before the edit
+        QList<SearchMatch> matches;
+        int currentAfter;
+    } cases[] = {
+        {"a letter typed before all", {0, 0, u"x"_qs}, 1, {{1, 3}, {4, 6}, {7, 9}, {10, 12}}, 1},
+        {"a letter typed right after a match",
+         {2, 0, u"x"_qs},
+         0,
+         {{0, 2}, {4, 6}, {7, 9}, {10, 12}},
+         0},
+        {"a letter typed inside a match", {4, 0, u"x"_qs}, 1, {{0, 2}, {7, 9}, {10, 12}}, 1},
+        {"a deletion over two matches", {1, 6, {}}, 3, {{3, 5}}, 0},
+        {"the current match deleted: the next is current",
+         {3, 3, {}},
+         1,
+         {{0, 2}, {3, 5}, {6, 8}},
+         1},
+        {"the last matches deleted: wrap to the first", {5, 6, {}}, 3, {{0, 2}, {3, 5}}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        search(u"ab"_qs, text);
+        for (int i = 0; i < c.current; ++i)
+            provider.nextMatch();
+        provider.applyEdit(c.edit);
+        EXPECT_EQ(provider.matches(), c.matches);
+        EXPECT_EQ(provider.currentIndex(), c.currentAfter);
+    }
+}
+
+TEST_F(SearchProviderTest, RefreshSearchesAgainAndKeepsTheCurrentPlace)
+{
+    provider.show();
+    search(u"ab"_qs, u"ab ab ab"_qs);
+    provider.nextMatch();
+    provider.refresh(u"xab ab ab ab"_qs); // the current match (at 3) moved to 4
+    EXPECT_EQ(provider.matches().size(), 4);
+    EXPECT_EQ(provider.currentIndex(), 1);
+    EXPECT_EQ(provider.matchInfo(), u"2 / 4"_qs);
+    spy.clear();
+    provider.refresh(u"xab ab ab ab"_qs);
+    EXPECT_EQ(spy.count(), 0) << "nothing changed";
+    provider.hide();
+    provider.refresh(u"ab"_qs);
+    EXPECT_TRUE(provider.matches().isEmpty()) << "a hidden panel searches nothing";
+}
+
 } // namespace
 } // namespace quilvane

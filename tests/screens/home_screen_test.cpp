@@ -148,7 +148,8 @@ TEST(HomeScreenTest, EveryShortcutRunsItsAction)
         {"Ctrl++", Qt::Key_Plus, ctrl | Qt::ShiftModifier, zoomIn},
         {"Ctrl+keypad +", Qt::Key_Plus, ctrl | Qt::KeypadModifier, zoomIn},
         {"Ctrl+keypad -", Qt::Key_Minus, ctrl | Qt::KeypadModifier, zoomOut},
-        {"Ctrl+Alt+S", Qt::Key_S, ctrl | Qt::AltModifier, untouched},
+        // Ctrl+Alt is no shortcut; it is how AltGr arrives on Windows, so its text is typed.
+        {"Ctrl+Alt+S", Qt::Key_S, ctrl | Qt::AltModifier, typed},
         {"Ctrl+Shift+F", Qt::Key_F, ctrl | Qt::ShiftModifier, untouched},
         {"S", Qt::Key_S, Qt::NoModifier, typed},
     };

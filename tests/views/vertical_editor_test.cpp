@@ -5,8 +5,10 @@
 #include "providers/search_provider.h"
 #include "providers/settings_provider.h"
 #include "screens/home_screen.h"
+#include "services/search_service.h"
 #include "vertical_text/editing/focus_node.h"
 #include "vertical_text/render/mongol_render_editable.h"
+#include "vertical_text/widgets/mongol_editable_text.h"
 #include "vertical_text/widgets/mongol_editable_text_widget.h"
 #include "vertical_text/widgets/mongol_rich_text.h"
 #include "views/app_test_fakes.h"
@@ -56,6 +58,25 @@ std::vector<std::pair<QString, QString>> pieces(const TextSpan &span)
     }
     for (const TextSpan &child : span.children) {
         for (auto &piece : pieces(child))
+            result.push_back(std::move(piece));
+    }
+    return result;
+}
+
+// The highlighted pieces of the text as (text, background) pairs: in edit mode the ranges painted
+// behind the text, in read mode the styled pieces with a background.
+std::vector<std::pair<QString, QString>> highlighted(const EditorFixture &f)
+{
+    std::vector<std::pair<QString, QString>> result;
+    if (MongolEditableTextWidget *field = f.view().editableText()) {
+        const QString text = f.editor().text();
+        for (const TextHighlight &h : field->renderEditable().highlights())
+            result.emplace_back(text.mid(h.range.start, h.range.end - h.range.start),
+                                h.color.name(QColor::HexArgb));
+        return result;
+    }
+    for (auto &piece : pieces(f.shown())) {
+        if (!piece.second.isEmpty())
             result.push_back(std::move(piece));
     }
     return result;
@@ -122,10 +143,9 @@ TEST(VerticalEditorTest, OverlappingMatchesHighlightTheFirstOfEachGroupWithoutRe
         EXPECT_EQ(f.shown().toPlainText(), text);
         const std::vector<std::pair<QString, QString>> expected{
             {QStringLiteral("ᠠᠠ"), current},
-            {QStringLiteral("ᠠ ᠪ "), QString()},
             {QStringLiteral("ᠠᠠ"), other},
         };
-        EXPECT_EQ(pieces(f.shown()), expected);
+        EXPECT_EQ(highlighted(f), expected);
         if (qEnvironmentVariableIsSet("QUILVANE_SAVE_PICTURES")) {
             QCoreApplication::processEvents();
             f.view().grab().save(readMode ? QStringLiteral("matches_read.png")
@@ -134,6 +154,7 @@ TEST(VerticalEditorTest, OverlappingMatchesHighlightTheFirstOfEachGroupWithoutRe
 
         // Closing the search panel removes the highlights.
         f.search().hide();
+        EXPECT_TRUE(highlighted(f).empty());
         EXPECT_EQ(pieces(f.shown()).size(), 1u);
     }
 }
@@ -263,13 +284,213 @@ TEST(VerticalEditorTest, CaretShowsOnlyForACollapsedSelectionWhileTheFieldHasFoc
     f.editor().controller().setSelection(TextSelection::collapsed(2));
     EXPECT_TRUE(f.view().isCaretShown());
 
-    f.key(Qt::Key_Z, Qt::ControlModifier); // the undone text has no selection
-    EXPECT_FALSE(f.view().isCaretShown());
-    f.editor().controller().setSelection(TextSelection::collapsed(0));
+    f.key(Qt::Key_Z, Qt::ControlModifier); // the caret stands where the undone text was
     EXPECT_TRUE(f.view().isCaretShown());
 
     f.field().clearFocus();
     EXPECT_FALSE(f.view().isCaretShown()) << "no focus";
+}
+
+TEST(VerticalEditorTest, TypingAfterUndoOrRedoGoesOnWhereTheChangeWas)
+{
+    FocusedEditor f;
+    EXPECT_FALSE(f.field().state().hasOwnHistory()) << "the document's history is the only one";
+    f.editor().setText(QStringLiteral("abc def"));
+    f.editor().controller().setSelection(TextSelection::collapsed(3));
+    QTest::keyClicks(&f.field(), QStringLiteral("xy"));
+    ASSERT_EQ(f.editor().text(), QStringLiteral("abcxy def"));
+    f.key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(f.editor().text(), QStringLiteral("abc def"));
+    EXPECT_EQ(f.editor().controller().selection(), TextSelection::collapsed(3));
+    QTest::keyClick(&f.field(), 'z');
+    EXPECT_EQ(f.editor().text(), QStringLiteral("abcz def"));
+
+    // Undo restores the deleted word and puts the caret after it; redo deletes it again.
+    f.key(Qt::Key_Backspace);
+    f.key(Qt::Key_Backspace);
+    f.key(Qt::Key_Backspace);
+    f.key(Qt::Key_Backspace);
+    ASSERT_EQ(f.editor().text(), QStringLiteral(" def"));
+    f.key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(f.editor().text(), QStringLiteral("abcz def"));
+    EXPECT_EQ(f.editor().controller().selection(), TextSelection::collapsed(4));
+    f.key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(f.editor().text(), QStringLiteral(" def"));
+    QTest::keyClick(&f.field(), 'q');
+    EXPECT_EQ(f.editor().text(), QStringLiteral("q def"));
+}
+
+TEST(VerticalEditorTest, UndoScrollsTheChangeIntoView)
+{
+    FocusedEditor f;
+    QString text;
+    for (int i = 0; i < 400; ++i)
+        text += QStringLiteral("ᠮᠣᠩᠭᠣᠯ ᠪᠢᠴᠢᠭ ");
+    f.editor().setText(text);
+    f.editor().controller().setSelection(TextSelection::collapsed(0));
+    QTest::keyClick(&f.field(), 'a');
+    f.key(Qt::Key_End, Qt::ControlModifier);
+    QTest::qWait(200);
+    MongolRenderEditable &render = f.field().renderEditable();
+    ASSERT_GT(render.scrollOffset(), 0.0) << "the end of the text is shown";
+    f.key(Qt::Key_Z, Qt::ControlModifier);
+    QTest::qWait(200);
+    EXPECT_EQ(render.scrollOffset(), 0.0) << "the start, where the undone letter was, is shown";
+}
+
+TEST(VerticalEditorTest, APreeditIsNoEditAndEscapeLeavesTheDocumentAsItWas)
+{
+    FocusedEditor f;
+    const QString path = f.writeFile(QStringLiteral("a.txt"), "abc");
+    ASSERT_TRUE(f.editor().openFilePath(path));
+    f.field().setFocus();
+    f.editor().controller().setSelection(TextSelection::collapsed(3));
+    const QString title = f.editor().displayTitle();
+    f.inputMethod(QStringLiteral("ᠮᠣ"));
+    EXPECT_EQ(f.editor().controller().text(), QStringLiteral("abcᠮᠣ")) << "shown in place";
+    EXPECT_EQ(f.editor().displayTitle(), title);
+    EXPECT_EQ(f.editor().textStats().characterCount, 3);
+    EXPECT_FALSE(f.editor().canUndo());
+    f.inputMethod(QString()); // Escape: the input method takes its preedit back
+    EXPECT_EQ(f.editor().text(), QStringLiteral("abc"));
+    EXPECT_FALSE(f.editor().document().isModified);
+    EXPECT_FALSE(f.editor().canUndo());
+    EXPECT_EQ(f.editor().displayTitle(), title);
+}
+
+TEST(VerticalEditorTest, AClickWhileComposingCommitsThePreeditWhereItStands)
+{
+    FocusedEditor f;
+    f.editor().setText(QStringLiteral("abc def"));
+    f.editor().controller().setSelection(TextSelection::collapsed(3));
+    f.inputMethod(QStringLiteral("ᠮ"));
+    ASSERT_EQ(f.editor().controller().text(), QStringLiteral("abcᠮ def"));
+    QCoreApplication::processEvents();
+    const QRectF end =
+        f.field().renderEditable().getLocalRectForCaret({8, TextAffinity::downstream});
+    QTest::mouseClick(&f.field(), Qt::LeftButton, Qt::NoModifier, end.center().toPoint());
+    const TextSelection clicked = f.editor().controller().selection();
+    ASSERT_TRUE(clicked.isCollapsed());
+    ASSERT_GT(clicked.baseOffset, 4) << "the click put the caret after the preedit";
+    EXPECT_FALSE(f.editor().controller().composing().isValid()) << "the composition ended";
+    EXPECT_EQ(f.editor().text(), QStringLiteral("abcᠮ def"));
+
+    // The next input goes where the caret now is; the caret does not jump back.
+    f.inputMethod(QString(), QStringLiteral("X"));
+    QString expected = QStringLiteral("abcᠮ def");
+    expected.insert(clicked.baseOffset, QLatin1Char('X'));
+    EXPECT_EQ(f.editor().text(), expected);
+    EXPECT_EQ(f.editor().controller().selection(),
+              TextSelection::collapsed(clicked.baseOffset + 1));
+}
+
+TEST(VerticalEditorTest, CharactersTypedWithCtrlAndAltOrAFormatCharacterWithCtrlAreText)
+{
+    FocusedEditor f;
+    QTest::keyClick(&f.field(), '@', Qt::ControlModifier | Qt::AltModifier); // AltGr on Windows
+    QTest::sendKeyEvent(QTest::Click, &f.field(), Qt::Key_unknown, QString(QChar(0x200D)),
+                        Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(f.editor().text(), QStringLiteral("@\u200D"));
+    QTest::keyClick(&f.field(), 'b', Qt::ControlModifier); // a shortcut, not text
+    EXPECT_EQ(f.editor().text(), QStringLiteral("@\u200D"));
+}
+
+// A text of many short words, so the columns wrap softly, and the offset of its first soft wrap:
+// there the end of one column (upstream) and the start of the next (downstream) differ.
+struct SoftWrap {
+    int offset = -1;
+    QRectF upstream;
+    QRectF downstream;
+};
+
+SoftWrap firstSoftWrap(MongolRenderEditable &render, int length)
+{
+    for (int offset = 1; offset < length; ++offset) {
+        const QRectF up = render.getLocalRectForCaret({offset, TextAffinity::upstream});
+        const QRectF down = render.getLocalRectForCaret({offset, TextAffinity::downstream});
+        if (up != down)
+            return {offset, up, down};
+    }
+    return {};
+}
+
+// An editor showing many short words in wrapped columns.
+struct WrappedEditor : FocusedEditor {
+    WrappedEditor()
+    {
+        for (int i = 0; i < 40; ++i)
+            text += QStringLiteral("ᠮᠣᠩᠭᠣᠯ ");
+        editor().setText(text);
+        QCoreApplication::processEvents();
+        wrap = firstSoftWrap(field().renderEditable(), int(text.size()));
+    }
+    QString text;
+    SoftWrap wrap;
+};
+
+TEST(VerticalEditorTest, TheCaretAtASoftWrapStandsInTheColumnItsAffinityNames)
+{
+    WrappedEditor f;
+    const QString &text = f.text;
+    const SoftWrap &wrap = f.wrap;
+    ASSERT_GE(wrap.offset, 0) << "the text wraps";
+
+    f.editor().controller().setSelection(
+        TextSelection::collapsed(wrap.offset, TextAffinity::upstream));
+    ASSERT_TRUE(f.view().isCaretShown());
+    EXPECT_EQ(f.view().caretRect(), wrap.upstream);
+    EXPECT_EQ(f.field().inputMethodQuery(Qt::ImCursorRectangle).toRectF(), wrap.upstream);
+
+    f.editor().controller().setSelection(TextSelection::collapsed(wrap.offset));
+    EXPECT_EQ(f.view().caretRect(), wrap.downstream);
+    EXPECT_EQ(f.field().inputMethodQuery(Qt::ImCursorRectangle).toRectF(), wrap.downstream);
+}
+
+TEST(VerticalEditorTest, ADoubleClickBelowAColumnsLastWordSelectsThatWord)
+{
+    WrappedEditor f;
+    const QString &text = f.text;
+    const SoftWrap &wrap = f.wrap;
+    ASSERT_GE(wrap.offset, 7);
+    // Below the end of the first column, still inside the field.
+    const QPoint below(int(wrap.upstream.center().x()),
+                       std::min(int(wrap.upstream.bottom()) + 6, f.field().height() - 2));
+    QTest::mouseClick(&f.field(), Qt::LeftButton, Qt::NoModifier, below);
+    QTest::mouseDClick(&f.field(), Qt::LeftButton, Qt::NoModifier, below);
+    const TextSelection selected = f.editor().controller().selection();
+    EXPECT_LE(selected.end(), wrap.offset) << "a word of the first column";
+    EXPECT_EQ(text.mid(selected.start(), selected.end() - selected.start()),
+              QStringLiteral("ᠮᠣᠩᠭᠣᠯ"));
+}
+
+TEST(VerticalEditorTest, TheMatchesFollowEditsAndASearchOnceTypingPauses)
+{
+    FocusedEditor f;
+    f.editor().setText(QStringLiteral("ab cd ab cd"));
+    f.search().show();
+    f.search().updateKeyword(QStringLiteral("ab"), f.editor().text());
+    ASSERT_EQ(f.search().matches().size(), 2);
+    f.editor().controller().setSelection(TextSelection::collapsed(0));
+    QTest::keyClicks(&f.field(), QStringLiteral("ab "));
+    ASSERT_EQ(f.editor().text(), QStringLiteral("ab ab cd ab cd"));
+    // At once: the old matches moved with the text, so each highlight still lies on "ab".
+    for (const SearchMatch &match : f.search().matches())
+        EXPECT_EQ(f.editor().text().mid(match.start, match.length()), QStringLiteral("ab"));
+    QTest::qWait(VerticalEditor::researchDelayMs + 200);
+    EXPECT_EQ(f.search().matches(),
+              SearchService::findAll(f.editor().text(), QStringLiteral("ab"), false));
+    EXPECT_EQ(f.search().matchInfo(), QStringLiteral("2 / 3"));
+
+    // Undoing a replace-all brings the matches back.
+    f.search().updateReplacement(QStringLiteral("xy"));
+    const std::optional<ReplaceResult> replaced = f.search().replaceAllMatches(f.editor().text());
+    ASSERT_TRUE(replaced);
+    f.editor().setText(replaced->text);
+    QTest::qWait(VerticalEditor::researchDelayMs + 200);
+    EXPECT_EQ(f.search().matchInfo(), QStringLiteral("无结果"));
+    f.key(Qt::Key_Z, Qt::ControlModifier);
+    QTest::qWait(VerticalEditor::researchDelayMs + 200);
+    EXPECT_EQ(f.search().matches().size(), 3);
 }
 
 QStringList capturedWarnings;

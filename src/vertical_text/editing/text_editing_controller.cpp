@@ -1,5 +1,7 @@
 #include "vertical_text/editing/text_editing_controller.h"
 
+#include <algorithm>
+
 namespace quilvane {
 
 TextEditingController::TextEditingController(const QString &text, QObject *parent) : QObject(parent)
@@ -7,12 +9,42 @@ TextEditingController::TextEditingController(const QString &text, QObject *paren
     m_value.text = text;
 }
 
-void TextEditingController::setValue(const TextEditingValue &value)
+void TextEditingController::setValue(const TextEditingValue &value, EditKind kind)
 {
     TextEditingValue clamped = value.clampedToText();
     if (clamped == m_value)
         return;
-    m_value = std::move(clamped);
+    if (clamped.text == m_value.text) {
+        commit(std::move(clamped), nullptr);
+        return;
+    }
+    Edit edit = Edit::between(m_value, clamped);
+    edit.kind = kind;
+    commit(std::move(clamped), &edit);
+}
+
+void TextEditingController::applyEdit(Edit edit, TextRange composing)
+{
+    const int length = int(m_value.text.size());
+    edit.start = std::clamp(edit.start, 0, length);
+    edit.removedLength = std::clamp(edit.removedLength, 0, length - edit.start);
+    edit.selectionBefore = m_value.selection;
+    TextEditingValue value{m_value.text, edit.selectionAfter, composing};
+    edit.applyTo(value.text);
+    value = value.clampedToText();
+    edit.selectionAfter = value.selection;
+    if (value == m_value)
+        return;
+    commit(std::move(value), edit.changesText() ? &edit : nullptr);
+}
+
+void TextEditingController::commit(TextEditingValue value, Edit *edit)
+{
+    if (edit)
+        edit->removed = m_value.text.mid(edit->start, edit->removedLength);
+    m_value = std::move(value);
+    if (edit)
+        emit edited(*edit);
     emit changed();
 }
 

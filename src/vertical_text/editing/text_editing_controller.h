@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vertical_text/editing/edit.h"
 #include "vertical_text/editing/text_editing_value.h"
 
 #include <QObject>
@@ -7,8 +8,10 @@
 namespace quilvane {
 
 // Holds the editing value shared by the fields that show and edit one text, and emits changed()
-// once for every change of it (text, selection or composing range). Setting an equal value emits
-// nothing. Values are clamped to their text, so a listener never sees a selection beyond the end.
+// once for every change of it (text, selection or composing range). A change of the text is
+// announced first by edited() with its range, so listeners apply it instead of comparing texts.
+// Setting an equal value emits nothing. Values are clamped to their text, so a listener never
+// sees a selection beyond the end.
 class TextEditingController : public QObject {
     Q_OBJECT
 
@@ -20,7 +23,12 @@ public:
     const TextSelection &selection() const { return m_value.selection; }
     const TextRange &composing() const { return m_value.composing; }
 
-    void setValue(const TextEditingValue &value);
+    // A new value; when its text differs, the edit is found by comparing the two texts (the
+    // fallback for a caller that does not know the range it changed).
+    void setValue(const TextEditingValue &value, EditKind kind = EditKind::other);
+    // Applies `edit` to the text, with its selection after and `composing`; nothing is compared.
+    // An edit reaching beyond the text is clamped to it.
+    void applyEdit(Edit edit, TextRange composing = TextRange::empty());
     // Replaces the whole text; the selection becomes invalid (no caret) and nothing is composing.
     void setText(const QString &text);
     // Keeps the text; the composing range is kept when it still fits.
@@ -29,6 +37,8 @@ public:
     void clear();
 
 signals:
+    // The text changed by `edit`; changed() follows.
+    void edited(const quilvane::Edit &edit);
     void changed();
 
 protected:
@@ -36,6 +46,8 @@ protected:
     void notifyChanged() { emit changed(); }
 
 private:
+    void commit(TextEditingValue value, Edit *edit);
+
     TextEditingValue m_value;
 };
 

@@ -47,26 +47,63 @@ std::unique_ptr<OneShotTimer> makeQtOneShotTimer()
     return std::make_unique<QtOneShotTimer>();
 }
 
+std::size_t TextEditingHistory::UndoStack::bytesOf(const Entry &entry)
+{
+    return sizeof(Entry)
+           + std::size_t(entry.fromPrevious.inserted.capacity() + entry.removed.capacity())
+                 * sizeof(QChar);
+}
+
+std::size_t TextEditingHistory::UndoStack::heldBytes() const
+{
+    std::size_t bytes = 0;
+    for (const Entry &entry : m_list)
+        bytes += bytesOf(entry);
+    return bytes;
+}
+
 void TextEditingHistory::UndoStack::push(const TextEditingValue &value)
 {
     if (m_list.empty()) {
-        m_list.push_back(value);
+        m_list.push_back({Edit{}, QString(), value.selection, value.composing});
+        m_current = value;
         m_index = 0;
         return;
     }
-    if (value == currentValue())
+    if (value == m_current)
         return;
-    m_list.erase(m_list.begin() + (*m_index + 1), m_list.end());
-    m_list.push_back(value);
+    m_list.erase(m_list.begin() + (m_index + 1), m_list.end());
+    const Edit edit = Edit::between(m_current, value);
+    m_list.push_back({edit, m_current.text.mid(edit.start, edit.removedLength), value.selection,
+                      value.composing});
+    m_current = value;
     m_index = int(m_list.size()) - 1;
+    dropOldestBeyondBound();
+}
+
+// The oldest value becomes the first one; the edit that led to it is no longer needed.
+void TextEditingHistory::UndoStack::dropOldestBeyondBound()
+{
+    while (m_list.size() > 1 && heldBytes() > maxHeldBytes) {
+        m_list.pop_front();
+        m_list.front().fromPrevious = Edit{};
+        m_list.front().removed.clear();
+        --m_index;
+    }
 }
 
 std::optional<TextEditingValue> TextEditingHistory::UndoStack::undo()
 {
     if (m_list.empty())
         return std::nullopt;
-    if (*m_index != 0)
-        m_index = *m_index - 1;
+    if (m_index > 0) {
+        const Entry &entry = m_list[m_index];
+        m_current.text.replace(entry.fromPrevious.start, entry.fromPrevious.insertedLength(),
+                               entry.removed);
+        --m_index;
+        m_current.selection = m_list[m_index].selection;
+        m_current.composing = m_list[m_index].composing;
+    }
     return currentValue();
 }
 
@@ -74,8 +111,13 @@ std::optional<TextEditingValue> TextEditingHistory::UndoStack::redo()
 {
     if (m_list.empty())
         return std::nullopt;
-    if (*m_index < int(m_list.size()) - 1)
-        m_index = *m_index + 1;
+    if (m_index < int(m_list.size()) - 1) {
+        ++m_index;
+        const Entry &entry = m_list[m_index];
+        entry.fromPrevious.applyTo(m_current.text);
+        m_current.selection = entry.selection;
+        m_current.composing = entry.composing;
+    }
     return currentValue();
 }
 
@@ -83,13 +125,14 @@ void TextEditingHistory::UndoStack::clear()
 {
     m_list.clear();
     m_index = -1;
+    m_current = {};
 }
 
 std::optional<TextEditingValue> TextEditingHistory::UndoStack::currentValue() const
 {
-    if (m_list.empty() || !m_index || *m_index < 0)
+    if (m_list.empty() || m_index < 0)
         return std::nullopt;
-    return m_list[*m_index];
+    return m_current;
 }
 
 TextEditingHistory::TextEditingHistory(TextEditingController *controller, RestoreCallback restore,

@@ -598,9 +598,23 @@ void MongolRenderEditable::selectPositionAt(QPointF from, std::optional<QPointF>
     setSelectionFromGesture({fromPosition.offset, toPosition.offset, fromPosition.affinity}, cause);
 }
 
+// An upstream position belongs to the text before it: at the end of a column it is the column's
+// last word (with the space that ends the column, the word before that space). Past the end of
+// the text there is no word: the caret stays at the end.
 TextSelection MongolRenderEditable::wordAtOffset(TextPosition position)
 {
-    const int length = int(plainText().size());
+    const QString text = plainText();
+    const int length = int(text.size());
+    if (position.affinity == TextAffinity::upstream && position.offset > 0
+        && position.offset < length) {
+        TextRange word = m_textPainter.getWordBoundary({position.offset - 1});
+        const bool isSpace =
+            word.start < word.end
+            && QStringView(text).sliced(word.start, word.end - word.start).trimmed().isEmpty();
+        if (isSpace && word.start > 0)
+            word = m_textPainter.getWordBoundary({word.start - 1});
+        return {word.start, word.end, TextAffinity::downstream};
+    }
     if (position.offset >= length)
         return TextSelection::collapsed(length, TextAffinity::upstream);
     const TextRange word = m_textPainter.getWordBoundary(position);
@@ -729,12 +743,43 @@ std::optional<QRectF> MongolRenderEditable::paintedCaretRect()
     return getLocalRectForCaret(m_selection.extent());
 }
 
+void MongolRenderEditable::setHighlights(std::vector<TextHighlight> highlights)
+{
+    if (highlights == m_highlights)
+        return;
+    m_highlights = std::move(highlights);
+    markNeedsPaint();
+}
+
+// Only the highlights within the text of the visible columns are measured and painted, so many
+// thousands of matches cost what the few on screen cost.
+void MongolRenderEditable::paintHighlights(QPainter &painter)
+{
+    if (m_highlights.empty() || !m_constraints)
+        return;
+    const QPointF offset = paintOffset();
+    const int first = m_textPainter.getPositionForOffset(QPointF(0.0, 0.0) - offset).offset;
+    const int last =
+        m_textPainter.getPositionForOffset(QPointF(m_size.width(), m_size.height()) - offset)
+            .offset;
+    auto it =
+        std::lower_bound(m_highlights.begin(), m_highlights.end(), first,
+                         [](const TextHighlight &h, int start) { return h.range.end < start; });
+    for (; it != m_highlights.end() && it->range.start <= last; ++it) {
+        if (!it->range.isValid() || it->range.isCollapsed())
+            continue;
+        for (const QRectF &box : m_textPainter.getBoxesForSelection(it->range))
+            painter.fillRect(box.translated(offset), it->color);
+    }
+}
+
 void MongolRenderEditable::paintContents(QPainter &painter, QPointF offset)
 {
     const QPointF effective = offset + paintOffset();
     updateSelectionVisibility(paintOffset());
     painter.save();
     painter.translate(offset);
+    paintHighlights(painter);
     m_highlightPainter->paint(painter, m_size, *this);
     painter.restore();
     m_textPainter.paint(painter, effective);

@@ -37,6 +37,15 @@ struct TextSelectionPoint {
 
 // Something painted with the editable text, behind it (the selection highlight) or in front of
 // it (the caret). Repainting one does not lay out or paint the text again.
+// A range painted behind the text like the selection (search matches): a highlight never changes
+// the laid-out text, so setting highlights never lays anything out again.
+struct TextHighlight {
+    TextRange range;
+    QColor color;
+
+    friend bool operator==(const TextHighlight &, const TextHighlight &) = default;
+};
+
 class MongolRenderEditablePainter {
 public:
     virtual ~MongolRenderEditablePainter() = default;
@@ -102,6 +111,9 @@ public:
     double scrollOffset() const { return m_scrollOffset; }
     void setScrollOffset(double pixels);
     bool showCursor() const { return m_showCursor; }
+    // In text order; only those in the visible columns are painted.
+    void setHighlights(std::vector<TextHighlight> highlights);
+    const std::vector<TextHighlight> &highlights() const { return m_highlights; }
     void setShowCursor(bool show);
     bool hasFocus() const { return m_hasFocus; }
     void setHasFocus(bool hasFocus);
@@ -233,6 +245,7 @@ private:
     void setSelectionFromGesture(TextSelection selection, SelectionChangedCause cause);
     void markNeedsLayout();
     void markNeedsPaint(QRectF dirty = {});
+    void paintHighlights(QPainter &painter);
     void markCaretNeedsPaint();
     void updateSelectionVisibility(QPointF effectiveOffset);
     void paintContents(QPainter &painter, QPointF offset);
@@ -257,6 +270,7 @@ private:
 
     std::unique_ptr<CaretPainter> m_caretPainter;
     std::unique_ptr<TextHighlightPainter> m_highlightPainter;
+    std::vector<TextHighlight> m_highlights;
 
     std::optional<BoxConstraints> m_constraints;
     QSizeF m_size;

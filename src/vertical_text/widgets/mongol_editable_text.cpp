@@ -2,6 +2,7 @@
 
 #include "vertical_text/base/state_error.h"
 #include "vertical_text/editing/focus_node.h"
+#include "vertical_text/editing/input_method_edit.h"
 #include "vertical_text/editing/mongol_text_editing_shortcuts.h"
 #include "vertical_text/editing/text_clipboard.h"
 #include "vertical_text/editing/text_editing_controller.h"
@@ -24,9 +25,6 @@ namespace quilvane {
 
 namespace {
 
-// How much text around the caret the input method is given as context.
-constexpr int surroundingTextReach = 1000;
-
 QEasingCurve easeOutCurve()
 {
     // The standard ease-out: cubic (0.4, 0.0, 0.2, 1.0).
@@ -35,53 +33,35 @@ QEasingCurve easeOutCurve()
     return curve;
 }
 
-bool isTypedText(const QString &text)
+// The text a key press types, when Qt's own editors would accept it
+// (QInputControl::isAcceptableInput): a format character such as ZWJ whatever the modifiers
+// (Ctrl+Shift types it on Windows); nothing with Ctrl or Ctrl+Shift alone, which are shortcuts;
+// otherwise printable text, so Ctrl+Alt (how AltGr arrives on Windows) and Alt combinations type.
+// Meta combinations are this program's shortcuts too (Cmd on macOS) and never type.
+std::optional<QString> typedText(const QKeyEvent &event)
 {
+    if (event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab)
+        return std::nullopt;
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) {
+        if (modifiers & (Qt::ControlModifier | Qt::MetaModifier))
+            return std::nullopt;
+        return QStringLiteral("\n");
+    }
+    const QString text = event.text();
     if (text.isEmpty())
-        return false;
-    for (const QChar c : text) {
-        const char16_t unit = c.unicode();
-        if (unit < 0x20 && unit != u'\t' && unit != u'\n' && unit != u'\r')
-            return false;
-        if (unit == 0x7F)
-            return false;
-    }
-    return true;
-}
-
-// The part of the text the input method sees around the caret, without the preedit it is
-// composing: the text, where it starts in the editing value, and the caret and anchor in it.
-struct SurroundingText {
-    QString text;
-    int start = 0;
-    int cursor = 0;
-    int anchor = 0;
-};
-
-SurroundingText surroundingTextOf(const TextEditingValue &value)
-{
-    const TextSelection selection = value.selection.isValid()
-                                        ? value.selection
-                                        : TextSelection::collapsed(int(value.text.size()));
-    QString text = value.text;
-    int cursor = selection.extentOffset;
-    int anchor = selection.baseOffset;
-    if (value.composing.isValid() && !value.composing.isCollapsed()) {
-        text.remove(value.composing.start, value.composing.end - value.composing.start);
-        cursor = anchor = value.composing.start;
-    }
-    const int from = std::max(0, std::min(cursor, anchor) - surroundingTextReach);
-    const int to = std::min(int(text.size()), std::max(cursor, anchor) + surroundingTextReach);
-    return {text.mid(from, to - from), from, cursor - from, anchor - from};
-}
-
-TextSelection clampedSelection(TextSelection selection, int length)
-{
-    if (!selection.isValid())
-        return selection;
-    selection.baseOffset = std::clamp(selection.baseOffset, 0, length);
-    selection.extentOffset = std::clamp(selection.extentOffset, 0, length);
-    return selection;
+        return std::nullopt;
+    const QChar first = text.front();
+    if (modifiers & Qt::MetaModifier)
+        return std::nullopt;
+    if (first.category() == QChar::Other_Format)
+        return text;
+    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
+        return std::nullopt;
+    if (first.isPrint() || first.category() == QChar::Other_PrivateUse
+        || (first.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate()))
+        return text;
+    return std::nullopt;
 }
 
 } // namespace
@@ -126,19 +106,14 @@ MongolEditableTextState::MongolEditableTextState(MongolEditableText config, Serv
     };
     m_historyActions.add<UndoTextIntent>(undoAction);
     m_historyActions.add<RedoTextIntent>(redoAction);
-    m_history = std::make_unique<TextEditingHistory>(
-        m_config.controller,
-        [this](const TextEditingValue &value) {
-            userUpdateTextEditingValue(value, SelectionChangedCause::keyboard);
-        },
-        std::move(services.historyTimer));
+    createHistory(std::move(services.historyTimer));
 
     m_backgroundLayoutTimer = new QTimer(this);
     m_backgroundLayoutTimer->setInterval(0);
     connect(m_backgroundLayoutTimer, &QTimer::timeout, this,
             &MongolEditableTextState::continueBackgroundLayout);
     m_cursorTimer = new QTimer(this);
-    m_cursorTimer->setInterval(cursorBlinkIntervalMs);
+    m_cursorTimer->setInterval(m_config.cursorBlinkIntervalMs);
     connect(m_cursorTimer, &QTimer::timeout, this, &MongolEditableTextState::onCursorTick);
     m_cursorAnimationTimer = new QTimer(this);
     m_cursorAnimationTimer->setInterval(16);
@@ -147,6 +122,8 @@ MongolEditableTextState::MongolEditableTextState(MongolEditableText config, Serv
 
     m_controllerConnection = connect(m_config.controller, &TextEditingController::changed, this,
                                      &MongolEditableTextState::didChangeTextEditingValue);
+    m_editConnection = connect(m_config.controller, &TextEditingController::edited, this,
+                               &MongolEditableTextState::didEditText);
     m_focusConnection = connect(m_config.focusNode, &FocusNode::focusChanged, this,
                                 &MongolEditableTextState::handleFocusChanged);
     if (hasFocus())
@@ -156,6 +133,7 @@ MongolEditableTextState::MongolEditableTextState(MongolEditableText config, Serv
 MongolEditableTextState::~MongolEditableTextState()
 {
     disconnect(m_controllerConnection);
+    disconnect(m_editConnection);
     disconnect(m_focusConnection);
     m_history.reset();
     m_selectionOverlay.reset();
@@ -168,9 +146,13 @@ void MongolEditableTextState::setConfig(MongolEditableText config)
     const MongolEditableText old = std::exchange(m_config, std::move(config));
     if (old.controller != m_config.controller) {
         disconnect(m_controllerConnection);
+        disconnect(m_editConnection);
         m_controllerConnection = connect(m_config.controller, &TextEditingController::changed, this,
                                          &MongolEditableTextState::didChangeTextEditingValue);
-        m_history->setController(m_config.controller);
+        m_editConnection = connect(m_config.controller, &TextEditingController::edited, this,
+                                   &MongolEditableTextState::didEditText);
+        if (m_history)
+            m_history->setController(m_config.controller);
         m_lastKnownRemoteValue.reset();
         emit inputMethodUpdateRequested(Qt::ImQueryAll);
     }
@@ -188,6 +170,8 @@ void MongolEditableTextState::setConfig(MongolEditableText config)
     m_render->setCursorRadius(m_config.cursorRadius);
     m_render->setCursorOffset(m_config.cursorOffset.value_or(QPointF()));
     onCursorColorTick();
+    m_cursorTimer->setInterval(m_config.cursorBlinkIntervalMs);
+    startOrStopCursorTimerIfNeeded();
     rebuild();
 }
 
@@ -276,13 +260,24 @@ void MongolEditableTextState::rebuild()
 {
     m_displayedValue = controller().value();
     m_render->setText(buildTextSpan());
+    m_render->setHighlights(m_config.highlights ? m_config.highlights()
+                                                : std::vector<TextHighlight>());
     m_render->setSelection(m_displayedValue.selection);
     m_render->setHasFocus(hasFocus());
 }
 
-void MongolEditableTextState::userUpdateTextEditingValue(const TextEditingValue &value,
+// The caret moves away while the input method composes: the preedit is committed where it stands
+// first, so the next input follows the caret (Qt's own editors do the same).
+void MongolEditableTextState::userUpdateTextEditingValue(const TextEditingValue &requested,
                                                          SelectionChangedCause cause)
 {
+    TextEditingValue value = requested;
+    if (isComposing() && value.text == textEditingValue().text
+        && value.selection != textEditingValue().selection) {
+        finishComposing();
+        value.text = textEditingValue().text;
+        value.composing = TextRange::empty();
+    }
     const TextEditingValue &current = textEditingValue();
     const bool shouldShowCaret =
         m_config.readOnly ? value.selection != current.selection : value != current;
@@ -311,7 +306,15 @@ void MongolEditableTextState::formatAndSetValue(TextEditingValue value, Selectio
             value = formatter(textEditingValue(), value);
     }
     beginBatchEdit();
-    controller().setValue(value);
+    if (std::optional<Edit> edit = std::exchange(m_pendingEdit, std::nullopt);
+        edit && m_config.inputFormatters.empty()) {
+        // The range is known: the controller applies it without comparing the texts.
+        edit->selectionAfter = value.selection;
+        controller().applyEdit(*edit, value.composing);
+    } else {
+        controller().setValue(value, m_pendingEditKind);
+    }
+    m_pendingEditKind = EditKind::other;
     if (selectionChanged
         || (userInteraction
             && (cause == SelectionChangedCause::longPress
@@ -380,8 +383,36 @@ void MongolEditableTextState::createSelectionOverlayIfNeeded()
         m_selectionOverlay = std::make_unique<TextSelectionOverlay>();
 }
 
+void MongolEditableTextState::finishComposing()
+{
+    if (!isComposing())
+        return;
+    // An input method that keeps the preedit answers with a commit of it, at once.
+    emit inputMethodCommitRequested();
+    if (!isComposing())
+        return;
+    TextEditingValue value = textEditingValue();
+    value.composing = TextRange::empty();
+    controller().setValue(value, EditKind::typing);
+    emit inputMethodResetRequested();
+}
+
 void MongolEditableTextState::didChangeTextEditingValue()
 {
+    // The program moved the caret out of the preedit (a search, a replacement): the preedit stays
+    // where it stands, committed, and the input method starts afresh at the caret.
+    if (isComposing() && m_batchEditDepth == 0) {
+        const TextRange composing = controller().composing();
+        const TextSelection selection = controller().selection();
+        if (selection.isValid()
+            && (selection.start() < composing.start || selection.end() > composing.end)) {
+            TextEditingValue value = controller().value();
+            value.composing = TextRange::empty();
+            emit inputMethodResetRequested();
+            controller().setValue(value, EditKind::typing);
+            return; // the change above comes back here
+        }
+    }
     // A change that did not come from the input method and ended its composition (the text was
     // replaced from outside) leaves nothing for the input method to compose on.
     if (m_lastKnownRemoteValue && m_lastKnownRemoteValue != controller().value()) {
@@ -390,6 +421,9 @@ void MongolEditableTextState::didChangeTextEditingValue()
             emit inputMethodResetRequested();
     }
     updateRemoteEditingValueIfNeeded();
+    // After any change the caret shows steadily for a period before it blinks again.
+    if (isCursorTimerActive() && wantsCursorBlink())
+        startCursorBlink();
     startOrStopCursorTimerIfNeeded();
     if (m_selectionOverlay) {
         if (!hasFocus())
@@ -399,6 +433,24 @@ void MongolEditableTextState::didChangeTextEditingValue()
     }
     rebuild();
     m_actions->stopCurrentVerticalRunIfSelectionChanges();
+}
+
+// A change of the text from outside the field (undo and redo of an enclosing history, a
+// replacement) shows the caret where it now stands.
+void MongolEditableTextState::didEditText(const Edit &)
+{
+    if (m_batchEditDepth == 0 && hasFocus())
+        scheduleShowCaretOnScreen(true);
+}
+
+void MongolEditableTextState::createHistory(std::unique_ptr<OneShotTimer> timer)
+{
+    m_history = std::make_unique<TextEditingHistory>(
+        m_config.controller,
+        [this](const TextEditingValue &value) {
+            userUpdateTextEditingValue(value, SelectionChangedCause::keyboard);
+        },
+        std::move(timer));
 }
 
 void MongolEditableTextState::updateRemoteEditingValueIfNeeded()
@@ -460,79 +512,21 @@ void MongolEditableTextState::updateEditingValue(TextEditingValue value)
 }
 
 // Preedit and commit map onto the editing value: the composing range holds the preedit, and a
-// commit (after the replacement the event asks for) is an edit at the caret.
+// commit is a typing edit at the caret.
 void MongolEditableTextState::handleInputMethodEvent(const QInputMethodEvent &event)
 {
     if (m_config.readOnly)
         return;
-    const TextEditingValue current = textEditingValue();
-    QString text = current.text;
-    int caret;
-    TextSelection selection = current.selection.isValid()
-                                  ? current.selection
-                                  : TextSelection::collapsed(int(text.size()));
-    const bool composing = current.composing.isValid() && !current.composing.isCollapsed();
-    const bool inserts = !event.commitString().isEmpty() || !event.preeditString().isEmpty()
-                         || event.replacementLength() > 0;
-    const bool setsSelection = std::any_of(event.attributes().begin(), event.attributes().end(),
-                                           [](const QInputMethodEvent::Attribute &a) {
-                                               return a.type == QInputMethodEvent::Selection;
-                                           });
-    // An event that neither composes, commits nor selects (sent on focus changes and resets)
-    // must not disturb a selection.
-    if (!composing && !inserts && !setsSelection)
+    const std::optional<InputMethodEdit> change = inputMethodEdit(textEditingValue(), event);
+    if (!change)
         return;
-    // Selection attributes count in the text the input method was shown.
-    const int surroundingStart = surroundingTextOf(current).start;
-    if (composing) {
-        text.remove(current.composing.start, current.composing.end - current.composing.start);
-        caret = current.composing.start;
-    } else if (!selection.isCollapsed() && inserts) {
-        text.remove(selection.start(), selection.end() - selection.start());
-        caret = selection.start();
-    } else {
-        caret = selection.extentOffset;
-    }
-    caret = std::clamp(caret, 0, int(text.size()));
-
-    const int replacementStart = std::clamp(caret + event.replacementStart(), 0, int(text.size()));
-    const int replacementLength =
-        std::clamp(event.replacementLength(), 0, int(text.size()) - replacementStart);
-    int insertAt = caret;
-    if (replacementLength > 0 || event.replacementStart() != 0) {
-        text.remove(replacementStart, replacementLength);
-        insertAt = replacementStart;
-        if (caret > replacementStart)
-            caret = std::max(replacementStart, caret - replacementLength);
-    }
-    const QString &commit = event.commitString();
-    text.insert(insertAt, commit);
-    if (insertAt <= caret)
-        caret += int(commit.size());
-
-    TextEditingValue value;
-    const QString &preedit = event.preeditString();
-    int preeditCaret = int(preedit.size());
-    std::optional<TextSelection> requestedSelection;
-    for (const QInputMethodEvent::Attribute &attribute : event.attributes()) {
-        if (attribute.type == QInputMethodEvent::Cursor)
-            preeditCaret = std::clamp(attribute.start, 0, int(preedit.size()));
-        else if (attribute.type == QInputMethodEvent::Selection && preedit.isEmpty())
-            requestedSelection =
-                TextSelection{surroundingStart + attribute.start,
-                              surroundingStart + attribute.start + attribute.length};
-    }
-    if (!preedit.isEmpty()) {
-        text.insert(caret, preedit);
-        value.composing = {caret, caret + int(preedit.size())};
-        value.selection = TextSelection::collapsed(caret + preeditCaret);
-    } else {
-        value.selection = requestedSelection
-                              ? clampedSelection(*requestedSelection, int(text.size()))
-                              : TextSelection::collapsed(caret);
-    }
-    value.text = text;
+    TextEditingValue value{textEditingValue().text, change->edit.selectionAfter, change->composing};
+    change->edit.applyTo(value.text);
+    m_pendingEdit = change->edit;
+    m_pendingEditKind = EditKind::typing; // input-method commits are typing
     updateEditingValue(value);
+    m_pendingEdit.reset();
+    m_pendingEditKind = EditKind::other;
 }
 
 QVariant MongolEditableTextState::inputMethodQuery(Qt::InputMethodQuery query) const
@@ -542,11 +536,12 @@ QVariant MongolEditableTextState::inputMethodQuery(Qt::InputMethodQuery query) c
                                         ? value.selection
                                         : TextSelection::collapsed(int(value.text.size()));
     auto *self = const_cast<MongolEditableTextState *>(this);
-    const auto caretRect = [self](int offset) -> QRectF {
+    // The selection's affinity says which column a position at a soft wrap is drawn in.
+    const auto caretRect = [self, &selection](int offset) -> QRectF {
         if (!self->m_render->constraints())
             return QRectF(0.0, 0.0, 1.0, 1.0);
         self->ensureLayout();
-        return self->m_render->getLocalRectForCaret({offset, TextAffinity::downstream});
+        return self->m_render->getLocalRectForCaret({offset, selection.affinity});
     };
     const auto surrounding = [&value] { return surroundingTextOf(value); };
     switch (query) {
@@ -648,13 +643,20 @@ void MongolEditableTextState::stopCursorBlink(bool)
     setCursorOpacity(0.0);
 }
 
-void MongolEditableTextState::startOrStopCursorTimerIfNeeded()
+// The caret blinks only while it is drawn: with the focus, for a collapsed selection, in a field
+// that shows its caret. A hidden caret runs no timer and asks for no layout.
+bool MongolEditableTextState::wantsCursorBlink() const
 {
     const TextSelection &selection = controller().selection();
-    if (!isCursorTimerActive() && hasFocus() && selection.isValid() && selection.isCollapsed())
+    return m_config.effectiveShowCursor() && hasFocus() && selection.isValid()
+           && selection.isCollapsed();
+}
+
+void MongolEditableTextState::startOrStopCursorTimerIfNeeded()
+{
+    if (!isCursorTimerActive() && wantsCursorBlink())
         startCursorBlink();
-    else if (m_cursorBlinkingWanted
-             && (!hasFocus() || !selection.isValid() || !selection.isCollapsed()))
+    else if (m_cursorBlinkingWanted && !wantsCursorBlink())
         stopCursorBlink();
 }
 
@@ -898,7 +900,7 @@ void MongolEditableTextState::cutSelection(SelectionChangedCause cause)
     if (m_config.readOnly || !selection.isValid() || selection.isCollapsed())
         return;
     m_clipboard->setText(value.text.mid(selection.start(), selection.end() - selection.start()));
-    replaceText(ReplaceTextIntent{value, QString(), selection.range(), cause});
+    replaceRange(ReplaceTextIntent{value, QString(), selection.range(), cause}, EditKind::other);
     if (cause == SelectionChangedCause::toolbar)
         finishToolbarEdit();
 }
@@ -987,10 +989,17 @@ void MongolEditableTextState::moveFocus(bool forward)
 
 void MongolEditableTextState::replaceText(const ReplaceTextIntent &intent)
 {
+    replaceRange(intent, intent.replacementText.isEmpty() ? EditKind::deleting : EditKind::other);
+}
+
+void MongolEditableTextState::replaceRange(const ReplaceTextIntent &intent, EditKind kind)
+{
+    m_pendingEditKind = kind;
     const TextEditingValue before = textEditingValue();
     const TextEditingValue value = replacedValue(intent.currentTextEditingValue,
                                                  intent.replacementRange, intent.replacementText);
     userUpdateTextEditingValue(value, intent.cause);
+    m_pendingEditKind = EditKind::other;
     if (textEditingValue() == before)
         didChangeTextEditingValue();
 }
@@ -1013,12 +1022,14 @@ void MongolEditableTextState::transposeCharacters()
 
 void MongolEditableTextState::undo()
 {
-    m_history->undo();
+    if (m_history)
+        m_history->undo();
 }
 
 void MongolEditableTextState::redo()
 {
-    m_history->redo();
+    if (m_history)
+        m_history->redo();
 }
 
 ActionTable &MongolEditableTextState::actionTable()
@@ -1029,6 +1040,12 @@ ActionTable &MongolEditableTextState::actionTable()
 void MongolEditableTextState::setEnclosingActions(ActionTable *enclosing)
 {
     m_actions->table().setEnclosing(enclosing);
+    const bool enclosingOwnsHistory = enclosing && enclosing->find(intentKind<UndoTextIntent>())
+                                      && enclosing->find(intentKind<RedoTextIntent>());
+    if (enclosingOwnsHistory)
+        m_history.reset();
+    else if (!m_history)
+        createHistory(nullptr);
 }
 
 bool MongolEditableTextState::invokeIntent(const EditingIntent &intent)
@@ -1049,24 +1066,19 @@ bool MongolEditableTextState::wantsKey(const QKeyEvent &event) const
             return m_selectionOverlay && m_selectionOverlay->toolbarIsVisible();
         return m_historyActions.isEnabled(*intent);
     }
-    return !m_config.readOnly && isTypedText(event.text())
-           && !(event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+    return !m_config.readOnly && typedText(event).has_value();
 }
 
 bool MongolEditableTextState::handleKeyPress(QKeyEvent &event)
 {
     if (const std::optional<EditingIntent> intent = MongolTextEditingShortcuts::intentFor(event))
         return invokeIntent(*intent);
-    if (m_config.readOnly || (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
-        return false;
-    QString text = event.text();
-    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
-        text = QStringLiteral("\n");
-    if (event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab || !isTypedText(text))
+    const std::optional<QString> text = typedText(event);
+    if (m_config.readOnly || !text)
         return false;
     // A typed key is a commit of its text.
     QInputMethodEvent commit;
-    commit.setCommitString(text);
+    commit.setCommitString(*text);
     try {
         handleInputMethodEvent(commit);
     } catch (const std::exception &error) {

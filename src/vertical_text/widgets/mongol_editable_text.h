@@ -10,6 +10,7 @@
 #include "vertical_text/editing/text_editing_history.h"
 #include "vertical_text/editing/text_editing_value.h"
 #include "vertical_text/editing/text_layout_metrics.h"
+#include "vertical_text/render/mongol_render_editable.h"
 #include "vertical_text/widgets/text_selection_overlay.h"
 
 #include <QColor>
@@ -69,6 +70,7 @@ struct MongolEditableText {
     bool obscureText = false;
     QString obscuringCharacter = QStringLiteral("\u2022");
     double cursorWidth = 2.0;
+    int cursorBlinkIntervalMs = 500; // how long the caret shows and hides
     std::optional<double> cursorRadius;
     std::optional<QPointF> cursorOffset;
     bool cursorOpacityAnimates = false;
@@ -81,6 +83,9 @@ struct MongolEditableText {
     // whole text, the composing range underlined.
     std::function<TextSpan(const TextEditingValue &, const TextStyle &, bool markComposing)>
         buildTextSpan;
+    // The ranges painted behind the text (search matches), asked for after every change of the
+    // value; unset: none.
+    std::function<std::vector<TextHighlight>()> highlights;
 
     bool effectiveShowCursor() const { return showCursor.value_or(!readOnly); }
     bool cutEnabled() const { return !readOnly && toolbarOptions.cut; }
@@ -100,7 +105,6 @@ class MongolEditableTextState : public QObject,
     Q_OBJECT
 
 public:
-    static constexpr int cursorBlinkIntervalMs = 500;
     static constexpr int caretRevealDurationMs = 100;
 
     // Test seams: the clipboard and the undo throttle timer (null: the real ones).
@@ -145,8 +149,11 @@ public:
     // Runs an editing request through the undo history's table and then the action table.
     bool invokeIntent(const EditingIntent &intent);
     ActionTable &actionTable();
-    // Lets an enclosing element override actions (null: none).
+    // Lets an enclosing element override actions (null: none). When the enclosing table owns
+    // undo and redo, the field keeps no history of its own: there is one history, the
+    // enclosing element's.
     void setEnclosingActions(ActionTable *enclosing);
+    bool hasOwnHistory() const { return m_history != nullptr; }
 
     // Event entry points for the widget.
     // A key press: the key map first, then typed text. False when the key is not handled.
@@ -190,6 +197,8 @@ signals:
     void showRectRequested(QRectF rect);
     // The input method should drop what it is composing: the text changed under it.
     void inputMethodResetRequested();
+    // The input method should commit what it is composing now (the caret is about to move).
+    void inputMethodCommitRequested();
     // The field's horizontal scroll position changed.
     void scrollOffsetChanged(double offset);
     // Focus should move to the next (previous) field.
@@ -211,6 +220,12 @@ private:
                            bool userInteraction = false);
     void handleSelectionChanged(const TextSelection &selection, SelectionChangedCause cause);
     void didChangeTextEditingValue();
+    // Commits the preedit where it stands: asks the input method, or ends the composition here.
+    void finishComposing();
+    void didEditText(const Edit &edit);
+    void createHistory(std::unique_ptr<OneShotTimer> timer);
+    // Replaces a range of the text as a user edit of `kind`.
+    void replaceRange(const ReplaceTextIntent &intent, EditKind kind);
     void updateRemoteEditingValueIfNeeded();
     void rebuild();
     TextSpan buildTextSpan() const;
@@ -221,6 +236,7 @@ private:
 
     void startCursorBlink();
     void stopCursorBlink(bool resetCharTicks = true);
+    bool wantsCursorBlink() const;
     void startOrStopCursorTimerIfNeeded();
     void onCursorTick();
     void onCursorAnimationFrame();
@@ -246,6 +262,9 @@ private:
     std::unique_ptr<TextEditingHistory> m_history;
     std::unique_ptr<TextSelectionOverlay> m_selectionOverlay;
     QMetaObject::Connection m_controllerConnection;
+    QMetaObject::Connection m_editConnection;
+    EditKind m_pendingEditKind = EditKind::other; // of the next change of the text
+    std::optional<Edit> m_pendingEdit;            // the next change, when its range is known
     QMetaObject::Connection m_focusConnection;
     TextEditingValue m_displayedValue;
     std::optional<TextEditingValue> m_lastKnownRemoteValue;

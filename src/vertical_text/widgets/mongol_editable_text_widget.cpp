@@ -71,35 +71,44 @@ void MongolEditableTextWidget::connectState()
         if (hasFocus())
             QGuiApplication::inputMethod()->reset();
     });
+    connect(m_state.get(), &MongolEditableTextState::inputMethodCommitRequested, this, [this] {
+        if (hasFocus())
+            QGuiApplication::inputMethod()->commit();
+    });
     connect(m_state.get(), &MongolEditableTextState::focusMoveRequested, this,
             [this](bool forward) { QWidget::focusNextPrevChild(forward); });
-    m_accessibleValue = m_state->controller().value();
+    m_accessibleSelection = m_state->controller().selection();
+    connect(&m_state->controller(), &TextEditingController::edited, this,
+            &MongolEditableTextWidget::notifyAccessibleEdit);
     connect(&m_state->controller(), &TextEditingController::changed, this,
             &MongolEditableTextWidget::notifyAccessibility);
 }
 
-// Tells screen readers what changed: the text, the caret, the selection.
+// Tells screen readers the range the text changed in, and what was removed and inserted there.
+// Without a screen reader the update goes nowhere and costs nearly nothing.
+void MongolEditableTextWidget::notifyAccessibleEdit(const Edit &edit)
+{
+    QAccessibleTextUpdateEvent update(this, edit.start, edit.removed, edit.inserted);
+    QAccessible::updateAccessibility(&update);
+}
+
+// Tells screen readers where the caret or the selection now is.
 void MongolEditableTextWidget::notifyAccessibility()
 {
-    const TextEditingValue value = m_state->controller().value();
-    const TextEditingValue old = std::exchange(m_accessibleValue, value);
+    const TextSelection selection = m_state->controller().selection();
+    const TextSelection old = std::exchange(m_accessibleSelection, selection);
     if (!QAccessible::isActive())
         return;
-    if (value.text != old.text) {
-        QAccessibleTextUpdateEvent update(this, 0, old.text, value.text);
-        QAccessible::updateAccessibility(&update);
-    }
-    if (value.selection != old.selection && value.selection.isValid()) {
-        if (value.selection.isCollapsed()) {
-            QAccessibleTextCursorEvent cursor(this, value.selection.extentOffset);
+    if (selection != old && selection.isValid()) {
+        if (selection.isCollapsed()) {
+            QAccessibleTextCursorEvent cursor(this, selection.extentOffset);
             QAccessible::updateAccessibility(&cursor);
         } else {
-            QAccessibleTextSelectionEvent selection(this, value.selection.start(),
-                                                    value.selection.end());
-            selection.setCursorPosition(value.selection.extentOffset);
-            QAccessible::updateAccessibility(&selection);
+            QAccessibleTextSelectionEvent event(this, selection.start(), selection.end());
+            event.setCursorPosition(selection.extentOffset);
+            QAccessible::updateAccessibility(&event);
             // Extending a selection moves the caret too; screen readers follow the caret.
-            QAccessibleTextCursorEvent cursor(this, value.selection.extentOffset);
+            QAccessibleTextCursorEvent cursor(this, selection.extentOffset);
             QAccessible::updateAccessibility(&cursor);
         }
     }

@@ -46,6 +46,7 @@ protected:
 private:
     void connectState();
     void notifyAccessibility();
+    void notifyAccessibleEdit(const Edit &edit);
     void layoutRenderObject();
     void updateGlobalOrigin();
     QPointF toGlobal(QPointF local) const;
@@ -54,7 +55,7 @@ private:
     std::optional<QPointF> m_dragStart;
     bool m_dragSelectsWords = false;
     bool m_autofocusDone = false;
-    TextEditingValue m_accessibleValue; // what screen readers were last told
+    TextSelection m_accessibleSelection; // what screen readers were last told
 };
 
 } // namespace quilvane

@@ -179,4 +179,9 @@ void MongolInputDecorator::paintEvent(QPaintEvent *)
     currentBorder().paint(painter, QRectF(rect()));
 }
 
+int MongolInputDecorator::hintFadeDuration() const
+{
+    return m_hintFade.duration();
+}
+
 } // namespace quilvane

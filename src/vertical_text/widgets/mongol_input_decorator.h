@@ -65,6 +65,8 @@ public:
     QWidget *input() const { return m_input; }
     MongolText *hint() const { return m_hint; }
     qreal hintOpacity() const;
+    // How long the hint takes to fade in or out, in milliseconds.
+    int hintFadeDuration() const;
     SidelineInputBorder currentBorder() const;
 
     QSize sizeHint() const override;

@@ -103,9 +103,11 @@ MongolEditableText MongolTextField::editableConfig()
     editable.selectionColor = selection;
     editable.onChanged = m_config.onChanged;
     editable.cursorWidth = m_config.cursorWidth;
+    editable.cursorBlinkIntervalMs = m_config.cursorBlinkIntervalMs;
     editable.scrollPadding = m_config.scrollPadding;
     editable.toolbarOptions = m_config.toolbarOptions;
     editable.buildTextSpan = m_config.buildTextSpan;
+    editable.highlights = m_config.highlights;
     editable.onSelectionChanged = [this](const TextSelection &s, SelectionChangedCause cause) {
         handleSelectionChanged(s, cause);
     };

@@ -27,6 +27,7 @@ struct MongolTextFieldConfig {
     std::function<void(const QString &)> onChanged;
     std::function<void()> onTap; // after a single click has placed the caret
     double cursorWidth = 2.0;
+    int cursorBlinkIntervalMs = 500;
     std::optional<QColor> cursorColor;
     QMarginsF scrollPadding{20.0, 20.0, 20.0, 20.0};
     bool enableInteractiveSelection = true;
@@ -37,6 +38,7 @@ struct MongolTextFieldConfig {
     // Handed to the editable text: builds the spans shown (for example with search matches).
     std::function<TextSpan(const TextEditingValue &, const TextStyle &, bool markComposing)>
         buildTextSpan;
+    std::function<std::vector<TextHighlight>()> highlights; // painted behind the text
 };
 
 // The ready-made vertical text field: the editable vertical text inside its decoration, with

@@ -43,6 +43,43 @@ TEST(TextEditingControllerTest, NotifiesOncePerChangeAndNeverForAnEqualValue)
     EXPECT_EQ(controller.composing(), TextRange::empty());
 }
 
+TEST(TextEditingControllerTest, AnnouncesEachChangeOfTheTextAsAnEditWithItsRange)
+{
+    TextEditingController controller(u"abc def"_qs);
+    controller.setSelection(TextSelection::collapsed(3));
+    std::vector<Edit> edits;
+    QObject::connect(&controller, &TextEditingController::edited,
+                     [&edits](const Edit &edit) { edits.push_back(edit); });
+    QSignalSpy changed(&controller, &TextEditingController::changed);
+
+    // A value found to differ by comparison, and an edit applied as given.
+    controller.setValue({u"abcx def"_qs, TextSelection::collapsed(4)}, EditKind::typing);
+    controller.applyEdit({4, 4, {}, {}, TextSelection::collapsed(4), EditKind::deleting});
+    controller.setSelection(TextSelection::collapsed(0)); // no edit of the text
+    controller.applyEdit({9, 5, u"tail"_qs, {}, TextSelection::collapsed(8)}); // clamped
+
+    ASSERT_EQ(edits.size(), 3u);
+    EXPECT_EQ(edits[0], (Edit{3,
+                              0,
+                              u"x"_qs,
+                              TextSelection::collapsed(3),
+                              TextSelection::collapsed(4),
+                              EditKind::typing,
+                              {}}));
+    EXPECT_EQ(edits[1], (Edit{4,
+                              4,
+                              {},
+                              TextSelection::collapsed(4),
+                              TextSelection::collapsed(4),
+                              EditKind::deleting,
+                              u" def"_qs}));
+    EXPECT_EQ(edits[2].start, 4);
+    EXPECT_EQ(edits[2].removedLength, 0);
+    EXPECT_EQ(controller.text(), u"abcxtail"_qs);
+    EXPECT_EQ(controller.selection(), TextSelection::collapsed(8));
+    EXPECT_EQ(changed.count(), 4) << "one changed() per change, edit or not";
+}
+
 TEST(TextEditingControllerTest, ClampsSelectionAndComposingToTheText)
 {
     const struct {

@@ -117,7 +117,22 @@ TEST(TextEditingHistoryTest, AnEditAfterUndoDropsTheRedoEntries)
     EXPECT_EQ(f.controller.text(), "a");
 }
 
-TEST(TextEditingHistoryTest, RestoreKeepsTheComposingRangeAndSelectionOnlyEntriesChangeNothing)
+TEST(TextEditingHistoryTest, RestoreKeepsTheComposingRangeTheControllerHas)
+{
+    HistoryFixture f;
+    f.type("ab");
+    f.pause();
+    f.type("abcd");
+    f.pause();
+    // The input method composes over the first letter when undo comes.
+    f.controller.setValue({"abcd", TextSelection::collapsed(1), TextRange{0, 1}});
+    f.history.undo();
+    ASSERT_EQ(f.restored.size(), 1u);
+    EXPECT_EQ(f.restored.back().text, "ab");
+    EXPECT_EQ(f.restored.back().composing, (TextRange{0, 1}));
+}
+
+TEST(TextEditingHistoryTest, SelectionOnlyEntriesChangeNothing)
 {
     HistoryFixture f;
     f.type("abc");
@@ -127,6 +142,28 @@ TEST(TextEditingHistoryTest, RestoreKeepsTheComposingRangeAndSelectionOnlyEntrie
     f.history.undo();
     EXPECT_TRUE(f.restored.empty()) << "same text: nothing applied";
     EXPECT_EQ(f.controller.selection(), TextSelection::collapsed(1));
+}
+
+TEST(TextEditingHistoryTest, StepsHoldOnlyWhatChangedWithinABoundOfBytes)
+{
+    HistoryFixture f;
+    f.type("a");
+    f.pause();
+    QString text(1 << 18, QChar(0x1820)); // 512 KiB, twice the bound
+    f.type(text);
+    f.pause();
+    for (int i = 0; i < 100; ++i) {
+        text.insert(text.size() / 2, QChar(0x1821));
+        f.controller.setValue({text, TextSelection::collapsed(int(text.size() / 2))});
+        f.pause();
+    }
+    EXPECT_LE(f.history.heldBytes(), TextEditingHistory::maxHeldBytes);
+    for (int i = 0; i < 100; ++i)
+        f.history.undo();
+    EXPECT_EQ(f.controller.text().size(), qsizetype(1 << 18)) << "every letter undone";
+    f.history.undo();
+    EXPECT_EQ(f.controller.text().size(), qsizetype(1 << 18))
+        << "the step from \"a\" to the long text, beyond the bound, is not kept";
 }
 
 TEST(TextEditingHistoryTest, ANewControllerClearsTheHistory)

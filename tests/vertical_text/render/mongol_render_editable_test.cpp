@@ -110,7 +110,9 @@ TEST(MongolRenderEditableTest, ScrollingMovesTextCaretAndBoxesAndClips)
         text += first;
     auto editable = laidOut(text, {60, 120});
     ASSERT_GT(editable->maxScrollExtent(), 0.0);
-    EXPECT_FALSE(editable->hasVisualOverflow() && editable->scrollOffset() != 0.0);
+    EXPECT_EQ(editable->scrollOffset(), 0.0);
+    EXPECT_TRUE(editable->hasVisualOverflow()) << "a fresh object whose text is wider than it";
+    EXPECT_FALSE(laidOut(first, {200, 120})->hasVisualOverflow()) << "text that fits";
     const QRectF caret = editable->getLocalRectForCaret({40});
     const std::vector<QRectF> boxes = editable->getBoxesForSelection({40, 50});
     editable->setScrollOffset(25.0);

@@ -363,6 +363,30 @@ TEST(MongolEditableTextTest, InputMethodValuesEqualToTheCurrentOneChangeNothing)
     EXPECT_EQ(field.controller.selection().affinity, TextAffinity::upstream);
 }
 
+TEST(MongolEditableTextTest, AHiddenCaretRunsNoBlinkTimer)
+{
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "caret not shown");
+        EditableFixture field(
+            QStringLiteral("abc"), {240, 200}, [readOnly](MongolEditableText &config) {
+                config.readOnly = readOnly;
+                config.showCursor = readOnly ? std::nullopt : std::optional<bool>(false);
+            });
+        field.focus();
+        field.controller.setSelection(TextSelection::collapsed(1));
+        EXPECT_FALSE(field.state().isCursorTimerActive());
+    }
+    EditableFixture field(QStringLiteral("abc"), {240, 200},
+                          [](MongolEditableText &config) { config.cursorBlinkIntervalMs = 530; });
+    field.focus();
+    field.controller.setSelection(TextSelection::collapsed(1));
+    EXPECT_TRUE(field.state().isCursorTimerActive());
+    QTest::qWait(400);
+    EXPECT_EQ(field.state().cursorOpacity(), 1.0) << "shown for the whole 530 ms";
+    QTest::qWait(250);
+    EXPECT_EQ(field.state().cursorOpacity(), 0.0);
+}
+
 TEST(MongolEditableTextTest, TypingKeepsTheCaretVisibleAndFocusLossHidesIt)
 {
     EditableFixture field;

@@ -120,6 +120,7 @@ TEST(MongolInputDecoratorTest, TheHintShowsWhileEmptyAndFadesOutQuickly)
     EXPECT_TRUE(decorator.hint()->isVisible());
     EXPECT_EQ(decorator.hint()->plainText(), u"ᠬᠠᠢᠬᠤ"_qs);
     EXPECT_EQ(decorator.hintOpacity(), 1.0);
+    EXPECT_EQ(decorator.hintFadeDuration(), 20) << "quickly: 20 ms";
     decorator.setEmpty(false);
     QTRY_COMPARE_WITH_TIMEOUT(decorator.hintOpacity(), 0.0, 200);
     decorator.setEmpty(true);
