@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -103,12 +104,27 @@ struct Reference {
         from.pop_back();
         modified = true;
     }
-    // A change made in the field: only a different text is a step.
+    // A change made in the field: only a different text is a step. A commit that ends a
+    // composition is one step from the text before the preedit.
     void type(const QString &after)
     {
+        if (beforeComposition) {
+            text = *beforeComposition;
+            beforeComposition.reset();
+        }
         if (after != text)
             record(after);
     }
+    // A preedit stands in the field's text but is no step of the document.
+    void compose(const QString &after)
+    {
+        if (!beforeComposition)
+            beforeComposition = text;
+        text = after;
+    }
+
+private:
+    std::optional<QString> beforeComposition;
 };
 
 TextStats countsOf(const QString &text)
@@ -172,7 +188,10 @@ private:
         after.replace(range.start, range.end - range.start, inserted);
         const int caret = range.start + int(inserted.size());
         controller().setValue({after, TextSelection::collapsed(caret), composing});
-        m_reference.type(after);
+        if (composing.isCollapsed())
+            m_reference.type(after);
+        else
+            m_reference.compose(after);
     }
 
     void setText(const QString &text)

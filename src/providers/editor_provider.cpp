@@ -287,6 +287,9 @@ bool EditorProvider::finishSave(const SaveResult &result, FileReport::Kind failu
     if (result.path)
         m_document.filePath = result.path;
     m_document.isModified = false;
+    // Typing after a save starts a step of its own, so undo can always come back to the text
+    // that was saved.
+    m_history.seal();
     m_document.encoding = result.encoding;
     m_document.stamp = result.stamp;
     emit changed();

@@ -125,6 +125,26 @@ TEST_F(EditorProviderTest, TypedLettersOfAWordAreOneStepUntilTheCaretMoves)
     EXPECT_EQ(m_editor.text(), QString());
 }
 
+// A save ends the step being typed: undo after more typing comes back to the saved text.
+TEST_F(EditorProviderTest, TypingAfterASaveIsAStepOfItsOwn)
+{
+    writeBytes(path("a.txt"), "");
+    ASSERT_TRUE(m_editor.openFilePath(path("a.txt")));
+    TextEditingController &controller = m_editor.controller();
+    const auto typeLetter = [&controller](const QString &letter) {
+        const int caret = controller.selection().baseOffset;
+        controller.applyEdit(
+            {caret, 0, letter, {}, TextSelection::collapsed(caret + 1), EditKind::typing});
+    };
+    controller.setSelection(TextSelection::collapsed(0));
+    typeLetter("a");
+    typeLetter("b");
+    ASSERT_TRUE(m_editor.save());
+    typeLetter("c");
+    m_editor.undo();
+    EXPECT_EQ(m_editor.text(), u"ab"_qs);
+}
+
 TEST_F(EditorProviderTest, APreeditIsNoEditOfTheDocumentUntilItIsCommitted)
 {
     writeBytes(path("a.txt"), "ab");

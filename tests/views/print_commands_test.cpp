@@ -155,8 +155,10 @@ TEST(PrintCommandsTest, CtrlPOpensThePrintDialog)
 TEST(PrintCommandsTest, CancellingALongExportLeavesNoFile)
 {
     PrintFixture f;
+    // Long enough that the progress dialog, which shows once the rest is estimated to take more
+    // than its delay, always shows, however fast the machine.
     QString longText;
-    while (longText.size() < 8 * MongolPageWriter::stretchLength)
+    while (longText.size() < 32 * MongolPageWriter::stretchLength)
         longText += article + u'\n';
     f.app->editor().controller().setText(longText);
     // The picture is an SVG: as a PNG it would be too wide, which is refused before drawing.

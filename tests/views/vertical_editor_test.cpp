@@ -431,7 +431,6 @@ struct WrappedEditor : FocusedEditor {
 TEST(VerticalEditorTest, TheCaretAtASoftWrapStandsInTheColumnItsAffinityNames)
 {
     WrappedEditor f;
-    const QString &text = f.text;
     const SoftWrap &wrap = f.wrap;
     ASSERT_GE(wrap.offset, 0) << "the text wraps";
 
