@@ -43,6 +43,15 @@ protected:
             {text, TextSelection::collapsed(int(text.size())), TextRange::empty()});
     }
 
+    // A letter typed at the caret, as the field announces it.
+    void typeLetter(const QString &letter)
+    {
+        TextEditingController &controller = m_editor.controller();
+        const int caret = controller.selection().baseOffset;
+        controller.applyEdit(
+            {caret, 0, letter, {}, TextSelection::collapsed(caret + 1), EditKind::typing});
+    }
+
     void typeCharacters(int count)
     {
         QString text;
@@ -110,11 +119,6 @@ TEST_F(EditorProviderTest, EveryTextChangeIsOneUndoStepAndNotifiesOnce)
 TEST_F(EditorProviderTest, TypedLettersOfAWordAreOneStepUntilTheCaretMoves)
 {
     TextEditingController &controller = m_editor.controller();
-    const auto typeLetter = [&controller](const QString &letter) {
-        const int caret = controller.selection().baseOffset;
-        controller.applyEdit(
-            {caret, 0, letter, {}, TextSelection::collapsed(caret + 1), EditKind::typing});
-    };
     controller.setSelection(TextSelection::collapsed(0));
     typeLetter("a");
     typeLetter("b");
@@ -131,11 +135,6 @@ TEST_F(EditorProviderTest, TypingAfterASaveIsAStepOfItsOwn)
     writeBytes(path("a.txt"), "");
     ASSERT_TRUE(m_editor.openFilePath(path("a.txt")));
     TextEditingController &controller = m_editor.controller();
-    const auto typeLetter = [&controller](const QString &letter) {
-        const int caret = controller.selection().baseOffset;
-        controller.applyEdit(
-            {caret, 0, letter, {}, TextSelection::collapsed(caret + 1), EditKind::typing});
-    };
     controller.setSelection(TextSelection::collapsed(0));
     typeLetter("a");
     typeLetter("b");
