@@ -375,11 +375,9 @@ TEST(HomeScreenTest, CloseAndDropAskAboutUnsavedChanges)
 TEST(HomeScreenTest, AFailedCtrlSShowsItsCauseAboveTheStatusBar)
 {
     AppFixture f;
-    QuilvaneApp &app = f.start();
+    ASSERT_TRUE(f.showAt(900, 600));
+    QuilvaneApp &app = *f.app;
     HomeScreen &screen = app.homeScreen();
-    screen.resize(900, 600);
-    screen.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
     const QString path = f.writeFile(QStringLiteral("a.txt"), "abc");
     ASSERT_TRUE(app.editor().openFilePath(path));
     app.editor().controller().setText(QStringLiteral("ᠮᠣᠩᠭᠣᠯ"));
@@ -472,11 +470,9 @@ TEST(HomeScreenLayoutTest, ALongFileNameLeavesTheWindowFreeToBecomeCompact)
 TEST(HomeScreenLayoutTest, TheCompactMenuFitsA720PixelWindowAndTheZoomButtonsCoverNoText)
 {
     AppFixture f;
-    QuilvaneApp &app = f.start();
+    ASSERT_TRUE(f.showAt(500, 720));
+    QuilvaneApp &app = *f.app;
     HomeScreen &screen = app.homeScreen();
-    screen.resize(500, 720);
-    screen.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
     const int below = MobileToolbar::barHeight;
     EXPECT_LE(screen.mobileToolbar()->menu()->sizeHint().height(), 720 - below);
 
@@ -495,10 +491,8 @@ TEST(HomeScreenLayoutTest, TheWindowComesBackWithItsLastSize)
 {
     AppFixture f;
     {
-        QuilvaneApp &app = f.start();
-        app.homeScreen().resize(700, 500);
-        app.homeScreen().show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&app.homeScreen()));
+        ASSERT_TRUE(f.showAt(700, 500));
+        QuilvaneApp &app = *f.app;
         EXPECT_TRUE(app.homeScreen().close());
         f.app.reset();
     }

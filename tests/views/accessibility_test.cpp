@@ -66,9 +66,10 @@ TEST(AccessibilityTest, EveryControlOfTheBarsThePanelAndTheStatusBarHasAName)
             if (!area->isVisible())
                 continue;
             for (QAbstractButton *button : area->findChildren<QAbstractButton *>()) {
-                if (button->isVisible())
+                if (button->isVisible()) {
                     EXPECT_FALSE(accessibleName(button).isEmpty())
                         << button->objectName().toStdString();
+                }
             }
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/quilvane_app.h"
+#include "screens/home_screen.h"
 #include "services/file_dialogs.h"
 #include "services/share_facility.h"
 #include "services/url_launcher.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <deque>
 #include <memory>
@@ -140,6 +142,15 @@ struct AppFixture {
         brightness = systemBrightness;
         app = std::make_unique<QuilvaneApp>(options);
         return *app;
+    }
+
+    // Starts the root and shows its window at the given size; false when it never showed.
+    bool showAt(int width, int height)
+    {
+        HomeScreen &screen = start().homeScreen();
+        screen.resize(width, height);
+        screen.show();
+        return QTest::qWaitForWindowExposed(&screen);
     }
 
     QString settingsPath() const { return dir.filePath(QStringLiteral("settings.ini")); }

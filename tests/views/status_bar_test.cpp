@@ -91,10 +91,8 @@ TEST(StatusBarTest, ShowsTheFiguresOfAKnownDocumentAndFollowsItsChanges)
 TEST(StatusBarTest, TheEncodingMenuChoosesTheEncodingOfTheNextSave)
 {
     AppFixture f;
-    QuilvaneApp &app = f.start();
-    app.homeScreen().resize(900, 600);
-    app.homeScreen().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app.homeScreen()));
+    ASSERT_TRUE(f.showAt(900, 600));
+    QuilvaneApp &app = *f.app;
     const QString path = f.writeFile(QStringLiteral("a.txt"), "caf\xC3\xA9");
     ASSERT_TRUE(app.editor().openFilePath(path));
     StatusBar &bar = *app.homeScreen().statusBar();

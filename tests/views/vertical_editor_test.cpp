@@ -549,11 +549,9 @@ namespace {
 TEST(VerticalEditorScrollBarTest, EditModeHasAScrollBarThatFollowsAndMovesTheColumns)
 {
     AppFixture f;
-    QuilvaneApp &app = f.start();
+    ASSERT_TRUE(f.showAt(800, 400));
+    QuilvaneApp &app = *f.app;
     HomeScreen &screen = app.homeScreen();
-    screen.resize(800, 400);
-    screen.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
     QStringList lines;
     for (int i = 0; i < 200; ++i)
         lines.append(QStringLiteral("ᠮᠣᠩᠭᠣᠯ %1").arg(i));

@@ -1,9 +1,9 @@
 #include "vertical_text/print/mongol_page_writer.h"
 
 #include "pdf_pages.h"
-#include "vertical_text/base/bundled_font.h"
 #include "vertical_text/base/mongol_line_metrics.h"
 #include "vertical_text/base/mongol_text_painter.h"
+#include "vertical_text/base/paragraph_test_support.h"
 #include "vertical_text/base/text_span.h"
 
 #include <gtest/gtest.h>
@@ -29,11 +29,7 @@ const QString word = QStringLiteral("ᠮᠣᠩᠭᠣᠯ");
 
 TextStyle blackText()
 {
-    TextStyle style;
-    style.fontFamily = registerBundledFonts();
-    style.fontSize = fontSize;
-    style.color = QColor(Qt::black);
-    return style;
+    return testing::bundledStyle(fontSize);
 }
 
 QString articleText()

@@ -1,7 +1,7 @@
 #include "vertical_text/print/mongol_picture.h"
 
-#include "vertical_text/base/bundled_font.h"
 #include "vertical_text/base/mongol_text_painter.h"
+#include "vertical_text/base/paragraph_test_support.h"
 #include "vertical_text/base/text_span.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +19,7 @@ constexpr int margin = MongolPicture::defaultMargin;
 
 TextStyle blackText()
 {
-    TextStyle style;
-    style.fontFamily = registerBundledFonts();
-    style.fontSize = 24.0;
-    style.color = QColor(Qt::black);
-    return style;
+    return testing::bundledStyle(24.0);
 }
 
 // Lines of varied length over three stretches, ending with and without a line feed.
