@@ -4,6 +4,7 @@
 
 #include <QPaintDevice>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,53 @@ namespace {
 double finiteOr(double value, double fallback)
 {
     return std::isfinite(value) ? value : fallback;
+}
+
+// Where a part of a run that starts at `from` (an offset in the run's text) ends to fit `space`:
+// the last place the line breaking rules allow a break, else the last grapheme boundary, before
+// `visibleEnd` whose caret lies within `space` of from's;
+// `from` itself when not even one cluster fits. nullopt when the part cannot be parted: a single
+// cluster, or carets that do not run forward (right-to-left text).
+std::optional<int> fittingCut(QStringView text, const ShapedRun &shaped, int from, int visibleEnd,
+                              double space)
+{
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    clusters.setPosition(from);
+    const double start = shaped.cursorToX(from);
+    double previous = start;
+    int fitting = from;
+    bool parted = false;
+    for (qsizetype next = clusters.toNextBoundary(); next > 0 && next < visibleEnd;
+         next = clusters.toNextBoundary()) {
+        const double x = shaped.cursorToX(static_cast<int>(next));
+        if (x < previous)
+            return std::nullopt;
+        previous = x;
+        parted = true;
+        if (x - start > space)
+            break;
+        fitting = static_cast<int>(next);
+    }
+    if (!parted)
+        return std::nullopt;
+    // Where the part holds a place the line breaking rules allow a break (after a comma inside
+    // the run), it ends there rather than inside a word.
+    QTextBoundaryFinder rules(QTextBoundaryFinder::Line, text.data(), text.size());
+    rules.setPosition(from);
+    int allowed = from;
+    for (qsizetype next = rules.toNextBoundary(); next > 0 && next <= fitting;
+         next = rules.toNextBoundary())
+        allowed = static_cast<int>(next);
+    return allowed > from ? allowed : fitting;
+}
+
+// The first grapheme boundary after `from` in `text`.
+int nextCluster(QStringView text, int from)
+{
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    clusters.setPosition(from);
+    const qsizetype next = clusters.toNextBoundary();
+    return next > from ? static_cast<int>(next) : static_cast<int>(text.size());
 }
 
 } // namespace
@@ -90,8 +138,11 @@ void MongolParagraph::takeOverLines()
         return;
     const LineInfo &last = m_lines.back();
     m_width = last.left + last.thickness;
-    m_openLine.nextRun = static_cast<std::size_t>(last.endRun);
-    m_openLine.start = last.endRun;
+    // After a column that parts a run, the next one starts inside that run.
+    const int resume = last.endCut >= 0 ? last.endRun - 1 : last.endRun;
+    m_openLine.nextRun = static_cast<std::size_t>(resume);
+    m_openLine.start = resume;
+    m_openLine.startCut = last.endCut;
 }
 
 // Places the shaped runs not yet placed; once every run is shaped, the last line too.
@@ -177,7 +228,7 @@ int MongolParagraph::laidOutEnd() const
         return static_cast<int>(m_text.size());
     if (m_lines.empty() || m_lines.back().endRun <= 0)
         return 0;
-    return m_runs[m_lines.back().endRun - 1].end;
+    return lineEnd(m_lines.back());
 }
 
 void MongolParagraph::breakLines()
@@ -194,38 +245,24 @@ void MongolParagraph::breakLines()
         // start of such a text laid out.
         if (open.start + maxRunsPerColumn <= i && std::isfinite(height)) {
             addLine(open.start, i, height, i);
-            open.start = i;
-            open.extent = 0.0;
-            open.lastBreak = -1;
-            open.lastWordCut = -1;
+            startOpenLine(i);
             if (m_didExceedMaxLines)
                 break;
         }
         // A run of nothing but a space (or a line break) hangs like the space before it.
         if (open.start < i && visible > 0.0 && open.extent + visible > height) {
-            if (run.breakBefore || (open.lastBreak <= open.start && run.insideWord)) {
+            if (run.breakBefore) {
                 addLine(open.start, i, height, i);
-                open.start = i;
-                open.extent = 0.0;
+                startOpenLine(i);
+            } else if (open.lastBreak > open.start) {
+                // The run may not start a line: the runs since the last opportunity go with it
+                // (a word cut into runs moves whole, and is parted below if it still does not
+                // fit).
+                addLine(open.start, open.lastBreak, height, i);
+                open.start = open.lastBreak;
+                open.startCut = -1;
+                open.extent -= open.extentAtBreak;
                 open.lastBreak = -1;
-                open.lastWordCut = -1;
-            } else if (open.lastBreak > open.start || open.lastWordCut > open.start) {
-                // The run may not start a line: the runs since the last opportunity go with it.
-                // Only where the column has none does a word cut short break there.
-                const bool atBreak = open.lastBreak > open.start;
-                const int at = atBreak ? open.lastBreak : open.lastWordCut;
-                const double extentAt = atBreak ? open.extentAtBreak : open.extentAtWordCut;
-                addLine(open.start, at, height, i);
-                open.start = at;
-                open.extent -= extentAt;
-                open.lastBreak = -1;
-                open.extentAtWordCut -= extentAt;
-                // A long word moved to a column of its own breaks there too.
-                if (open.start < i && open.extent + visible > height && run.insideWord) {
-                    addLine(open.start, i, height, i);
-                    open.start = i;
-                    open.extent = 0.0;
-                }
             }
             if (m_didExceedMaxLines)
                 break;
@@ -234,15 +271,12 @@ void MongolParagraph::breakLines()
             open.lastBreak = i;
             open.extentAtBreak = open.extent;
         }
-        if (open.start < i && run.insideWord) {
-            open.lastWordCut = i;
-            open.extentAtWordCut = open.extent;
-        }
-        open.extent += run.length;
+        open.extent += run.length - placeRunParts(i);
         open.lastEndedWithNewLine = runEndsWithNewLine(i);
         if (open.lastEndedWithNewLine) {
             addLine(open.start, i + 1, height, i);
             open.start = i + 1;
+            open.startCut = -1;
             open.extent = 0.0;
             open.lastBreak = -1;
         }
@@ -251,6 +285,89 @@ void MongolParagraph::breakLines()
     }
     if (m_didExceedMaxLines)
         open.nextRun = count; // nothing more is placed
+}
+
+void MongolParagraph::startOpenLine(int run, int cut)
+{
+    OpenLine &open = m_openLine;
+    open.start = run;
+    open.startCut = cut;
+    open.extent = 0.0;
+    open.lastBreak = -1;
+}
+
+double MongolParagraph::placeRunParts(int runIndex)
+{
+    OpenLine &open = m_openLine;
+    const TextRun &run = m_runs[runIndex];
+    const ShapedRun &shaped = *run.shaped;
+    int from = open.start == runIndex && open.startCut >= 0 ? open.startCut - run.start : 0;
+    const auto along = [&] { return from == 0 ? 0.0 : shaped.cursorToX(from); };
+    if (run.upright || !std::isfinite(m_height))
+        return along();
+    // As a browser breaks a word that does not fit an empty line: between any two clusters.
+    const QStringView text = runText(run);
+    const int visibleEnd = static_cast<int>(text.size()) - LineBreaker::trailingBreakLength(text);
+    while (!m_didExceedMaxLines && open.extent + run.visibleLength - along() > m_height) {
+        std::optional<int> cut = fittingCut(text, shaped, from, visibleEnd, m_height - open.extent);
+        if (!cut) {
+            // A piece of a word that cannot be parted (right-to-left letters) starts a column.
+            if (!run.insideWord || open.start == runIndex)
+                break;
+            addLine(open.start, runIndex, m_height, runIndex);
+            startOpenLine(runIndex);
+            continue;
+        }
+        if (*cut == from) {
+            if (open.start < runIndex) {
+                // Not a cluster fits after the runs before it: the run starts the next column.
+                addLine(open.start, runIndex, m_height, runIndex);
+                startOpenLine(runIndex);
+                continue;
+            }
+            cut = nextCluster(text, from); // a column holds at least one cluster
+        }
+        addLine(open.start, runIndex + 1, m_height, runIndex, run.start + *cut);
+        startOpenLine(runIndex, run.start + *cut);
+        from = *cut;
+    }
+    return along();
+}
+
+MongolParagraph::RunPart MongolParagraph::partOf(const LineInfo &line, int runIndex) const
+{
+    const TextRun &run = m_runs[runIndex];
+    RunPart part{run.start, run.end, 0.0, run.shaped->length()};
+    if (runIndex == line.firstRun && line.startCut >= 0) {
+        part.start = line.startCut;
+        part.from = run.shaped->cursorToX(line.startCut - run.start);
+    }
+    if (runIndex == line.endRun - 1 && line.endCut >= 0) {
+        part.end = line.endCut;
+        part.to = run.shaped->cursorToX(line.endCut - run.start);
+    }
+    return part;
+}
+
+double MongolParagraph::partVisibleLength(const RunPart &part, int runIndex) const
+{
+    const TextRun &run = m_runs[runIndex];
+    return part.end == run.end ? run.visibleLength - part.from : part.length();
+}
+
+int MongolParagraph::lineStart(const LineInfo &line) const
+{
+    return line.startCut >= 0 ? line.startCut : m_runs[line.firstRun].start;
+}
+
+int MongolParagraph::lineEnd(const LineInfo &line) const
+{
+    return line.endCut >= 0 ? line.endCut : m_runs[line.endRun - 1].end;
+}
+
+bool MongolParagraph::endsWithNewLine(const LineInfo &line) const
+{
+    return line.endCut < 0 && runEndsWithNewLine(line.endRun - 1);
 }
 
 void MongolParagraph::closeLines()
@@ -275,7 +392,7 @@ bool MongolParagraph::admitLine()
     return !m_didExceedMaxLines;
 }
 
-void MongolParagraph::addLine(int start, int end, double layoutHeight, int decidedAt)
+void MongolParagraph::addLine(int start, int end, double layoutHeight, int decidedAt, int endCut)
 {
     if (!admitLine())
         return;
@@ -283,13 +400,17 @@ void MongolParagraph::addLine(int start, int end, double layoutHeight, int decid
     line.firstRun = start;
     line.endRun = end;
     line.decidedAt = decidedAt;
+    line.startCut = m_openLine.startCut;
+    line.endCut = endCut;
     line.left = m_lines.empty() ? 0.0 : m_lines.back().left + m_lines.back().thickness;
     double visible = 0.0; // where the last thing other than a space or line break ends
     for (int i = start; i < end; ++i) {
         const TextRun &run = m_runs[i];
-        if (run.visibleLength > 0.0)
-            visible = line.fullHeight + run.visibleLength;
-        line.fullHeight += run.length;
+        const RunPart part = partOf(line, i);
+        const double partVisible = partVisibleLength(part, i);
+        if (partVisible > 0.0)
+            visible = line.fullHeight + partVisible;
+        line.fullHeight += part.length();
         line.thickness = std::max(line.thickness, run.thickness);
     }
     // Spaces that run past the height hang: the column ends where its text does.
@@ -323,7 +444,7 @@ void MongolParagraph::updateIntrinsicHeights() const
     // Each line but the last once the line after it is known.
     for (; scan.lines + 1 < m_lines.size(); ++scan.lines) {
         const LineInfo &line = m_lines[scan.lines];
-        if (line.endRun < 0 || runEndsWithNewLine(line.endRun - 1)) {
+        if (line.endRun < 0 || endsWithNewLine(line)) {
             scan.hardMaximum = std::max(scan.hardMaximum, line.fullHeight);
             continue;
         }
@@ -334,8 +455,8 @@ void MongolParagraph::updateIntrinsicHeights() const
         if (next.firstRun >= 0) {
             int r = next.firstRun;
             while (r + 1 < next.endRun && !m_runs[r + 1].breakBefore)
-                nextRuns += m_runs[r++].length;
-            nextRuns += m_runs[r].visibleLength;
+                nextRuns += partOf(next, r++).length();
+            nextRuns += partVisibleLength(partOf(next, r), r);
         }
         const double candidate = line.fullHeight + nextRuns;
         scan.softMinimum = scan.softMinimum ? std::min(*scan.softMinimum, candidate) : candidate;
@@ -479,22 +600,39 @@ void MongolParagraph::drawLine(QPainter &painter, int lineIndex, bool shouldDraw
             centre = centralLine(line);
         if (shouldDrawEllipsis && i + 1 == line.endRun) {
             if (maxIntrinsicHeight() + m_ellipsis->shaped->thickness() < m_height) {
-                drawRun(painter, run, paintFor(i), position, centre.value_or(0.0));
-                position += run.shaped->length();
+                drawPart(painter, line, i, position, centre.value_or(0.0));
+                position += partOf(line, i).length();
             }
             m_ellipsis->shaped->draw(painter, QPointF(position, 0.0), paintFor(-1));
             break;
         }
-        const double length = run.shaped->length();
+        const double length = partOf(line, i).length();
         if (position > last && gap >= 0.0 && !shouldDrawEllipsis)
             break;
         // Runs that take no room after one that took none would only pile up on one spot.
         const bool pilesUp =
             length == 0.0 && gap == 0.0 && i > line.firstRun && m_runs[i - 1].length == 0.0;
         if (position + length >= first && position <= last && !pilesUp)
-            drawRun(painter, run, paintFor(i), position, centre.value_or(0.0));
+            drawPart(painter, line, i, position, centre.value_or(0.0));
         position += length + gap;
     }
+}
+
+void MongolParagraph::drawPart(QPainter &painter, const LineInfo &line, int runIndex,
+                               double position, double centre) const
+{
+    const TextRun &run = m_runs[runIndex];
+    const RunPart part = partOf(line, runIndex);
+    if (part.start == run.start && part.end == run.end) {
+        drawRun(painter, run, paintFor(runIndex), position, centre);
+        return;
+    }
+    // Only runs on their side are parted; across the column the glyphs may overhang a little.
+    painter.save();
+    painter.setClipRect(QRectF(position, -line.thickness, part.length(), 3 * line.thickness),
+                        Qt::IntersectClip);
+    drawRun(painter, run, paintFor(runIndex), position - part.from, centre);
+    painter.restore();
 }
 
 void MongolParagraph::drawRun(QPainter &painter, const TextRun &run,
@@ -547,7 +685,7 @@ std::vector<MongolLineMetrics> MongolParagraph::computeLineMetrics(double throug
                 current.width = std::max(current.width, shaped.thickness());
             }
             current.height = line.height;
-            current.hardBreak = runEndsWithNewLine(line.endRun - 1);
+            current.hardBreak = endsWithNewLine(line);
             current.baseline = previous ? previous->baseline + previous->ascent + current.descent
                                         : current.descent;
         }
@@ -586,7 +724,7 @@ TextPosition MongolParagraph::getPositionForOffset(QPointF offset) const
     double runStart = 0.0;
     bool hit = false;
     for (int i = line.firstRun; i < line.endRun; ++i) {
-        const double length = m_runs[i].shaped->length();
+        const double length = partOf(line, i).length();
         if (position + length + gap / 2 >= dy) {
             runIndex = i;
             runStart = position;
@@ -595,11 +733,13 @@ TextPosition MongolParagraph::getPositionForOffset(QPointF offset) const
         }
         position += length + gap;
     }
+    const RunPart part = partOf(line, runIndex);
     if (!hit)
-        runStart = position - gap - m_runs[runIndex].shaped->length();
+        runStart = position - gap - part.length();
     const TextRun &run = m_runs[runIndex];
-    const int result = run.start + run.shaped->offsetForX(dy - runStart);
-    return {result, result == run.end ? TextAffinity::upstream : TextAffinity::downstream};
+    const int result = std::clamp(run.start + run.shaped->offsetForX(dy - runStart + part.from),
+                                  part.start, part.end);
+    return {result, result == part.end ? TextAffinity::upstream : TextAffinity::downstream};
 }
 
 std::vector<QRectF> MongolParagraph::getBoxesForRange(int start, int end) const
@@ -616,7 +756,7 @@ std::vector<QRectF> MongolParagraph::getBoxesForRange(int start, int end) const
     // Lines are in text order: skip those that end before the range at once.
     const auto first =
         std::partition_point(m_lines.begin(), m_lines.end(), [&](const LineInfo &line) {
-            return line.firstRun >= 0 && m_runs[line.endRun - 1].end - 1 < start;
+            return line.firstRun >= 0 && lineEnd(line) - 1 < start;
         });
     for (int index = static_cast<int>(first - m_lines.begin());
          index < static_cast<int>(m_lines.size()); ++index) {
@@ -629,11 +769,11 @@ std::vector<QRectF> MongolParagraph::getBoxesForRange(int start, int end) const
             }
             continue;
         }
-        const int lineStart = m_runs[line.firstRun].start;
-        const int lastCharacter = m_runs[line.endRun - 1].end - 1;
+        const int firstCharacter = lineStart(line);
+        const int lastCharacter = lineEnd(line) - 1;
         if (lastCharacter < start)
             continue;
-        if (lineStart < start || lastCharacter >= clampedEnd) {
+        if (firstCharacter < start || lastCharacter >= clampedEnd) {
             const QRectF box = boxFromLine(index, start, clampedEnd);
             if (!box.isNull())
                 boxes.push_back(box);
@@ -658,24 +798,25 @@ QRectF MongolParagraph::boxFromLine(int lineIndex, int start, int end) const
     double thickness = 0.0;
     for (int i = line.firstRun; i < line.endRun; ++i) {
         const TextRun &run = m_runs[i];
-        const double length = run.shaped->length();
-        if (run.start >= end)
+        const RunPart part = partOf(line, i);
+        const double length = part.length();
+        if (part.start >= end)
             break;
-        if (run.end > start) {
+        if (part.end > start) {
             double from = 0.0;
             double to = length;
             double runThickness = run.shaped->thickness();
-            if (run.start < start || run.end > end) {
-                const std::vector<QRectF> parts =
-                    run.shaped->boxesForRange(start - run.start, end - run.start);
+            if (part.start < start || part.end > end) {
+                const std::vector<QRectF> parts = run.shaped->boxesForRange(
+                    std::max(start, part.start) - run.start, std::min(end, part.end) - run.start);
                 if (parts.empty()) {
-                    if (run.end >= end)
+                    if (part.end >= end)
                         break;
                     position += length + gap;
                     continue;
                 }
-                from = parts.front().left();
-                to = parts.front().right();
+                from = parts.front().left() - part.from;
+                to = parts.front().right() - part.from;
                 runThickness = parts.front().bottom();
             }
             if (!covered)
@@ -683,7 +824,7 @@ QRectF MongolParagraph::boxFromLine(int lineIndex, int start, int end) const
             bottom = position + to;
             covered = true;
             thickness = std::max(thickness, runThickness);
-            if (run.end >= end)
+            if (part.end >= end)
                 break;
         }
         position += length + gap;
@@ -752,11 +893,9 @@ TextRange MongolParagraph::getLineBoundary(TextPosition position) const
         const int middle = (low + high) / 2;
         const LineInfo &line = m_lines[middle];
         probed = middle;
-        const int lineStart = m_runs[line.firstRun].start;
-        const int lineEnd = m_runs[line.endRun - 1].end;
-        if (offset < lineStart) {
+        if (offset < lineStart(line)) {
             high = middle - 1;
-        } else if (offset >= lineEnd) {
+        } else if (offset >= lineEnd(line)) {
             low = middle + 1;
         } else {
             break;
@@ -765,8 +904,10 @@ TextRange MongolParagraph::getLineBoundary(TextPosition position) const
     if (probed < 0)
         return {};
     const LineInfo &line = m_lines[probed];
+    if (line.endCut >= 0)
+        return {lineStart(line), line.endCut};
     const TextRun &last = m_runs[line.endRun - 1];
-    return {m_runs[line.firstRun].start, last.end - LineBreaker::lineBreakLength(runText(last))};
+    return {lineStart(line), last.end - LineBreaker::lineBreakLength(runText(last))};
 }
 
 } // namespace quilvane

@@ -40,6 +40,11 @@ struct LaidOutLines {
         double fullHeight = 0.0; // the runs' lengths, a hanging space included
         double thickness = 0.0;
         double left = 0.0; // x of the column's left edge in the paragraph frame
+        // A word longer than a column is parted between grapheme clusters: the text offset
+        // inside the first run where the line starts, and inside the last run where it ends
+        // (-1: at the run's edge).
+        int startCut = -1;
+        int endCut = -1;
     };
     std::optional<double> height;
     std::vector<Line> lines; // closed lines; the open one is added when complete
@@ -149,11 +154,10 @@ private:
     struct OpenLine {
         std::size_t nextRun = 0; // the first run not yet placed
         int start = 0;           // the first run of the open line
+        int startCut = -1;       // where in it the open line starts, when inside it
         double extent = 0.0;     // the lengths of the runs on the open line
         int lastBreak = -1; // the last run after `start` on the open line a line may start with
         double extentAtBreak = 0.0;
-        int lastWordCut = -1; // the last run on the open line that continues a word cut short
-        double extentAtWordCut = 0.0;
         bool lastEndedWithNewLine = false;
     };
     // How far the running intrinsic heights have looked.
@@ -176,6 +180,16 @@ private:
     void extendUntil(Done done) const;
     void ensureLaidOutThrough(int offset) const;
 
+    // The part of a run that lies on a line: text offsets, and where along the run it starts
+    // and ends (the whole run unless the line parts it).
+    struct RunPart {
+        int start = 0;
+        int end = 0;
+        double from = 0.0;
+        double to = 0.0;
+        double length() const { return to - from; }
+    };
+
     // How the run at runIndex (-1: the ellipsis) is painted.
     const std::vector<PaintPiece> &paintFor(int runIndex) const;
     QStringView runText(const TextRun &run) const;
@@ -185,8 +199,21 @@ private:
     void closeLines();
     void updateIntrinsicHeights() const;
     bool admitLine();
+    // Closes the open line (from its start, `start`) before run `end`, or inside run `end - 1`
+    // at text offset `endCut`.
     void addLine(int start, int end, double layoutHeight,
-                 int decidedAt = std::numeric_limits<int>::max());
+                 int decidedAt = std::numeric_limits<int>::max(), int endCut = -1);
+    // The open line starts afresh at run `run`, inside it at text offset `cut` when not -1.
+    void startOpenLine(int run, int cut = -1);
+    // Places run `runIndex` on the open line, parting it between grapheme clusters into as many
+    // columns as it needs when it does not fit; answers where along the run its part on the
+    // open line starts.
+    double placeRunParts(int runIndex);
+    RunPart partOf(const LineInfo &line, int runIndex) const;
+    double partVisibleLength(const RunPart &part, int runIndex) const;
+    int lineStart(const LineInfo &line) const;
+    int lineEnd(const LineInfo &line) const;
+    bool endsWithNewLine(const LineInfo &line) const;
     void takeOverLines();
     void addEmptyLine();
     double justifyGap(int lineIndex) const;
@@ -198,6 +225,9 @@ private:
                   std::pair<double, double> along) const;
     void drawRun(QPainter &painter, const TextRun &run, const std::vector<PaintPiece> &paint,
                  double position, double centre) const;
+    // Draws the part of run `runIndex` on the line at `position`, clipped to it when parted.
+    void drawPart(QPainter &painter, const LineInfo &line, int runIndex, double position,
+                  double centre) const;
     // The part of the paragraph frame the painter may paint; none when it cannot tell.
     std::optional<QRectF> paintedArea(const QPainter &painter, QPointF offset) const;
     std::pair<int, int> visibleLines(const std::optional<QRectF> &area) const;

@@ -107,6 +107,9 @@ public:
     std::vector<QRectF> boxesForRange(int start, int end) const;
     // The offset in the run's text nearest to `x` along the run.
     int offsetForX(double x) const;
+    // Where the caret before `offset` in the run's text stands along the run, as
+    // QTextLine::cursorToX answers: offsets past either end go to that end.
+    double cursorToX(int offset) const;
 
     // The glyphs as shaped, for checks of font choice and shaping, positioned along the run.
     QList<QGlyphRun> glyphRuns() const;
@@ -246,7 +249,6 @@ private:
     static bool keepGlyphs(Segment &segment);
     // The face equal to `face` that runs already share, or a new one.
     static QExplicitlySharedDataPointer<const Face> sharedFace(const Face &face);
-    double cursorToX(int offset) const;
 
     quint32 compactGlyphIndex(int glyph) const;
     qint32 compactPosition(int glyph) const;

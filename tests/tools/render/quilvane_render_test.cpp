@@ -229,14 +229,20 @@ TEST_F(QuilvaneRenderTest, WritesThroughALinkAndIntoAnOpenDescriptor)
 
 TEST_F(QuilvaneRenderTest, WarnsWithACountWhenWordsAreCutAndPrintsWholePixels)
 {
-    // Two words longer than a 40-pixel column, one that fits.
-    writeFile(path("in.txt"), QString::fromUtf8("ᠮᠣᠩᠭᠣᠯᠮᠣᠩᠭᠣᠯ ᠠ ᠪᠢᠴᠢᠭᠪᠢᠴᠢᠭ").toUtf8());
-    RenderResult run = runRender({path("in.txt"), path("out.png"), "--height", "72"});
+    // Two upright ideographs taller than a 40-pixel column. (A word longer than the column is
+    // parted between its letters, never cut.)
+    writeFile(path("in.txt"), QString::fromUtf8("中 文").toUtf8());
+    RenderResult run =
+        runRender({path("in.txt"), path("out.png"), "--height", "72", "--font-size", "60"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(
         run.standardError.contains(u"warning: 2 word(s) longer than the column (40 pixels)"_qs))
         << run.standardError.toStdString();
-    run = runRender({path("in.txt"), path("fits.png"), "--height", "800"});
+    run = runRender({path("in.txt"), path("fits.png"), "--height", "800", "--font-size", "60"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_FALSE(run.standardError.contains(u"warning"_qs)) << run.standardError.toStdString();
+    writeFile(path("long.txt"), QString::fromUtf8("ᠮᠣᠩᠭᠣᠯᠮᠣᠩᠭᠣᠯ ᠠ ᠪᠢᠴᠢᠭᠪᠢᠴᠢᠭ").toUtf8());
+    run = runRender({path("long.txt"), path("parted.png"), "--height", "72"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_FALSE(run.standardError.contains(u"warning"_qs)) << run.standardError.toStdString();
 

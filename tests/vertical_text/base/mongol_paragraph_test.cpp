@@ -74,11 +74,15 @@ TEST(MongolParagraphTest, APieceOfAWordIsNeverBrokenFromTheRest)
 {
     TextStyle red = bundledStyle();
     red.color = QColor(Qt::red);
-    auto joined = buildParagraph({{"ab", bundledStyle()}, {"cd", red}});
-    joined->layout({lengthOf("ab")});
-    EXPECT_EQ(joined->lineCount(), 1);
+    // The word fits a column of its own: it moves there whole instead of parting at the style.
+    auto joined = buildParagraph({{"xyz ab", bundledStyle()}, {"cd", red}});
+    const double height = std::max(lengthOf("xyz ab"), lengthOf("abcd"));
+    ASSERT_GT(lengthOf("xyz abcd"), height);
+    joined->layout({height});
+    EXPECT_EQ(joined->lineCount(), 2);
+    EXPECT_EQ(joined->getLineBoundary({4}), (TextRange{4, 8}));
     // Shaped as one run, the word measures as if written in one style.
-    EXPECT_DOUBLE_EQ(joined->maxIntrinsicHeight(), lengthOf("abcd"));
+    EXPECT_DOUBLE_EQ(joined->minIntrinsicHeight(), lengthOf("abcd"));
 
     auto separate = buildParagraph({{"ab ", bundledStyle()}, {"cd", red}});
     separate->layout({lengthOf("ab cd") - 1});
@@ -104,9 +108,12 @@ TEST(MongolParagraphTest, BreaksLinesWhereTheNextRunWouldExceedTheHeight)
          threeWords,
          std::max({first, second, third}),
          {{0, 4}, {4, 8}, {8, 11}}},
-        // Runs longer than the height each overflow a line of their own, with no empty line
-        // before them.
-        {"every run too long", threeWords, 1, {{0, 4}, {4, 8}, {8, 11}}},
+        // Runs longer than the height are parted between clusters, a cluster to a column (a
+        // trailing space stays with its cluster), with no empty line before them.
+        {"every run too long",
+         threeWords,
+         1,
+         {{0, 1}, {1, 2}, {2, 4}, {4, 5}, {5, 6}, {6, 8}, {8, 9}, {9, 10}, {10, 11}}},
         {"hard break", u"ᠠᠪᠤ\nᠡᠵᠢ"_qs, unbounded, {{0, 3}, {4, 7}}},
         {"hard break then a wrap", u"ᠠᠪᠤ\nᠡᠵᠢ ᠠᠬᠠ"_qs, second, {{0, 3}, {4, 8}, {8, 11}}},
         {"empty line between", "a\n\nb", unbounded, {{0, 1}, {2, 2}, {3, 4}}},
@@ -138,23 +145,53 @@ TEST(MongolParagraphTest, AWordLongerThanAColumnIsBrokenInsideBetweenGraphemeClu
 {
     // Letters with variation selectors and Latin letters with accents: clusters of two code
     // units, which a break must never part.
-    const QString word = QString(u"ᠭ\u180Bᠠa\u0301ᠪ"_qs).repeated(300);
-    const QString text = u"ᠮᠣᠩᠭᠣᠯ "_qs + word + u" ᠪᠢᠴᠢᠭ"_qs;
-    const double height = 3000; // a little more than a piece of a word as long as a run may be
-    auto paragraph = layoutParagraph(text, height);
-    const std::vector<TextRange> columns = columnsOf(*paragraph);
-    ASSERT_GT(columns.size(), 3u);
-    // As a browser does: the word first goes to a column of its own, and only then breaks.
-    EXPECT_EQ(columns.front(), TextRange(0, 7));
-    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
-    const std::vector<MongolLineMetrics> metrics = paragraph->computeLineMetrics();
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        SCOPED_TRACE(i);
-        clusters.setPosition(columns[i].start);
-        EXPECT_TRUE(clusters.isAtBoundary()) << columns[i].start;
-        EXPECT_LE(metrics[i].height, height);
-        if (i + 1 < columns.size() && i > 0) // the columns the word fills are nearly full
-            EXPECT_GT(metrics[i].height, height / 2);
+    const QString pattern = u"ᠭ\u180Bᠠa\u0301ᠪ"_qs;
+    const double patternLength = lengthOf(pattern);
+    const struct {
+        const char *name;
+        int repeats;
+        double height;
+    } cases[] = {
+        {"a word a few columns long", 12, 2.5 * patternLength},
+        // Longer than a run may be: its pieces join where a column ends.
+        {"a word of many runs", 300, 3000},
+        {"a column of a few letters", 60, 17 * patternLength / 5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString word = pattern.repeated(c.repeats);
+        const QString text = u"ᠮᠣᠩᠭᠣᠯ "_qs + word + u" ᠪᠢᠴᠢᠭ"_qs;
+        auto paragraph = layoutParagraph(text, c.height);
+        const std::vector<TextRange> columns = columnsOf(*paragraph);
+        ASSERT_GT(columns.size(), 3u);
+        // As a browser does: the word first goes to a column of its own, and only then breaks.
+        EXPECT_EQ(columns.front(), TextRange(0, 7));
+        QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+        const std::vector<MongolLineMetrics> metrics = paragraph->computeLineMetrics();
+        ASSERT_EQ(metrics.size(), columns.size());
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            SCOPED_TRACE(i);
+            clusters.setPosition(columns[i].start);
+            EXPECT_TRUE(clusters.isAtBoundary()) << columns[i].start;
+            EXPECT_LE(metrics[i].height, c.height);
+            if (i + 2 < columns.size() && i > 0) { // the columns the word fills are full
+                EXPECT_GT(metrics[i].height, c.height - patternLength);
+                // A hit test at a column's top finds the column's first letter, and a box
+                // over the parted word has one rectangle in each column.
+                const double x =
+                    (paragraph->getBoxesForRange(columns[i].start, columns[i].start + 1))
+                        .front()
+                        .center()
+                        .x();
+                EXPECT_EQ(paragraph->getPositionForOffset({x, 0.5}).offset, columns[i].start);
+            }
+        }
+        const int wordEnd = 7 + static_cast<int>(word.size());
+        const auto holdingWord = std::count_if(columns.begin(), columns.end(), [&](TextRange r) {
+            return r.start < wordEnd && r.end > 7;
+        });
+        EXPECT_EQ(static_cast<qsizetype>(paragraph->getBoxesForRange(7, wordEnd).size()),
+                  holdingWord);
     }
 }
 
@@ -170,6 +207,7 @@ TEST(MongolParagraphTest, ClosingPunctuationNeverStartsAColumnNorOpeningPunctuat
         u"( ᠠᠪᠤ ) ᠡᠵᠢ ¿ᠠᠬᠠ? 中々 ᠪᠠ，中 ー ᠠ 1,234 ᠠ‍ᠠ 🇲🇳🇲🇳 ᠮᠣᠩᠭᠣᠯ"_qs,
     };
     int columnsSeen = 0;
+    int partedSeen = 0;
     for (const QString &text : texts) {
         auto paragraph = buildParagraph(text);
         for (double height = 10; height <= 400; height += 3) {
@@ -178,20 +216,30 @@ TEST(MongolParagraphTest, ClosingPunctuationNeverStartsAColumnNorOpeningPunctuat
             const std::vector<TextRange> columns = columnsOf(*paragraph);
             columnsSeen += static_cast<int>(columns.size());
             QTextBoundaryFinder rules(QTextBoundaryFinder::Line, text);
+            const auto atRule = [&](int offset) {
+                rules.setPosition(offset);
+                return rules.isAtBoundary();
+            };
             for (std::size_t i = 0; i < columns.size(); ++i) {
-                // Every column starts where the rules of UAX #14 allow a break.
-                rules.setPosition(columns[i].start);
-                EXPECT_TRUE(rules.isAtBoundary()) << columns[i].start;
                 const QString column = columns[i].textInside(text).trimmed();
                 ASSERT_FALSE(column.isEmpty());
+                // Every column starts where the rules of UAX #14 allow a break, unless what
+                // cannot be parted there is longer than the column: a browser then parts it
+                // between clusters (checked on its own below).
+                if (!atRule(columns[i].start)) {
+                    ++partedSeen;
+                    continue;
+                }
                 if (i > 0)
                     EXPECT_FALSE(closing.contains(column.front())) << column.toStdString();
-                if (i + 1 < columns.size())
+                if (i + 1 < columns.size() && atRule(columns[i + 1].start))
                     EXPECT_FALSE(opening.contains(column.back())) << column.toStdString();
             }
         }
     }
-    EXPECT_GT(columnsSeen, 1000); // the heights break the texts in many places
+    EXPECT_GT(partedSeen, 0);               // the shortest columns part words
+    EXPECT_LT(partedSeen, columnsSeen / 2); // but most columns break where the rules allow
+    EXPECT_GT(columnsSeen, 1000);           // the heights break the texts in many places
 }
 
 TEST(MongolParagraphTest, ASpaceEndingAColumnHangsInsteadOfBreakingIt)

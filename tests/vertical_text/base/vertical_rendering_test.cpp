@@ -377,8 +377,9 @@ TEST(VerticalRenderingTest, SecondColumnStartsRightOfTheFirst)
     EXPECT_EQ(first.size(), second.size());
 
     // A soft wrap does the same when the height holds one word.
-    const double oneWord =
-        testing::layoutParagraph(mongol + " ", testing::unbounded)->maxIntrinsicHeight();
+    const auto measured = testing::buildParagraph({{mongol + " ", bundledStyle(fontSize)}});
+    measured->layout({testing::unbounded});
+    const double oneWord = measured->maxIntrinsicHeight();
     MongolTextPainter wrapped(TextSpan{mongol + " " + mongol, bundledStyle(fontSize), {}});
     wrapped.layout(0.0, oneWord);
     EXPECT_EQ(wrapped.computeLineMetrics().size(), 2u);

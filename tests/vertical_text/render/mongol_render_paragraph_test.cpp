@@ -82,10 +82,11 @@ TEST(MongolRenderParagraphTest, OverflowModesClipOrLetTheTextOut)
          words(5),
          {0, thickness, 0, column},
          QRect(int(10 + thickness) + 2, 0, 400, 300)},
-        {"a run longer than its column",
-         word,
-         {0, 400, 0, lengthOf(word) / 2},
-         QRect(0, int(10 + lengthOf(word) / 2) + 2, 400, 300)},
+        // A word longer than its column is parted; a single upright cluster cannot be.
+        {"a cluster longer than its column",
+         QString::fromUtf8("中"),
+         {0, 400, 0, lengthOf(QString::fromUtf8("中")) / 2},
+         QRect(0, int(10 + lengthOf(QString::fromUtf8("中")) / 2) + 2, 400, 300)},
     };
     const struct {
         TextOverflow overflow;
