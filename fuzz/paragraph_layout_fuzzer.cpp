@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -69,10 +70,13 @@ struct Observed {
 Observed observe(MongolParagraph &paragraph, double height)
 {
     paragraph.layout({height});
+    // The line metrics lay out every column; before that, width() is that of the columns laid
+    // out so far.
+    std::vector<MongolLineMetrics> lines = paragraph.computeLineMetrics();
     Observed seen{paragraph.width(),
                   paragraph.minIntrinsicHeight(),
                   paragraph.maxIntrinsicHeight(),
-                  paragraph.computeLineMetrics(),
+                  std::move(lines),
                   {},
                   {}};
     FUZZ_CHECK(std::isfinite(seen.width) && seen.width >= 0.0);

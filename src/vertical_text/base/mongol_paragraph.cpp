@@ -241,9 +241,10 @@ void MongolParagraph::breakLines()
         const TextRun &run = m_runs[i];
         const double visible = run.visibleLength;
         // Runs that take no room (control characters) never fill a column: at a height that
-        // can be filled, a column ends after so many of them, so a window needs only the
-        // start of such a text laid out.
-        if (open.start + maxRunsPerColumn <= i && std::isfinite(height)) {
+        // can be filled, a column ends after so much text, so a window needs only the start of
+        // such a text shaped and laid out.
+        const int openStart = open.startCut >= 0 ? open.startCut : m_runs[open.start].start;
+        if (open.start < i && run.end - openStart > maxUnitsPerColumn && std::isfinite(height)) {
             addLine(open.start, i, height, i);
             startOpenLine(i);
             if (m_didExceedMaxLines)

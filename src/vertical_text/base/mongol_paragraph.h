@@ -70,8 +70,10 @@ public:
     // Breaks the text into columns of at most constraints.height, only where the line breaking
     // rules of Unicode allow (so closing punctuation never starts a column and opening
     // punctuation never ends one). A space at the end of a column hangs: it never makes the
-    // column break. Runs that cannot be parted and are together longer than the height get a
-    // column of their own and overflow it. A layout at the previous height does nothing.
+    // column break. Text with no place to break that is longer than the height (a long word)
+    // is parted between grapheme clusters where the column is full, as a browser parts a word
+    // longer than the line; only what cannot be parted (one upright cluster, right-to-left
+    // letters) overflows a column of its own. A layout at the previous height does nothing.
     void layout(const MongolParagraphConstraints &constraints);
 
     const QString &text() const { return m_text; }
@@ -83,8 +85,9 @@ public:
     // stretch of columns, at least firstLayoutExtent wide.
     bool isComplete() const { return !m_shaper && m_linesClosed; }
     static constexpr double firstLayoutExtent = 2048.0;
-    // The most runs a column of a finite height holds; only runs that take no room reach it.
-    static constexpr int maxRunsPerColumn = 1024;
+    // The most code units a column of a finite height holds (unless one run is longer); only
+    // text that takes no room (control characters) reaches it.
+    static constexpr int maxUnitsPerColumn = 4096;
     // Lays out more columns, a stretch at a time, as long as the next stretch is expected to end
     // before `deadline` (at least one); true while some remain.
     bool continueLayout(std::chrono::steady_clock::time_point deadline);
@@ -99,7 +102,8 @@ public:
     double width() const { return m_width; }
     // The height of the last layout; 0 before the first.
     double height() const { return m_height; }
-    // The longest run: no height can be smaller without overflowing. 0 before layout.
+    // The longest run: at a smaller height a word is parted between columns (or overflows its
+    // column when it cannot be parted). 0 before layout.
     double minIntrinsicHeight() const
     {
         completeLayout();

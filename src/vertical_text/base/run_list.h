@@ -17,9 +17,9 @@ struct BuiltRun {
     bool upright = false;
     // A column may start with this run (the line breaking rules of Unicode); never the first.
     bool breakBefore = false;
-    // The run before ends inside the same word, cut there only because a run has a length limit:
-    // a column may start here when it may nowhere else, as a browser breaks a word longer than
-    // the line.
+    // The run before ends inside the same word, cut there only because a run has a length limit.
+    // Such runs fill columns like the rest of the word; one that cannot be parted itself
+    // (right-to-left letters) starts a column when it does not fit.
     bool insideWord = false;
     // The shaped run's extents, kept here so that breaking runs into columns reads them in order.
     double length = 0.0;

@@ -233,16 +233,17 @@ TEST(MongolParagraphLazyTest, PathologicalTextsLaidOutLazilyGiveTheColumnsOfAWho
     }
 }
 
-TEST(MongolParagraphLazyTest, RunsThatTakeNoRoomFillAColumnAfterAFixedCount)
+TEST(MongolParagraphLazyTest, RunsThatTakeNoRoomFillAColumnAfterAFixedLength)
 {
     // NUL characters take no room: without a limit the first column would hold the whole text.
-    const QString text(2 * MongolParagraph::maxRunsPerColumn * LineBreaker::maxSegmentLength,
-                       QChar(0));
+    const QString text(8 * MongolParagraph::maxUnitsPerColumn + 77, QChar(0));
     auto lazy = buildParagraph(text, ParagraphOptions().withLazyShaping(64));
     lazy->layout({120});
     auto whole = buildParagraph(text, ParagraphOptions().withLazyShaping(std::nullopt));
     whole->layout({120});
-    EXPECT_GT(whole->lineCount(), 1);
+    EXPECT_GT(whole->lineCount(), 8);
+    for (const TextRange column : {lazy->getLineBoundary({0}), lazy->getLineBoundary({5000})})
+        EXPECT_LE(column.end - column.start, MongolParagraph::maxUnitsPerColumn);
     EXPECT_EQ(lazy->computeLineMetrics(), whole->computeLineMetrics());
     for (int offset = 0; offset < text.size(); offset += 997)
         EXPECT_EQ(lazy->getLineBoundary({offset}), whole->getLineBoundary({offset})) << offset;
