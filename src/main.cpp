@@ -1,6 +1,7 @@
 #include "app/qt_translations.h"
 #include "app/quilvane_app.h"
 #include "vertical_text/base/bundled_font.h"
+#include "vertical_text/base/large_text_allocation.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -8,6 +9,7 @@
 
 int main(int argc, char **argv)
 {
+    quilvane::keepLargeTextsInHeap();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quilvane"));
     QApplication::setApplicationVersion(QStringLiteral(QUILVANE_VERSION));
