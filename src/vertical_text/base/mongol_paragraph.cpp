@@ -19,52 +19,63 @@ double finiteOr(double value, double fallback)
     return std::isfinite(value) ? value : fallback;
 }
 
-// Where a part of a run that starts at `from` (an offset in the run's text) ends to fit `space`:
-// the last place the line breaking rules allow a break, else the last grapheme boundary, before
-// `visibleEnd` whose caret lies within `space` of from's;
-// `from` itself when not even one cluster fits. nullopt when the part cannot be parted: a single
-// cluster, or carets that do not run forward (right-to-left text).
-std::optional<int> fittingCut(QStringView text, const ShapedRun &shaped, int from, int visibleEnd,
-                              double space)
-{
-    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text.data(), text.size());
-    clusters.setPosition(from);
-    const double start = shaped.cursorToX(from);
-    double previous = start;
-    int fitting = from;
-    bool parted = false;
-    for (qsizetype next = clusters.toNextBoundary(); next > 0 && next < visibleEnd;
-         next = clusters.toNextBoundary()) {
-        const double x = shaped.cursorToX(static_cast<int>(next));
-        if (x < previous)
-            return std::nullopt;
-        previous = x;
-        parted = true;
-        if (x - start > space)
-            break;
-        fitting = static_cast<int>(next);
+// The places a run may be parted: between grapheme clusters, and better where the line breaking
+// rules allow a break (after a comma inside the run). Found once for all the parts of a run.
+class RunBoundaries {
+public:
+    explicit RunBoundaries(QStringView text)
+        : m_text(text), m_clusters(QTextBoundaryFinder::Grapheme, text.data(), text.size())
+    {
     }
-    if (!parted)
-        return std::nullopt;
-    // Where the part holds a place the line breaking rules allow a break (after a comma inside
-    // the run), it ends there rather than inside a word.
-    QTextBoundaryFinder rules(QTextBoundaryFinder::Line, text.data(), text.size());
-    rules.setPosition(from);
-    int allowed = from;
-    for (qsizetype next = rules.toNextBoundary(); next > 0 && next <= fitting;
-         next = rules.toNextBoundary())
-        allowed = static_cast<int>(next);
-    return allowed > from ? allowed : fitting;
-}
 
-// The first grapheme boundary after `from` in `text`.
-int nextCluster(QStringView text, int from)
-{
-    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text.data(), text.size());
-    clusters.setPosition(from);
-    const qsizetype next = clusters.toNextBoundary();
-    return next > from ? static_cast<int>(next) : static_cast<int>(text.size());
-}
+    // Where a part that starts at `from` (an offset in the run's text) ends to fit `space`: the
+    // last place the rules allow a break, else the last cluster boundary, before `visibleEnd`
+    // whose caret lies within `space` of from's; `from` itself when not even one cluster fits.
+    // nullopt when the part cannot be parted: a single cluster, or carets that do not run
+    // forward (right-to-left text).
+    std::optional<int> fittingCut(const ShapedRun &shaped, int from, int visibleEnd, double space)
+    {
+        m_clusters.setPosition(from);
+        const double start = shaped.cursorToX(from);
+        double previous = start;
+        int fitting = from;
+        bool parted = false;
+        for (qsizetype next = m_clusters.toNextBoundary(); next > 0 && next < visibleEnd;
+             next = m_clusters.toNextBoundary()) {
+            const double x = shaped.cursorToX(static_cast<int>(next));
+            if (x < previous)
+                return std::nullopt;
+            previous = x;
+            parted = true;
+            if (x - start > space)
+                break;
+            fitting = static_cast<int>(next);
+        }
+        if (!parted)
+            return std::nullopt;
+        if (!m_rules)
+            m_rules.emplace(QTextBoundaryFinder::Line, m_text.data(), m_text.size());
+        m_rules->setPosition(from);
+        int allowed = from;
+        for (qsizetype next = m_rules->toNextBoundary(); next > 0 && next <= fitting;
+             next = m_rules->toNextBoundary())
+            allowed = static_cast<int>(next);
+        return allowed > from ? allowed : fitting;
+    }
+
+    // The first cluster boundary after `from`.
+    int nextCluster(int from)
+    {
+        m_clusters.setPosition(from);
+        const qsizetype next = m_clusters.toNextBoundary();
+        return next > from ? static_cast<int>(next) : static_cast<int>(m_text.size());
+    }
+
+private:
+    QStringView m_text;
+    QTextBoundaryFinder m_clusters;
+    std::optional<QTextBoundaryFinder> m_rules;
+};
 
 } // namespace
 
@@ -309,8 +320,12 @@ double MongolParagraph::placeRunParts(int runIndex)
     // As a browser breaks a word that does not fit an empty line: between any two clusters.
     const QStringView text = runText(run);
     const int visibleEnd = static_cast<int>(text.size()) - LineBreaker::trailingBreakLength(text);
+    std::optional<RunBoundaries> boundaries;
     while (!m_didExceedMaxLines && open.extent + run.visibleLength - along() > m_height) {
-        std::optional<int> cut = fittingCut(text, shaped, from, visibleEnd, m_height - open.extent);
+        if (!boundaries)
+            boundaries.emplace(text);
+        std::optional<int> cut =
+            boundaries->fittingCut(shaped, from, visibleEnd, m_height - open.extent);
         if (!cut) {
             // A piece of a word that cannot be parted (right-to-left letters) starts a column.
             if (!run.insideWord || open.start == runIndex)
@@ -326,7 +341,7 @@ double MongolParagraph::placeRunParts(int runIndex)
                 startOpenLine(runIndex);
                 continue;
             }
-            cut = nextCluster(text, from); // a column holds at least one cluster
+            cut = boundaries->nextCluster(from); // a column holds at least one cluster
         }
         addLine(open.start, runIndex + 1, m_height, runIndex, run.start + *cut);
         startOpenLine(runIndex, run.start + *cut);
