@@ -1,6 +1,6 @@
 #include "vertical_text/base/large_text_allocation.h"
 
-#if defined(__GLIBC__)
+#if __has_include(<malloc.h>)
 #include <malloc.h>
 #endif
 
@@ -8,7 +8,7 @@ namespace quilvane {
 
 void keepLargeTextsInHeap()
 {
-#if defined(__GLIBC__)
+#if defined(M_MMAP_THRESHOLD) && defined(M_TRIM_THRESHOLD)
     mallopt(M_MMAP_THRESHOLD, static_cast<int>(largeTextBytes));
     mallopt(M_TRIM_THRESHOLD, static_cast<int>(largeTextBytes));
 #endif
