@@ -26,7 +26,7 @@ void writeMenksoftWord(CodeUnitWriter &out, std::u16string_view word, bool hasMa
 {
     KnownMenksoftWords::Place *const known = KnownMenksoftWords::placeOf(word);
     if (known && known->holds(word)) {
-        out.advanceTo(known->writeResult(out.room(known->resultSize())));
+        out.advanceTo(known->writeResult(out.room(KnownMenksoftWords::resultRoom)));
         return;
     }
     char16_t *const room = out.room(MenksoftWord::maxUnitsPerCode * word.size());

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace quilvane {
@@ -21,16 +22,21 @@ public:
     public:
         bool holds(std::u16string_view word) const
         {
-            return m_size == word.size() && std::equal(word.begin(), word.end(), m_word.begin());
+            if (m_size != word.size())
+                return false;
+            bool same = true;
+            forEachPiece(word.size(), [&](std::size_t at, auto piece) {
+                same &= load(piece, word.data() + at) == load(piece, m_word.data() + at);
+            });
+            return same;
         }
-        // Copies the result to `out` and returns its end.
+        // Copies the result to `out`, which has room for MaxResultUnits code units, and returns
+        // the end of the result. Copying the whole array spares a loop of unknown length.
         char16_t *writeResult(char16_t *out) const
         {
-            for (std::size_t i = 0; i < m_resultSize; ++i)
-                *out++ = m_result[i];
-            return out;
+            std::memcpy(out, m_result.data(), sizeof m_result);
+            return out + m_resultSize;
         }
-        std::size_t resultSize() const { return m_resultSize; }
         // Keeps `word` with the result [first, last); leaves the place empty for a result longer
         // than MaxResultUnits.
         void keep(std::u16string_view word, const char16_t *first, const char16_t *last)
@@ -61,12 +67,44 @@ public:
         if (word.empty() || word.size() > MaxWordUnits)
             return nullptr;
         std::uint64_t hash = word.size();
-        for (const char16_t c : word)
-            hash = (hash ^ c) * 0x100000001B3ULL;
-        return &places[(hash * 0x9E3779B97F4A7C15ULL) >> (64 - placeBits)];
+        forEachPiece(word.size(), [&](std::size_t at, auto piece) {
+            hash = (hash ^ load(piece, word.data() + at)) * 0x9E3779B97F4A7C15ULL;
+        });
+        return &places[hash >> (64 - placeBits)];
     }
 
+    // Room a caller gives Place::writeResult.
+    static constexpr std::size_t resultRoom = MaxResultUnits;
+
 private:
+    struct FourUnits {};
+    struct OneUnit {};
+    static std::uint64_t load(FourUnits, const char16_t *at)
+    {
+        std::uint64_t units;
+        std::memcpy(&units, at, sizeof units);
+        return units;
+    }
+    static std::uint64_t load(OneUnit, const char16_t *at) { return *at; }
+
+    // Calls `visit(at, piece)` for pieces of a word of `size` units that together cover it: runs
+    // of four units, the last one overlapping the one before where the size is no multiple of
+    // four, or single units in a word shorter than four. Hashing and comparing four units at a
+    // time takes a word in two or three steps instead of one step per unit.
+    template <typename Visit>
+    static void forEachPiece(std::size_t size, Visit visit)
+    {
+        if (size < 4) {
+            visit(0, OneUnit{});
+            visit(size / 2, OneUnit{});
+            visit(size - 1, OneUnit{});
+            return;
+        }
+        for (std::size_t at = 0; at + 4 < size; at += 4)
+            visit(at, FourUnits{});
+        visit(size - 4, FourUnits{});
+    }
+
     static constexpr int placeBits = 12;
     static constexpr std::size_t placeCount = std::size_t(1) << placeBits;
 };

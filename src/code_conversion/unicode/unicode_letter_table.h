@@ -54,11 +54,63 @@ struct Rule {
     }
 };
 
+// What the first rule that holds gives: the glyph, and the shape it leaves for the letter above.
+struct Outcome {
+    char16_t glyph = 0;     // 0: the letter writes nothing
+    bool setsShape = false; // otherwise the shape left below stays for the letter above
+    Shape shape = Shape::stem;
+};
+
+// The facts of a letter's place as small numbers, the form in which a cell looks up its outcome.
+struct Place {
+    std::size_t fvs = 0; // 0 without a selector after the letter, else 1-4 for FVS1-FVS4
+    Shape shapeBelow = Shape::stem;
+    bool atStart = false;
+    std::uint8_t belowClass = 0; // LetterTable::belowClass of the character below
+    std::uint8_t aboveClass = 0;
+};
+
 // The rules of one letter in one location, in m_rules; the last one always holds.
+//
+// The outcome of every combination of the facts the rules test is worked out when the table is
+// built and stored from `outcomes` on, so that a letter finds its outcome with one lookup instead
+// of trying the rules in turn. An outcome's index adds, for each fact the rules test, the fact's
+// value times its stride; a stride is 0 for a fact no rule of the cell tests, and the classes of
+// neighbours are first narrowed to those the cell tells apart.
 struct Cell {
+    static constexpr std::size_t maxClasses = 16;
+
     std::uint32_t first = 0;
     std::uint32_t count = 0;
     std::uint64_t looksUp = 0; // the Fact::lookedUp facts its rules test
+
+    std::uint32_t outcomes = 0;
+    std::uint16_t fvsStride = 0;
+    std::uint16_t shapeStride = 0;
+    std::uint16_t atStartStride = 0;
+    std::uint16_t longToothStride = 0;
+    std::uint16_t longToothAboveStride = 0;
+    std::uint16_t finalGlyphBelowStride = 0;
+    std::uint16_t harmonyStride = 0;                     // masculine 0, feminine 1, neuter 2
+    std::array<std::uint16_t, maxClasses> belowOffset{}; // by class of the character below
+    std::array<std::uint16_t, maxClasses> aboveOffset{};
+
+    std::size_t outcomeIndex(const Place &place) const
+    {
+        return outcomes + place.fvs * fvsStride
+               + static_cast<std::size_t>(place.shapeBelow) * shapeStride
+               + std::size_t(place.atStart) * atStartStride + belowOffset[place.belowClass]
+               + aboveOffset[place.aboveClass];
+    }
+    // The part of the index that the Fact::lookedUp facts in `facts` add.
+    std::size_t lookedUpOffset(std::uint64_t facts) const
+    {
+        const std::size_t harmony = (facts & Fact::feminine) ? 1 : (facts & Fact::neuter) ? 2 : 0;
+        return ((facts & Fact::longTooth) ? longToothStride : 0)
+               + ((facts & Fact::longToothAbove) ? longToothAboveStride : 0)
+               + ((facts & Fact::finalGlyphBelow) ? finalGlyphBelowStride : 0)
+               + harmony * harmonyStride;
+    }
 };
 
 struct LetterRow {
@@ -87,13 +139,25 @@ public:
     std::uint64_t belowFacts(char16_t c) const { return classFacts(m_below, c); }
     std::uint64_t aboveFacts(char16_t c) const { return classFacts(m_above, c); }
 
+    // The same facts as the index of their distinct combination, for Place; 0 for no facts.
+    std::uint8_t belowClass(char16_t c) const { return classIndex(m_belowClass, c); }
+    std::uint8_t aboveClass(char16_t c) const { return classIndex(m_aboveClass, c); }
+
     const Rule *rules() const { return m_rules.data(); }
+
+    // The outcome at `index` (Cell::outcomeIndex plus Cell::lookedUpOffset).
+    const Outcome &outcome(std::size_t index) const { return m_outcomes[index]; }
 
     bool isFinalGlyphOfNaMaLa(char16_t code) const;
     // The glyph a MA or LA takes below a GA with a round top, or `code` for any other glyph.
     char16_t restacked(char16_t code) const;
 
     static std::uint64_t fvsFact(char16_t fvs);
+    // Place::fvs of the selector `fvs`.
+    static std::size_t fvsIndex(char16_t fvs)
+    {
+        return fvs == Mongol::fvs4 ? 4 : static_cast<std::size_t>(fvs - Mongol::fvs1) + 1;
+    }
     static std::uint64_t shapeFact(Shape shape)
     {
         return Fact::roundBelow << static_cast<int>(shape);
@@ -107,11 +171,25 @@ private:
         const std::size_t index = static_cast<char16_t>(c - Mongol::birga);
         return index < rowCount ? facts[index] : 0;
     }
+    static std::uint8_t classIndex(const std::array<std::uint8_t, rowCount> &classes, char16_t c)
+    {
+        const std::size_t index = static_cast<char16_t>(c - Mongol::birga);
+        return index < rowCount ? classes[index] : 0;
+    }
+
+    // The distinct values of `facts`, 0 first, and the index of each character's among them.
+    static std::vector<std::uint64_t> classesOf(const std::array<std::uint64_t, rowCount> &facts,
+                                                std::array<std::uint8_t, rowCount> &classIndexes);
+    void workOutOutcomes(Cell &cell, const std::vector<std::uint64_t> &belowClasses,
+                         const std::vector<std::uint64_t> &aboveClasses);
 
     std::array<LetterRow, rowCount> m_rows{};
     std::array<std::uint64_t, rowCount> m_below{};
     std::array<std::uint64_t, rowCount> m_above{};
+    std::array<std::uint8_t, rowCount> m_belowClass{};
+    std::array<std::uint8_t, rowCount> m_aboveClass{};
     std::vector<Rule> m_rules;
+    std::vector<Outcome> m_outcomes;
     std::vector<char16_t> m_finalGlyphsOfNaMaLa;
     std::vector<std::pair<char16_t, char16_t>> m_restacked;
 };

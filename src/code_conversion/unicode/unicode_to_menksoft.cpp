@@ -83,7 +83,7 @@ void processMongolianWord(std::u16string_view word, CodeUnitWriter &out)
 {
     KnownUnicodeWords::Place *const known = KnownUnicodeWords::placeOf(word);
     if (known && known->holds(word)) {
-        out.advanceTo(known->writeResult(out.room(known->resultSize())));
+        out.advanceTo(known->writeResult(out.room(KnownUnicodeWords::resultRoom)));
         return;
     }
     // A fixed word has no more codes than characters, and neither has any other word.

@@ -13,36 +13,6 @@ using namespace Mongol;
 namespace Fact = UnicodeLetters::Fact;
 using UnicodeLetters::Shape;
 
-namespace {
-
-// The first rule of `cell` that holds for `facts`. Where the search through a cell's rules ends
-// changes from letter to letter in a way the processor cannot foresee, while a text brings only a
-// few thousand combinations of cell and facts: those met are kept, per thread, in a table of
-// 4096 (16 bytes each) that a new combination overwrites, so that most letters find their rule
-// with one lookup.
-const UnicodeLetters::Rule &firstRuleHolding(const UnicodeLetters::Rule *rules,
-                                             const UnicodeLetters::Cell &cell, std::uint64_t facts)
-{
-    struct Known {
-        std::uint64_t facts;
-        std::uint32_t cell; // the cell's first rule
-        std::uint32_t rule; // one past the index of the rule found; 0 in an unused entry
-    };
-    constexpr int bits = 12;
-    thread_local std::array<Known, std::size_t(1) << bits> known{};
-    const std::uint64_t hash = (facts ^ (std::uint64_t(cell.first) << 40)) * 0x9E3779B97F4A7C15ULL;
-    Known &entry = known[hash >> (64 - bits)];
-    if (entry.facts == facts && entry.cell == cell.first && entry.rule != 0)
-        return rules[entry.rule - 1];
-    const UnicodeLetters::Rule *rule = rules + cell.first;
-    while (!rule->holds(facts))
-        ++rule;
-    entry = {facts, cell.first, static_cast<std::uint32_t>(rule - rules) + 1};
-    return *rule;
-}
-
-} // namespace
-
 UnicodeWord::UnicodeWord(std::u16string_view word)
     : m_inputWord(word), m_length(static_cast<std::ptrdiff_t>(word.size())),
       m_table(UnicodeLetters::letterTable())
@@ -81,15 +51,12 @@ char16_t *UnicodeWord::writeMenksoftCode(char16_t *out)
     m_next = m_end;
     m_gender = Gender::neuter;
     m_harmonyScanFrom = -1;
-    const UnicodeLetters::Rule *const rules = m_table.rules();
-    Shape shapeBelow = Shape::stem;
-    std::uint64_t fvsFact = 0;
-    char16_t below = 0;
+    UnicodeLetters::Place place;
     // From the last code unit, so that an FVS after the last letter is seen by that letter.
     for (std::ptrdiff_t a = m_length - 1; a >= 0; --a) {
         const char16_t c = m_inputWord[static_cast<std::size_t>(a)];
         if (isFvs(c)) {
-            fvsFact = UnicodeLetters::LetterTable::fvsFact(c);
+            place.fvs = UnicodeLetters::LetterTable::fvsIndex(c);
             continue;
         }
         const UnicodeLetters::LetterRow *row = m_table.row(c);
@@ -110,22 +77,22 @@ char16_t *UnicodeWord::writeMenksoftCode(char16_t *out)
                 m_gender = row->harmony;
             const Location location = locationInWord(a, m_firstIndex, m_lastIndex);
             const UnicodeLetters::Cell &cell = row->cells[static_cast<std::size_t>(location)];
-            std::uint64_t facts = fvsFact | UnicodeLetters::LetterTable::shapeFact(shapeBelow)
-                                  | m_table.belowFacts(below) | m_table.aboveFacts(above)
-                                  | (a == 0 ? Fact::atStart : 0);
+            place.atStart = a == 0;
+            place.aboveClass = m_table.aboveClass(above);
+            std::size_t index = cell.outcomeIndex(place);
             if (cell.looksUp != 0)
-                facts |= lookUpFacts(cell, a);
-            const UnicodeLetters::Rule *rule = &firstRuleHolding(rules, cell, facts);
-            if (rule->glyph != 0)
-                *--m_next = rule->glyph;
-            if (rule->setsShape)
-                shapeBelow = rule->shape;
-            if (row->restacksBelow && shapeBelow == Shape::round && m_end - m_next >= 2
+                index += cell.lookedUpOffset(lookUpFacts(cell, a));
+            const UnicodeLetters::Outcome &outcome = m_table.outcome(index);
+            if (outcome.glyph != 0)
+                *--m_next = outcome.glyph;
+            if (outcome.setsShape)
+                place.shapeBelow = outcome.shape;
+            if (row->restacksBelow && place.shapeBelow == Shape::round && m_end - m_next >= 2
                 && (location == Location::init || location == Location::medi))
                 m_next[1] = m_table.restacked(m_next[1]);
         }
-        fvsFact = 0;
-        below = c;
+        place.fvs = 0;
+        place.belowClass = m_table.belowClass(c);
     }
     // Characters without a code of their own (FVS, a MVS inside the word) leave room before the
     // codes; close it.
