@@ -431,7 +431,9 @@ LetterTable::LetterTable()
 
     const std::vector<std::uint64_t> belowClasses = classesOf(m_below, m_belowClass);
     const std::vector<std::uint64_t> aboveClasses = classesOf(m_above, m_aboveClass);
-    for (LetterRow &row : m_rows) {
+    for (std::size_t index = 0; index < rowCount; ++index) {
+        LetterRow &row = m_rows[index];
+        row.belowClass = m_belowClass[index];
         if (!row.known)
             continue;
         for (Cell &cell : row.cells)
@@ -503,15 +505,17 @@ void LetterTable::workOutOutcomes(Cell &cell, const std::vector<std::uint64_t> &
     for (const Rule *rule = first; rule != last; ++rule)
         tested |= rule->required | rule->forbidden;
 
+    std::uint16_t shapeStride = 0;
     std::uint16_t belowStride = 0;
     std::uint16_t aboveStride = 0;
+    std::array<std::uint16_t, Cell::maxClasses> belowLocal{};
     std::array<Dimension, 9> dimensions = {{
         {valuesIfTested(tested, {0, Fact::fvs1, Fact::fvs2, Fact::fvs3, Fact::fvs4}),
          &cell.fvsStride},
         {valuesIfTested(tested, {Fact::roundBelow, Fact::stemBelow, Fact::toothBelow}),
-         &cell.shapeStride},
+         &shapeStride},
         {valuesIfTested(tested, {0, Fact::atStart}), &cell.atStartStride},
-        {narrowedClasses(belowClasses, tested, cell.belowOffset), &belowStride},
+        {narrowedClasses(belowClasses, tested, belowLocal), &belowStride},
         {narrowedClasses(aboveClasses, tested, cell.aboveOffset), &aboveStride},
         {valuesIfTested(tested, {0, Fact::longTooth}), &cell.longToothStride},
         {valuesIfTested(tested, {0, Fact::longToothAbove}), &cell.longToothAboveStride},
@@ -526,8 +530,11 @@ void LetterTable::workOutOutcomes(Cell &cell, const std::vector<std::uint64_t> &
         if (count > 0x10000)
             throw std::logic_error("letter chart: a cell tests too many facts");
     }
-    for (std::uint16_t &offset : cell.belowOffset)
-        offset = static_cast<std::uint16_t>(offset * belowStride);
+    for (std::size_t below = 0; below < Cell::maxClasses; ++below) {
+        for (std::size_t shape = 0; shape < 3; ++shape)
+            cell.belowOffset[below * 3 + shape] =
+                static_cast<std::uint16_t>(belowLocal[below] * belowStride + shape * shapeStride);
+    }
     for (std::uint16_t &offset : cell.aboveOffset)
         offset = static_cast<std::uint16_t>(offset * aboveStride);
 

@@ -86,21 +86,26 @@ struct Cell {
 
     std::uint32_t outcomes = 0;
     std::uint16_t fvsStride = 0;
-    std::uint16_t shapeStride = 0;
     std::uint16_t atStartStride = 0;
     std::uint16_t longToothStride = 0;
     std::uint16_t longToothAboveStride = 0;
     std::uint16_t finalGlyphBelowStride = 0;
-    std::uint16_t harmonyStride = 0;                     // masculine 0, feminine 1, neuter 2
-    std::array<std::uint16_t, maxClasses> belowOffset{}; // by class of the character below
-    std::array<std::uint16_t, maxClasses> aboveOffset{};
+    std::uint16_t harmonyStride = 0; // masculine 0, feminine 1, neuter 2
+    // By class of the character below times 3 plus the shape it left: the two facts that every
+    // letter but the last brings, looked up together.
+    std::array<std::uint16_t, maxClasses * 3> belowOffset{};
+    std::array<std::uint16_t, maxClasses> aboveOffset{}; // by class of the character above
 
     std::size_t outcomeIndex(const Place &place) const
     {
-        return outcomes + place.fvs * fvsStride
-               + static_cast<std::size_t>(place.shapeBelow) * shapeStride
-               + std::size_t(place.atStart) * atStartStride + belowOffset[place.belowClass]
-               + aboveOffset[place.aboveClass];
+        std::size_t index = outcomes
+                            + belowOffset[place.belowClass * std::size_t(3)
+                                          + static_cast<std::size_t>(place.shapeBelow)]
+                            + aboveOffset[place.aboveClass];
+        // Rare: a selector, or the word's first code unit.
+        if (place.fvs != 0 || place.atStart)
+            index += place.fvs * fvsStride + std::size_t(place.atStart) * atStartStride;
+        return index;
     }
     // The part of the index that the Fact::lookedUp facts in `facts` add.
     std::size_t lookedUpOffset(std::uint64_t facts) const
@@ -119,6 +124,8 @@ struct LetterRow {
     // A round top left in `init` or `medi` restacks the MA or LA glyph below (GA).
     bool restacksBelow = false;
     std::array<Cell, 4> cells{}; // indexed by Location
+    // LetterTable::belowClass of the letter, kept here for the letter above it.
+    std::uint8_t belowClass = 0;
 };
 
 class LetterTable {

@@ -17,14 +17,17 @@ UnicodeWord::UnicodeWord(std::u16string_view word)
     : m_inputWord(word), m_length(static_cast<std::ptrdiff_t>(word.size())),
       m_table(UnicodeLetters::letterTable())
 {
-    const auto isLetterPart = [](char16_t c) { return !isFvs(c); };
-    const auto first = std::ranges::find_if(m_inputWord, isLetterPart);
-    if (first == m_inputWord.end())
+    // Plain loops: a selector rarely stands at either end, so each stops at once.
+    std::ptrdiff_t first = 0;
+    while (first < m_length && isFvs(word[static_cast<std::size_t>(first)]))
+        ++first;
+    if (first == m_length)
         return;
-    m_firstIndex = first - m_inputWord.begin();
-    m_lastIndex = m_length - 1
-                  - (std::ranges::find_if(m_inputWord.rbegin(), m_inputWord.rend(), isLetterPart)
-                     - m_inputWord.rbegin());
+    std::ptrdiff_t last = m_length - 1;
+    while (isFvs(word[static_cast<std::size_t>(last)]))
+        --last;
+    m_firstIndex = first;
+    m_lastIndex = last;
 }
 
 std::u16string UnicodeWord::convertToMenksoftCode()
@@ -48,68 +51,72 @@ char16_t *UnicodeWord::writeMenksoftCode(char16_t *out)
     // Each character gives at most one code. The walk runs backwards, so the codes are written
     // backwards from the end of a region as long as the word, and end up in text order.
     m_end = out + m_inputWord.size();
-    m_next = m_end;
     m_gender = Gender::neuter;
     m_harmonyScanFrom = -1;
+    const char16_t *const word = m_inputWord.data();
+    const std::ptrdiff_t first = m_firstIndex;
+    const std::ptrdiff_t last = m_lastIndex;
+    char16_t *next = m_end;
     UnicodeLetters::Place place;
     // From the last code unit, so that an FVS after the last letter is seen by that letter.
     for (std::ptrdiff_t a = m_length - 1; a >= 0; --a) {
-        const char16_t c = m_inputWord[static_cast<std::size_t>(a)];
-        if (isFvs(c)) {
-            place.fvs = UnicodeLetters::LetterTable::fvsIndex(c);
-            continue;
-        }
+        const char16_t c = word[a];
         const UnicodeLetters::LetterRow *row = m_table.row(c);
         if (row == nullptr) {
+            if (isFvs(c)) {
+                place.fvs = UnicodeLetters::LetterTable::fvsIndex(c);
+                continue;
+            }
             // A suffix separator is shaped as MVS; ZWJ has no glyph; anything else stays.
             if (c == nnbsp)
-                *--m_next = Menksoft::narrowSeparator;
+                *--next = Menksoft::narrowSeparator;
             else if (c != zwj)
-                *--m_next = c;
-        } else {
-            // The character above, skipping one FVS; 0 at the start.
-            std::ptrdiff_t aboveIndex = a - 1;
-            if (aboveIndex >= 0 && isFvs(m_inputWord[static_cast<std::size_t>(aboveIndex)]))
-                --aboveIndex;
-            const char16_t above =
-                aboveIndex >= 0 ? m_inputWord[static_cast<std::size_t>(aboveIndex)] : char16_t(0);
-            if (row->harmony != Gender::neuter)
-                m_gender = row->harmony;
-            const Location location = locationInWord(a, m_firstIndex, m_lastIndex);
-            const UnicodeLetters::Cell &cell = row->cells[static_cast<std::size_t>(location)];
-            place.atStart = a == 0;
-            place.aboveClass = m_table.aboveClass(above);
-            std::size_t index = cell.outcomeIndex(place);
-            if (cell.looksUp != 0)
-                index += cell.lookedUpOffset(lookUpFacts(cell, a));
-            const UnicodeLetters::Outcome &outcome = m_table.outcome(index);
-            if (outcome.glyph != 0)
-                *--m_next = outcome.glyph;
-            if (outcome.setsShape)
-                place.shapeBelow = outcome.shape;
-            if (row->restacksBelow && place.shapeBelow == Shape::round && m_end - m_next >= 2
-                && (location == Location::init || location == Location::medi))
-                m_next[1] = m_table.restacked(m_next[1]);
+                *--next = c;
+            place.belowClass = m_table.belowClass(c);
+            place.fvs = 0;
+            continue;
         }
+        // The character above, skipping one FVS; 0 at the start.
+        char16_t above = a > 0 ? word[a - 1] : char16_t(0);
+        if (isFvs(above))
+            above = a > 1 ? word[a - 2] : char16_t(0);
+        if (row->harmony != Gender::neuter)
+            m_gender = row->harmony;
+        const Location location = locationInWord(a, first, last);
+        const UnicodeLetters::Cell &cell = row->cells[static_cast<std::size_t>(location)];
+        place.atStart = a == 0;
+        place.aboveClass = m_table.aboveClass(above);
+        std::size_t index = cell.outcomeIndex(place);
+        if (cell.looksUp != 0)
+            index += cell.lookedUpOffset(lookUpFacts(cell, a, next));
+        const UnicodeLetters::Outcome &outcome = m_table.outcome(index);
+        if (outcome.glyph != 0)
+            *--next = outcome.glyph;
+        if (outcome.setsShape)
+            place.shapeBelow = outcome.shape;
+        if (row->restacksBelow && place.shapeBelow == Shape::round && m_end - next >= 2
+            && (location == Location::init || location == Location::medi))
+            next[1] = m_table.restacked(next[1]);
+        place.belowClass = row->belowClass;
         place.fvs = 0;
-        place.belowClass = m_table.belowClass(c);
     }
     // Characters without a code of their own (FVS, a MVS inside the word) leave room before the
     // codes; close it.
-    if (m_next == out)
+    if (next == out)
         return m_end;
-    return std::copy(m_next, m_end, out);
+    return std::copy(next, m_end, out);
 }
 
-std::uint64_t UnicodeWord::lookUpFacts(const UnicodeLetters::Cell &cell, std::ptrdiff_t index)
+std::uint64_t UnicodeWord::lookUpFacts(const UnicodeLetters::Cell &cell, std::ptrdiff_t index,
+                                       const char16_t *codesBelow)
 {
     std::uint64_t facts = 0;
     if ((cell.looksUp & Fact::longTooth) && needsLongToothU(m_inputWord, index))
         facts |= Fact::longTooth;
     if ((cell.looksUp & Fact::longToothAbove) && needsLongToothU(m_inputWord, index - 1))
         facts |= Fact::longToothAbove;
-    if ((cell.looksUp & Fact::finalGlyphBelow) && m_next < m_end
-        && m_table.isFinalGlyphOfNaMaLa(*m_next))
+    if ((cell.looksUp & Fact::finalGlyphBelow) && codesBelow < m_end
+        && m_table.isFinalGlyphOfNaMaLa(*codesBelow))
         facts |= Fact::finalGlyphBelow;
     if (cell.looksUp & Fact::harmony) {
         // No vowel below has decided the harmony yet: the nearest vowel above does. Keeping the

@@ -34,8 +34,10 @@ public:
     char16_t *writeMenksoftCode(char16_t *out);
 
 private:
-    // The facts of Fact::lookedUp that `cell` tests, for the letter at `index`.
-    std::uint64_t lookUpFacts(const UnicodeLetters::Cell &cell, std::ptrdiff_t index);
+    // The facts of Fact::lookedUp that `cell` tests, for the letter at `index`; `codesBelow` is
+    // where the codes chosen so far begin.
+    std::uint64_t lookUpFacts(const UnicodeLetters::Cell &cell, std::ptrdiff_t index,
+                              const char16_t *codesBelow);
     Gender genderAtIndex(std::ptrdiff_t index);
 
     std::u16string_view m_inputWord;
@@ -45,9 +47,7 @@ private:
 
     const UnicodeLetters::LetterTable &m_table;
     Gender m_gender = Gender::neuter;
-    // The codes collected so far stand in [m_next, m_end), in text order; the walk writes the
-    // next one before them.
-    char16_t *m_next = nullptr;
+    // The end of the codes collected so far, which the walk writes backwards, in text order.
     char16_t *m_end = nullptr;
     // Last harmony scan: from m_harmonyScanFrom (-1 before the first) it found the vowel at
     // m_harmonyVowel (-1 when none).
