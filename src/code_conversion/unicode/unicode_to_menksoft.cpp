@@ -52,28 +52,27 @@ constexpr std::uint8_t wordSeparator = 4;   // MVS or NNBSP
 constexpr std::uint8_t suffixSeparator = 8; // NNBSP
 } // namespace SegmentRole
 
+// Letters, BIRGA, NIRUGU, MVS, FVS1-FVS4, NNBSP and the letters of Todo, Sibe and Manchu are
+// segment characters. Indexed by every code unit, so that the scan, which runs over every unit
+// of the text, takes one lookup and no range test; only the few lines of the table that real
+// text touches are ever loaded.
 constexpr auto segmentRoles = [] {
-    std::array<std::uint8_t, lastTodoSibeManchu - birga + 1> roles{};
+    std::array<std::uint8_t, 0x10000> roles{};
     for (char16_t c = birga; c <= lastTodoSibeManchu; ++c) {
         if (c == birga || (c >= nirugu && c <= fvs4) || isLetter(c))
-            roles[c - birga] = SegmentRole::mongolian;
+            roles[c] = SegmentRole::mongolian;
         else if (isTodoSibeManchu(c))
-            roles[c - birga] = SegmentRole::mongolian | SegmentRole::todoSibeManchu;
+            roles[c] = SegmentRole::mongolian | SegmentRole::todoSibeManchu;
     }
-    roles[mvs - birga] |= SegmentRole::wordSeparator;
+    roles[mvs] |= SegmentRole::wordSeparator;
+    roles[nnbsp] =
+        SegmentRole::mongolian | SegmentRole::wordSeparator | SegmentRole::suffixSeparator;
     return roles;
 }();
 
-// Letters, BIRGA, NIRUGU, MVS, FVS1-FVS4, NNBSP and the letters of Todo, Sibe and Manchu are
-// segment characters.
 std::uint8_t segmentRole(char16_t c)
 {
-    const auto index = static_cast<char16_t>(c - birga);
-    if (index < segmentRoles.size())
-        return segmentRoles[index];
-    return c == nnbsp
-               ? SegmentRole::mongolian | SegmentRole::wordSeparator | SegmentRole::suffixSeparator
-               : SegmentRole::none;
+    return segmentRoles[c];
 }
 
 // Words up to 15 code units, each with its codes (no more than its characters).
