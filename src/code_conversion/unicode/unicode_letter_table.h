@@ -61,15 +61,6 @@ struct Outcome {
     Shape shape = Shape::stem;
 };
 
-// The facts of a letter's place as small numbers, the form in which a cell looks up its outcome.
-struct Place {
-    std::size_t fvs = 0; // 0 without a selector after the letter, else 1-4 for FVS1-FVS4
-    Shape shapeBelow = Shape::stem;
-    bool atStart = false;
-    std::uint8_t belowClass = 0; // LetterTable::belowClass of the character below
-    std::uint8_t aboveClass = 0;
-};
-
 // The rules of one letter in one location, in m_rules; the last one always holds.
 //
 // The outcome of every combination of the facts the rules test is worked out when the table is
@@ -96,16 +87,21 @@ struct Cell {
     std::array<std::uint16_t, maxClasses * 3> belowOffset{};
     std::array<std::uint16_t, maxClasses> aboveOffset{}; // by class of the character above
 
-    std::size_t outcomeIndex(const Place &place) const
+    // Where the outcomes for a letter begin whose neighbours have these classes, the one below
+    // having left `shapeBelow`.
+    static std::size_t belowKey(std::uint8_t belowClass, Shape shapeBelow)
     {
-        std::size_t index = outcomes
-                            + belowOffset[place.belowClass * std::size_t(3)
-                                          + static_cast<std::size_t>(place.shapeBelow)]
-                            + aboveOffset[place.aboveClass];
-        // Rare: a selector, or the word's first code unit.
-        if (place.fvs != 0 || place.atStart)
-            index += place.fvs * fvsStride + std::size_t(place.atStart) * atStartStride;
-        return index;
+        return belowClass * std::size_t(3) + static_cast<std::size_t>(shapeBelow);
+    }
+    std::size_t outcomeIndex(std::size_t belowKey, std::uint8_t aboveClass) const
+    {
+        return outcomes + belowOffset[belowKey] + aboveOffset[aboveClass];
+    }
+    // The part of the index that a selector after the letter (1-4 for FVS1-FVS4, 0 for none)
+    // and the word's first code unit add.
+    std::size_t selectorOffset(std::size_t fvs, bool atStart) const
+    {
+        return fvs * fvsStride + std::size_t(atStart) * atStartStride;
     }
     // The part of the index that the Fact::lookedUp facts in `facts` add.
     std::size_t lookedUpOffset(std::uint64_t facts) const
@@ -146,21 +142,21 @@ public:
     std::uint64_t belowFacts(char16_t c) const { return classFacts(m_below, c); }
     std::uint64_t aboveFacts(char16_t c) const { return classFacts(m_above, c); }
 
-    // The same facts as the index of their distinct combination, for Place; 0 for no facts.
+    // The same facts as the index of their distinct combination, for Cell; 0 for no facts.
     std::uint8_t belowClass(char16_t c) const { return classIndex(m_belowClass, c); }
     std::uint8_t aboveClass(char16_t c) const { return classIndex(m_aboveClass, c); }
 
     const Rule *rules() const { return m_rules.data(); }
 
-    // The outcome at `index` (Cell::outcomeIndex plus Cell::lookedUpOffset).
-    const Outcome &outcome(std::size_t index) const { return m_outcomes[index]; }
+    // Indexed by Cell::outcomeIndex plus the offsets a cell adds to it.
+    const Outcome *outcomes() const { return m_outcomes.data(); }
 
     bool isFinalGlyphOfNaMaLa(char16_t code) const;
     // The glyph a MA or LA takes below a GA with a round top, or `code` for any other glyph.
     char16_t restacked(char16_t code) const;
 
     static std::uint64_t fvsFact(char16_t fvs);
-    // Place::fvs of the selector `fvs`.
+    // The number Cell::selectorOffset takes for the selector `fvs`.
     static std::size_t fvsIndex(char16_t fvs)
     {
         return fvs == Mongol::fvs4 ? 4 : static_cast<std::size_t>(fvs - Mongol::fvs1) + 1;

@@ -51,20 +51,24 @@ char16_t *UnicodeWord::writeMenksoftCode(char16_t *out)
     // Each character gives at most one code. The walk runs backwards, so the codes are written
     // backwards from the end of a region as long as the word, and end up in text order.
     m_end = out + m_inputWord.size();
-    m_gender = Gender::neuter;
     m_harmonyScanFrom = -1;
     const char16_t *const word = m_inputWord.data();
     const std::ptrdiff_t first = m_firstIndex;
     const std::ptrdiff_t last = m_lastIndex;
+    const UnicodeLetters::LetterTable &table = m_table;
+    const UnicodeLetters::Outcome *const outcomes = table.outcomes();
     char16_t *next = m_end;
-    UnicodeLetters::Place place;
+    Gender gender = Gender::neuter;
+    Shape shapeBelow = Shape::stem;
+    std::size_t belowKey = UnicodeLetters::Cell::belowKey(0, shapeBelow);
+    std::size_t fvs = 0;
     // From the last code unit, so that an FVS after the last letter is seen by that letter.
     for (std::ptrdiff_t a = m_length - 1; a >= 0; --a) {
         const char16_t c = word[a];
-        const UnicodeLetters::LetterRow *row = m_table.row(c);
+        const UnicodeLetters::LetterRow *row = table.row(c);
         if (row == nullptr) {
             if (isFvs(c)) {
-                place.fvs = UnicodeLetters::LetterTable::fvsIndex(c);
+                fvs = UnicodeLetters::LetterTable::fvsIndex(c);
                 continue;
             }
             // A suffix separator is shaped as MVS; ZWJ has no glyph; anything else stays.
@@ -72,8 +76,8 @@ char16_t *UnicodeWord::writeMenksoftCode(char16_t *out)
                 *--next = Menksoft::narrowSeparator;
             else if (c != zwj)
                 *--next = c;
-            place.belowClass = m_table.belowClass(c);
-            place.fvs = 0;
+            belowKey = UnicodeLetters::Cell::belowKey(table.belowClass(c), shapeBelow);
+            fvs = 0;
             continue;
         }
         // The character above, skipping one FVS; 0 at the start.
@@ -81,24 +85,24 @@ char16_t *UnicodeWord::writeMenksoftCode(char16_t *out)
         if (isFvs(above))
             above = a > 1 ? word[a - 2] : char16_t(0);
         if (row->harmony != Gender::neuter)
-            m_gender = row->harmony;
+            gender = row->harmony;
         const Location location = locationInWord(a, first, last);
         const UnicodeLetters::Cell &cell = row->cells[static_cast<std::size_t>(location)];
-        place.atStart = a == 0;
-        place.aboveClass = m_table.aboveClass(above);
-        std::size_t index = cell.outcomeIndex(place);
+        std::size_t index = cell.outcomeIndex(belowKey, table.aboveClass(above));
+        if (fvs != 0 || a == 0)
+            index += cell.selectorOffset(fvs, a == 0);
         if (cell.looksUp != 0)
-            index += cell.lookedUpOffset(lookUpFacts(cell, a, next));
-        const UnicodeLetters::Outcome &outcome = m_table.outcome(index);
+            index += cell.lookedUpOffset(lookUpFacts(cell, a, next, gender));
+        const UnicodeLetters::Outcome outcome = outcomes[index];
         if (outcome.glyph != 0)
             *--next = outcome.glyph;
         if (outcome.setsShape)
-            place.shapeBelow = outcome.shape;
-        if (row->restacksBelow && place.shapeBelow == Shape::round && m_end - next >= 2
+            shapeBelow = outcome.shape;
+        if (row->restacksBelow && shapeBelow == Shape::round && m_end - next >= 2
             && (location == Location::init || location == Location::medi))
-            next[1] = m_table.restacked(next[1]);
-        place.belowClass = row->belowClass;
-        place.fvs = 0;
+            next[1] = table.restacked(next[1]);
+        belowKey = UnicodeLetters::Cell::belowKey(row->belowClass, shapeBelow);
+        fvs = 0;
     }
     // Characters without a code of their own (FVS, a MVS inside the word) leave room before the
     // codes; close it.
@@ -108,7 +112,7 @@ char16_t *UnicodeWord::writeMenksoftCode(char16_t *out)
 }
 
 std::uint64_t UnicodeWord::lookUpFacts(const UnicodeLetters::Cell &cell, std::ptrdiff_t index,
-                                       const char16_t *codesBelow)
+                                       const char16_t *codesBelow, Gender &gender)
 {
     std::uint64_t facts = 0;
     if ((cell.looksUp & Fact::longTooth) && needsLongToothU(m_inputWord, index))
@@ -121,11 +125,11 @@ std::uint64_t UnicodeWord::lookUpFacts(const UnicodeLetters::Cell &cell, std::pt
     if (cell.looksUp & Fact::harmony) {
         // No vowel below has decided the harmony yet: the nearest vowel above does. Keeping the
         // answer serves the letters above up to that vowel, which would find the same one.
-        if (m_gender == Gender::neuter)
-            m_gender = genderAtIndex(index);
-        facts |= m_gender == Gender::masculine  ? Fact::masculine
-                 : m_gender == Gender::feminine ? Fact::feminine
-                                                : Fact::neuter;
+        if (gender == Gender::neuter)
+            gender = genderAtIndex(index);
+        facts |= gender == Gender::masculine  ? Fact::masculine
+                 : gender == Gender::feminine ? Fact::feminine
+                                              : Fact::neuter;
     }
     return facts;
 }

@@ -35,9 +35,10 @@ public:
 
 private:
     // The facts of Fact::lookedUp that `cell` tests, for the letter at `index`; `codesBelow` is
-    // where the codes chosen so far begin.
+    // where the codes chosen so far begin, `gender` the harmony known so far, which the call may
+    // settle.
     std::uint64_t lookUpFacts(const UnicodeLetters::Cell &cell, std::ptrdiff_t index,
-                              const char16_t *codesBelow);
+                              const char16_t *codesBelow, Gender &gender);
     Gender genderAtIndex(std::ptrdiff_t index);
 
     std::u16string_view m_inputWord;
@@ -46,7 +47,6 @@ private:
     std::ptrdiff_t m_lastIndex = -1;  // last such character
 
     const UnicodeLetters::LetterTable &m_table;
-    Gender m_gender = Gender::neuter;
     // The end of the codes collected so far, which the walk writes backwards, in text order.
     char16_t *m_end = nullptr;
     // Last harmony scan: from m_harmonyScanFrom (-1 before the first) it found the vowel at
