@@ -115,9 +115,11 @@ std::uint64_t UnicodeWord::lookUpFacts(const UnicodeLetters::Cell &cell, std::pt
                                        const char16_t *codesBelow, Gender &gender)
 {
     std::uint64_t facts = 0;
-    if ((cell.looksUp & Fact::longTooth) && needsLongToothU(m_inputWord, index))
+    // Only the first three characters can need the long tooth; the test spares the call.
+    if ((cell.looksUp & Fact::longTooth) && index <= 2 && needsLongToothU(m_inputWord, index))
         facts |= Fact::longTooth;
-    if ((cell.looksUp & Fact::longToothAbove) && needsLongToothU(m_inputWord, index - 1))
+    if ((cell.looksUp & Fact::longToothAbove) && index <= 3
+        && needsLongToothU(m_inputWord, index - 1))
         facts |= Fact::longToothAbove;
     if ((cell.looksUp & Fact::finalGlyphBelow) && codesBelow < m_end
         && m_table.isFinalGlyphOfNaMaLa(*codesBelow))
