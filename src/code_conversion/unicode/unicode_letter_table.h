@@ -69,7 +69,7 @@ struct Outcome {
 // value times its stride; a stride is 0 for a fact no rule of the cell tests, and the classes of
 // neighbours are first narrowed to those the cell tells apart.
 struct Cell {
-    static constexpr std::size_t maxClasses = 16;
+    static constexpr std::size_t maxClasses = 12;
 
     std::uint32_t first = 0;
     std::uint32_t count = 0;
@@ -119,9 +119,10 @@ struct LetterRow {
     Gender harmony = Gender::neuter; // a vowel records its harmony before its glyph is chosen
     // A round top left in `init` or `medi` restacks the MA or LA glyph below (GA).
     bool restacksBelow = false;
-    std::array<Cell, 4> cells{}; // indexed by Location
-    // LetterTable::belowClass of the letter, kept here for the letter above it.
+    // LetterTable::belowClass of the letter, kept here for the letter above it, on the cache
+    // line of the fields above.
     std::uint8_t belowClass = 0;
+    std::array<Cell, 4> cells{}; // indexed by Location
 };
 
 class LetterTable {
