@@ -143,8 +143,10 @@ void processMongolianSegment(std::u16string_view segment, bool hasNnbsp, std::u1
     }
     // A suffix separator is shaped as MVS. (ZWJ is not a segment character: it splits the run
     // and is copied as it is, so it never needs replacing here.)
-    words.assign(segment);
-    std::ranges::replace(words, nnbsp, mvs);
+    // A select rather than std::ranges::replace, whose branch the place of the NNBSP keeps
+    // mispredicting.
+    words.resize(segment.size());
+    std::ranges::transform(segment, words.begin(), [](char16_t c) { return c == nnbsp ? mvs : c; });
     processMongolianWords(words, out);
 }
 
