@@ -404,7 +404,10 @@ Gender harmonyNamed(std::string_view name)
 
 LetterTable::LetterTable()
 {
-    ChartReader reader(m_below, m_above);
+    // The class facts of each character below and above a letter, while the chart is read.
+    std::array<std::uint64_t, rowCount> belowFacts{};
+    std::array<std::uint64_t, rowCount> aboveFacts{};
+    ChartReader reader(belowFacts, aboveFacts);
     for (const LetterChart &chart : letterCharts) {
         const char16_t letter = oneCharacter(chart.letter);
         LetterRow &row = m_rows[static_cast<std::size_t>(letter - Mongol::birga)];
@@ -429,8 +432,8 @@ LetterTable::LetterTable()
     const std::u16string finals = notation::codesFromHex(finalGlyphsOfNaMaLa);
     m_finalGlyphsOfNaMaLa.assign(finals.begin(), finals.end());
 
-    const std::vector<std::uint64_t> belowClasses = classesOf(m_below, m_belowClass);
-    const std::vector<std::uint64_t> aboveClasses = classesOf(m_above, m_aboveClass);
+    const std::vector<std::uint64_t> belowClasses = classesOf(belowFacts, m_belowClass);
+    const std::vector<std::uint64_t> aboveClasses = classesOf(aboveFacts, m_aboveClass);
     for (std::size_t index = 0; index < rowCount; ++index) {
         LetterRow &row = m_rows[index];
         row.belowClass = m_belowClass[index];
@@ -551,22 +554,6 @@ void LetterTable::workOutOutcomes(Cell &cell, const std::vector<std::uint64_t> &
         if (rule == last)
             throw std::logic_error("letter chart: a cell has no rule for every case");
         m_outcomes.push_back({rule->glyph, rule->setsShape, rule->shape});
-    }
-}
-
-std::uint64_t LetterTable::fvsFact(char16_t fvs)
-{
-    switch (fvs) {
-    case Mongol::fvs1:
-        return Fact::fvs1;
-    case Mongol::fvs2:
-        return Fact::fvs2;
-    case Mongol::fvs3:
-        return Fact::fvs3;
-    case Mongol::fvs4:
-        return Fact::fvs4;
-    default:
-        return 0;
     }
 }
 

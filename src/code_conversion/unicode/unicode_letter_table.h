@@ -11,7 +11,8 @@
 
 // The Menksoft glyph each Unicode letter takes, as rules read from a chart: for every letter and
 // location, conditions tried in order, the first that holds giving the glyph and the shape at
-// its top. Built once, read-only afterwards; UnicodeWord evaluates it.
+// its top. Built once, with what the rules give for every combination of facts worked out then,
+// and read-only afterwards; UnicodeWord looks the outcomes up.
 namespace quilvane::UnicodeLetters {
 
 // The shape at the top of a chosen glyph, which the letter above has to join.
@@ -138,16 +139,10 @@ public:
         return index < m_rows.size() && m_rows[index].known ? &m_rows[index] : nullptr;
     }
 
-    // The class facts of a character standing below or above a letter; 0 for a character no
-    // class names (0 itself among them).
-    std::uint64_t belowFacts(char16_t c) const { return classFacts(m_below, c); }
-    std::uint64_t aboveFacts(char16_t c) const { return classFacts(m_above, c); }
-
-    // The same facts as the index of their distinct combination, for Cell; 0 for no facts.
+    // The class facts of a character standing below or above a letter as the index of their
+    // distinct combination, for Cell; 0 for a character no class names (0 itself among them).
     std::uint8_t belowClass(char16_t c) const { return classIndex(m_belowClass, c); }
     std::uint8_t aboveClass(char16_t c) const { return classIndex(m_aboveClass, c); }
-
-    const Rule *rules() const { return m_rules.data(); }
 
     // Indexed by Cell::outcomeIndex plus the offsets a cell adds to it.
     const Outcome *outcomes() const { return m_outcomes.data(); }
@@ -156,25 +151,15 @@ public:
     // The glyph a MA or LA takes below a GA with a round top, or `code` for any other glyph.
     char16_t restacked(char16_t code) const;
 
-    static std::uint64_t fvsFact(char16_t fvs);
     // The number Cell::selectorOffset takes for the selector `fvs`.
     static std::size_t fvsIndex(char16_t fvs)
     {
         return fvs == Mongol::fvs4 ? 4 : static_cast<std::size_t>(fvs - Mongol::fvs1) + 1;
     }
-    static std::uint64_t shapeFact(Shape shape)
-    {
-        return Fact::roundBelow << static_cast<int>(shape);
-    }
 
 private:
     static constexpr std::size_t rowCount = Mongol::chi - Mongol::birga + 1;
 
-    static std::uint64_t classFacts(const std::array<std::uint64_t, rowCount> &facts, char16_t c)
-    {
-        const std::size_t index = static_cast<char16_t>(c - Mongol::birga);
-        return index < rowCount ? facts[index] : 0;
-    }
     static std::uint8_t classIndex(const std::array<std::uint8_t, rowCount> &classes, char16_t c)
     {
         const std::size_t index = static_cast<char16_t>(c - Mongol::birga);
@@ -188,8 +173,6 @@ private:
                          const std::vector<std::uint64_t> &aboveClasses);
 
     std::array<LetterRow, rowCount> m_rows{};
-    std::array<std::uint64_t, rowCount> m_below{};
-    std::array<std::uint64_t, rowCount> m_above{};
     std::array<std::uint8_t, rowCount> m_belowClass{};
     std::array<std::uint8_t, rowCount> m_aboveClass{};
     std::vector<Rule> m_rules;
