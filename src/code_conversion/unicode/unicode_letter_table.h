@@ -82,7 +82,7 @@ struct Cell {
     std::uint16_t longToothStride = 0;
     std::uint16_t longToothAboveStride = 0;
     std::uint16_t finalGlyphBelowStride = 0;
-    std::uint16_t harmonyStride = 0; // masculine 0, feminine 1, neuter 2
+    std::uint16_t harmonyStride = 0; // by harmonyIndex
     // By class of the character below times 3 plus the shape it left: the two facts that every
     // letter but the last brings, looked up together.
     std::array<std::uint16_t, maxClasses * 3> belowOffset{};
@@ -104,14 +104,10 @@ struct Cell {
     {
         return fvs * fvsStride + std::size_t(atStart) * atStartStride;
     }
-    // The part of the index that the Fact::lookedUp facts in `facts` add.
-    std::size_t lookedUpOffset(std::uint64_t facts) const
+    // The value of the harmony fact, which harmonyStride counts.
+    static std::size_t harmonyIndex(Gender gender)
     {
-        const std::size_t harmony = (facts & Fact::feminine) ? 1 : (facts & Fact::neuter) ? 2 : 0;
-        return ((facts & Fact::longTooth) ? longToothStride : 0)
-               + ((facts & Fact::longToothAbove) ? longToothAboveStride : 0)
-               + ((facts & Fact::finalGlyphBelow) ? finalGlyphBelowStride : 0)
-               + harmony * harmonyStride;
+        return gender == Gender::masculine ? 0 : gender == Gender::feminine ? 1 : 2;
     }
 };
 

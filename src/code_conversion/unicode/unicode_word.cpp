@@ -10,7 +10,6 @@
 namespace quilvane {
 
 using namespace Mongol;
-namespace Fact = UnicodeLetters::Fact;
 using UnicodeLetters::Shape;
 
 UnicodeWord::UnicodeWord(std::u16string_view word)
@@ -92,7 +91,7 @@ char16_t *UnicodeWord::writeMenksoftCode(char16_t *out)
         if (fvs != 0 || a == 0)
             index += cell.selectorOffset(fvs, a == 0);
         if (cell.looksUp != 0)
-            index += cell.lookedUpOffset(lookUpFacts(cell, a, next, gender));
+            index += lookedUpOffset(cell, a, next, gender);
         const UnicodeLetters::Outcome outcome = outcomes[index];
         if (outcome.glyph != 0)
             *--next = outcome.glyph;
@@ -111,29 +110,27 @@ char16_t *UnicodeWord::writeMenksoftCode(char16_t *out)
     return std::copy(next, m_end, out);
 }
 
-std::uint64_t UnicodeWord::lookUpFacts(const UnicodeLetters::Cell &cell, std::ptrdiff_t index,
-                                       const char16_t *codesBelow, Gender &gender)
+std::size_t UnicodeWord::lookedUpOffset(const UnicodeLetters::Cell &cell, std::ptrdiff_t index,
+                                        const char16_t *codesBelow, Gender &gender)
 {
-    std::uint64_t facts = 0;
-    // Only the first three characters can need the long tooth; the test spares the call.
-    if ((cell.looksUp & Fact::longTooth) && index <= 2 && needsLongToothU(m_inputWord, index))
-        facts |= Fact::longTooth;
-    if ((cell.looksUp & Fact::longToothAbove) && index <= 3
-        && needsLongToothU(m_inputWord, index - 1))
-        facts |= Fact::longToothAbove;
-    if ((cell.looksUp & Fact::finalGlyphBelow) && codesBelow < m_end
+    // A stride is not 0 exactly where the cell's rules test the fact. Only the first three
+    // characters can need the long tooth; testing the index first spares the call.
+    std::size_t offset = 0;
+    if (cell.longToothStride != 0 && index <= 2 && needsLongToothU(m_inputWord, index))
+        offset += cell.longToothStride;
+    if (cell.longToothAboveStride != 0 && index <= 3 && needsLongToothU(m_inputWord, index - 1))
+        offset += cell.longToothAboveStride;
+    if (cell.finalGlyphBelowStride != 0 && codesBelow < m_end
         && m_table.isFinalGlyphOfNaMaLa(*codesBelow))
-        facts |= Fact::finalGlyphBelow;
-    if (cell.looksUp & Fact::harmony) {
+        offset += cell.finalGlyphBelowStride;
+    if (cell.harmonyStride != 0) {
         // No vowel below has decided the harmony yet: the nearest vowel above does. Keeping the
         // answer serves the letters above up to that vowel, which would find the same one.
         if (gender == Gender::neuter)
             gender = genderAtIndex(index);
-        facts |= gender == Gender::masculine  ? Fact::masculine
-                 : gender == Gender::feminine ? Fact::feminine
-                                              : Fact::neuter;
+        offset += UnicodeLetters::Cell::harmonyIndex(gender) * cell.harmonyStride;
     }
-    return facts;
+    return offset;
 }
 
 // genderOf(word, index). The walk asks at falling indices, so the vowel found last time still

@@ -34,11 +34,11 @@ public:
     char16_t *writeMenksoftCode(char16_t *out);
 
 private:
-    // The facts of Fact::lookedUp that `cell` tests, for the letter at `index`; `codesBelow` is
-    // where the codes chosen so far begin, `gender` the harmony known so far, which the call may
-    // settle.
-    std::uint64_t lookUpFacts(const UnicodeLetters::Cell &cell, std::ptrdiff_t index,
-                              const char16_t *codesBelow, Gender &gender);
+    // The part of the outcome's index in `cell` that the facts of Fact::lookedUp add, for the
+    // letter at `index`; `codesBelow` is where the codes chosen so far begin, `gender` the
+    // harmony known so far, which the call may settle.
+    std::size_t lookedUpOffset(const UnicodeLetters::Cell &cell, std::ptrdiff_t index,
+                               const char16_t *codesBelow, Gender &gender);
     Gender genderAtIndex(std::ptrdiff_t index);
 
     std::u16string_view m_inputWord;
