@@ -90,8 +90,13 @@ char16_t *UnicodeWord::writeMenksoftCode(char16_t *out)
         std::size_t index = cell.outcomeIndex(belowKey, table.aboveClass(above));
         if (fvs != 0 || a == 0)
             index += cell.selectorOffset(fvs, a == 0);
-        if (cell.looksUp != 0)
+        if (cell.looksUp != 0) {
+            // No vowel below has decided the harmony yet: the nearest vowel above does. Keeping
+            // the answer serves the letters above up to that vowel, which would find the same one.
+            if (cell.harmonyStride != 0 && gender == Gender::neuter)
+                gender = genderAtIndex(a);
             index += lookedUpOffset(cell, a, next, gender);
+        }
         const UnicodeLetters::Outcome outcome = outcomes[index];
         if (outcome.glyph != 0)
             *--next = outcome.glyph;
@@ -111,7 +116,7 @@ char16_t *UnicodeWord::writeMenksoftCode(char16_t *out)
 }
 
 std::size_t UnicodeWord::lookedUpOffset(const UnicodeLetters::Cell &cell, std::ptrdiff_t index,
-                                        const char16_t *codesBelow, Gender &gender)
+                                        const char16_t *codesBelow, Gender gender)
 {
     // A stride is not 0 exactly where the cell's rules test the fact. Only the first three
     // characters can need the long tooth; testing the index first spares the call.
@@ -123,13 +128,7 @@ std::size_t UnicodeWord::lookedUpOffset(const UnicodeLetters::Cell &cell, std::p
     if (cell.finalGlyphBelowStride != 0 && codesBelow < m_end
         && m_table.isFinalGlyphOfNaMaLa(*codesBelow))
         offset += cell.finalGlyphBelowStride;
-    if (cell.harmonyStride != 0) {
-        // No vowel below has decided the harmony yet: the nearest vowel above does. Keeping the
-        // answer serves the letters above up to that vowel, which would find the same one.
-        if (gender == Gender::neuter)
-            gender = genderAtIndex(index);
-        offset += UnicodeLetters::Cell::harmonyIndex(gender) * cell.harmonyStride;
-    }
+    offset += UnicodeLetters::Cell::harmonyIndex(gender) * cell.harmonyStride;
     return offset;
 }
 

@@ -36,9 +36,9 @@ public:
 private:
     // The part of the outcome's index in `cell` that the facts of Fact::lookedUp add, for the
     // letter at `index`; `codesBelow` is where the codes chosen so far begin, `gender` the
-    // harmony known so far, which the call may settle.
+    // harmony where the letter stands.
     std::size_t lookedUpOffset(const UnicodeLetters::Cell &cell, std::ptrdiff_t index,
-                               const char16_t *codesBelow, Gender &gender);
+                               const char16_t *codesBelow, Gender gender);
     Gender genderAtIndex(std::ptrdiff_t index);
 
     std::u16string_view m_inputWord;
