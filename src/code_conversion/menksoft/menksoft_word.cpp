@@ -247,7 +247,7 @@ private:
     char16_t *const m_begin;
     char16_t *m_cursor;
     const std::size_t m_wordFactsOffset; // ContextTable::wordFactsOffset
-    const std::uint32_t m_wordFactBits; // as the context rules test them
+    const std::uint32_t m_wordFactBits;  // as the context rules test them
     // Gender of the output in [m_begin, m_genderScanned).
     Gender m_gender = Gender::neuter;
     const char16_t *m_genderScanned = m_begin;
