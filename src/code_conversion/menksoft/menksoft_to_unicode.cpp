@@ -5,7 +5,9 @@
 #include "code_conversion/shared/known_words.h"
 #include "code_conversion/shared/menksoft_code.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 namespace quilvane {
@@ -18,6 +20,25 @@ constexpr bool isWordCode(char16_t c)
     return Menksoft::isCode(c) && static_cast<char16_t>(c - Menksoft::wordSpace) > 1;
 }
 
+// What the word scan needs to know of a code unit, as bits.
+namespace CodeRole {
+constexpr std::uint8_t wordCode = 1;  // isWordCode
+constexpr std::uint8_t masculine = 2; // Menksoft::isMasculineVowelGlyph
+} // namespace CodeRole
+
+// Indexed by every code unit, so that the scan, which runs over every unit of the text, takes one
+// lookup and no range test; only the few lines of the table that real text touches are loaded.
+constexpr auto codeRoles = [] {
+    std::array<std::uint8_t, 0x10000> roles{};
+    for (char16_t c = Menksoft::firstCode; c <= Menksoft::lastCode; ++c) {
+        if (isWordCode(c))
+            roles[c] = CodeRole::wordCode;
+        if (Menksoft::isMasculineVowelGlyph(c))
+            roles[c] |= CodeRole::masculine;
+    }
+    return roles;
+}();
+
 // Words up to 12 codes whose characters are no more than twice as many. (Whether a word holds a
 // glyph of A, O or U comes from the word itself.)
 using KnownMenksoftWords = KnownWords<12, 24>;
@@ -26,7 +47,7 @@ void writeMenksoftWord(CodeUnitWriter &out, std::u16string_view word, bool hasMa
 {
     KnownMenksoftWords::Place *const known = KnownMenksoftWords::placeOf(word);
     if (known && known->holds(word)) {
-        out.advanceTo(known->writeResult(out.room(known->resultSize())));
+        out.advanceTo(known->writeResult(out.room(KnownMenksoftWords::resultRoom)));
         return;
     }
     char16_t *const room = out.room(MenksoftWord::maxUnitsPerCode * word.size());
@@ -48,12 +69,14 @@ std::u16string convertMenksoftToUnicode(std::u16string_view text)
             // A word; one that begins with E263 is a suffix and keeps its separator.
             // The scan also notes whether the word holds a glyph of A, O or U.
             const std::size_t start = i++;
-            bool masculine = Menksoft::isMasculineVowelGlyph(c);
-            while (i < text.size() && isWordCode(text[i])) {
-                masculine |= Menksoft::isMasculineVowelGlyph(text[i]);
-                ++i;
+            std::uint8_t roles = codeRoles[c];
+            for (; i < text.size(); ++i) {
+                const std::uint8_t role = codeRoles[text[i]];
+                if (!(role & CodeRole::wordCode))
+                    break;
+                roles |= role;
             }
-            writeMenksoftWord(out, text.substr(start, i - start), masculine);
+            writeMenksoftWord(out, text.substr(start, i - start), roles & CodeRole::masculine);
         } else if (c == Menksoft::wordSpace) {
             // The word space only ends the word before it. Were it to start the next word, that
             // word would miss the fixed tables and decode differently than after a plain space.

@@ -45,17 +45,22 @@ public:
     {
         return std::size_t(hasMasculineVowel) * 2 + std::size_t(twoGlyphWord);
     }
+    // Where the cells of a word with these facts begin in a row, worked out once per word.
+    std::size_t wordFactsOffset(bool hasMasculineVowel, bool twoGlyphWord) const
+    {
+        return wordFacts(hasMasculineVowel, twoGlyphWord) * m_classCount * m_classCount;
+    }
 
-    // The decoding of `glyph` at `location` between neighbours of these classes in a word with
-    // these facts: from the table where they decide it, else `own` (the glyph's entry for the
-    // location).
+    // The decoding of `glyph` at `location` between neighbours of these classes in a word whose
+    // facts give `factsOffset`: from the table where they decide it, else `own` (the glyph's
+    // entry for the location).
     const Decoding &decoding(const Decoding &own, char16_t glyph, Location location,
-                             std::uint8_t prev, std::uint8_t next, std::size_t facts) const
+                             std::uint8_t prev, std::uint8_t next, std::size_t factsOffset) const
     {
         const std::uint8_t row =
             m_rows[glyph - Menksoft::firstCode][static_cast<std::size_t>(location)];
         const std::uint8_t cell =
-            m_cells[row * m_cellsPerRow + (facts * m_classCount + prev) * m_classCount + next];
+            m_cells[row * m_cellsPerRow + factsOffset + prev * m_classCount + next];
         // Chosen by index rather than by a branch, which the data would keep mispredicting.
         const Decoding *const choices[] = {&own, &m_decodings[cell]};
         return *choices[cell != 0];
@@ -83,7 +88,8 @@ public:
     WordDecoder(std::u16string_view word, bool hasMasculineVowel, char16_t *out,
                 const ContextTable &context)
         : m_table(MenksoftGlyphs::glyphTable()), m_context(context), m_word(word), m_begin(out),
-          m_cursor(out), m_wordFacts(ContextTable::wordFacts(hasMasculineVowel, word.size() == 2)),
+          m_cursor(out),
+          m_wordFactsOffset(context.wordFactsOffset(hasMasculineVowel, word.size() == 2)),
           m_wordFactBits((hasMasculineVowel ? ContextFact::masculineWord : 0)
                          | (word.size() == 2 ? ContextFact::twoGlyphs : 0))
     {
@@ -141,7 +147,7 @@ private:
         const Location location = locationOfGlyph(prev, next);
         const Decoding &decoded = m_context.decoding(
             rules.byLocation[static_cast<std::size_t>(location)], glyph, location,
-            m_context.classOf(prev), m_context.classOf(next), m_wordFacts);
+            m_context.classOf(prev), m_context.classOf(next), m_wordFactsOffset);
         if constexpr (rules_ == Rules::tablesOnly) {
             if (decoded.decidedInContext)
                 return false;
@@ -240,8 +246,8 @@ private:
     std::u16string_view m_word;
     char16_t *const m_begin;
     char16_t *m_cursor;
-    const std::size_t m_wordFacts;      // as ContextTable indexes them
-    const std::uint32_t m_wordFactBits; // as the context rules test them
+    const std::size_t m_wordFactsOffset; // ContextTable::wordFactsOffset
+    const std::uint32_t m_wordFactBits;  // as the context rules test them
     // Gender of the output in [m_begin, m_genderScanned).
     Gender m_gender = Gender::neuter;
     const char16_t *m_genderScanned = m_begin;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace quilvane {
@@ -12,8 +13,9 @@ namespace quilvane {
 // which a word's result depends on the word alone. Real text repeats its words, so most words are
 // found here with one hash and one comparison instead of a walk over their letters. A table of
 // 4096 places (about 64 bytes each for Unicode words, 80 for Menksoft words) per thread and
-// direction; a new word takes the place of the one there, and words longer than MaxWordUnits are
-// converted each time.
+// direction; words longer than MaxWordUnits are converted each time. A word takes a place another
+// word holds only when it is missed there twice in a row: a text brings many words only once,
+// and those would otherwise push out the words it repeats.
 template <std::size_t MaxWordUnits, std::size_t MaxResultUnits>
 class KnownWords {
 public:
@@ -21,23 +23,34 @@ public:
     public:
         bool holds(std::u16string_view word) const
         {
-            return m_size == word.size() && std::equal(word.begin(), word.end(), m_word.begin());
+            if (m_size != word.size())
+                return false;
+            bool same = true;
+            forEachPiece(word.size(), [&](std::size_t at, auto piece) {
+                same &= load(piece, word.data() + at) == load(piece, m_word.data() + at);
+            });
+            return same;
         }
-        // Copies the result to `out` and returns its end.
+        // Copies the result to `out`, which has room for MaxResultUnits code units, and returns
+        // the end of the result. Copying the whole array spares a loop of unknown length.
         char16_t *writeResult(char16_t *out) const
         {
-            for (std::size_t i = 0; i < m_resultSize; ++i)
-                *out++ = m_result[i];
-            return out;
+            std::memcpy(out, m_result.data(), sizeof m_result);
+            return out + m_resultSize;
         }
-        std::size_t resultSize() const { return m_resultSize; }
-        // Keeps `word` with the result [first, last); leaves the place empty for a result longer
-        // than MaxResultUnits.
+        // Keeps `word`, which the place does not hold, with the result [first, last), if the
+        // place is free or the word was the last one missed here; otherwise notes the word as
+        // missed. A result longer than MaxResultUnits is not kept.
         void keep(std::u16string_view word, const char16_t *first, const char16_t *last)
         {
-            if (last - first > static_cast<std::ptrdiff_t>(MaxResultUnits)) {
-                m_size = 0;
+            if (last - first > static_cast<std::ptrdiff_t>(MaxResultUnits))
                 return;
+            if (m_size != 0) {
+                const auto missed = static_cast<std::uint16_t>(hashOf(word) >> 32);
+                if (missed != m_lastMissed) {
+                    m_lastMissed = missed;
+                    return;
+                }
             }
             m_size = static_cast<std::uint8_t>(word.size());
             m_resultSize = static_cast<std::uint8_t>(last - first);
@@ -48,6 +61,7 @@ public:
     private:
         std::uint8_t m_size = 0; // 0: unused
         std::uint8_t m_resultSize = 0;
+        std::uint16_t m_lastMissed = 0; // part of the hash of the word last missed here
         std::array<char16_t, MaxWordUnits> m_word{};
         std::array<char16_t, MaxResultUnits> m_result{};
     };
@@ -60,13 +74,51 @@ public:
         thread_local std::array<Place, placeCount> places{};
         if (word.empty() || word.size() > MaxWordUnits)
             return nullptr;
-        std::uint64_t hash = word.size();
-        for (const char16_t c : word)
-            hash = (hash ^ c) * 0x100000001B3ULL;
-        return &places[(hash * 0x9E3779B97F4A7C15ULL) >> (64 - placeBits)];
+        return &places[hashOf(word) >> (64 - placeBits)];
     }
 
+    // Room a caller gives Place::writeResult.
+    static constexpr std::size_t resultRoom = MaxResultUnits;
+
 private:
+    struct FourUnits {};
+    struct OneUnit {};
+    static std::uint64_t load(FourUnits, const char16_t *at)
+    {
+        std::uint64_t units;
+        std::memcpy(&units, at, sizeof units);
+        return units;
+    }
+    static std::uint64_t load(OneUnit, const char16_t *at) { return *at; }
+
+    // A hash of a word of 1 to MaxWordUnits code units; its top bits choose the place.
+    static std::uint64_t hashOf(std::u16string_view word)
+    {
+        std::uint64_t hash = word.size();
+        forEachPiece(word.size(), [&](std::size_t at, auto piece) {
+            hash = (hash ^ load(piece, word.data() + at)) * 0x9E3779B97F4A7C15ULL;
+        });
+        return hash;
+    }
+
+    // Calls `visit(at, piece)` for pieces of a word of `size` units that together cover it: runs
+    // of four units, the last one overlapping the one before where the size is no multiple of
+    // four, or single units in a word shorter than four. Hashing and comparing four units at a
+    // time takes a word in two or three steps instead of one step per unit.
+    template <typename Visit>
+    static void forEachPiece(std::size_t size, Visit visit)
+    {
+        if (size < 4) {
+            visit(0, OneUnit{});
+            visit(size / 2, OneUnit{});
+            visit(size - 1, OneUnit{});
+            return;
+        }
+        for (std::size_t at = 0; at + 4 < size; at += 4)
+            visit(at, FourUnits{});
+        visit(size - 4, FourUnits{});
+    }
+
     static constexpr int placeBits = 12;
     static constexpr std::size_t placeCount = std::size_t(1) << placeBits;
 };

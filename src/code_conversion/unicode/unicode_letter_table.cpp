@@ -3,6 +3,7 @@
 #include "code_conversion/shared/letter_notation.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -403,7 +404,10 @@ Gender harmonyNamed(std::string_view name)
 
 LetterTable::LetterTable()
 {
-    ChartReader reader(m_below, m_above);
+    // The class facts of each character below and above a letter, while the chart is read.
+    std::array<std::uint64_t, rowCount> belowFacts{};
+    std::array<std::uint64_t, rowCount> aboveFacts{};
+    ChartReader reader(belowFacts, aboveFacts);
     for (const LetterChart &chart : letterCharts) {
         const char16_t letter = oneCharacter(chart.letter);
         LetterRow &row = m_rows[static_cast<std::size_t>(letter - Mongol::birga)];
@@ -427,21 +431,129 @@ LetterTable::LetterTable()
     });
     const std::u16string finals = notation::codesFromHex(finalGlyphsOfNaMaLa);
     m_finalGlyphsOfNaMaLa.assign(finals.begin(), finals.end());
+
+    const std::vector<std::uint64_t> belowClasses = classesOf(belowFacts, m_belowClass);
+    const std::vector<std::uint64_t> aboveClasses = classesOf(aboveFacts, m_aboveClass);
+    for (std::size_t index = 0; index < rowCount; ++index) {
+        LetterRow &row = m_rows[index];
+        row.belowClass = m_belowClass[index];
+        if (!row.known)
+            continue;
+        for (Cell &cell : row.cells)
+            workOutOutcomes(cell, belowClasses, aboveClasses);
+    }
 }
 
-std::uint64_t LetterTable::fvsFact(char16_t fvs)
+std::vector<std::uint64_t> LetterTable::classesOf(const std::array<std::uint64_t, rowCount> &facts,
+                                                  std::array<std::uint8_t, rowCount> &classIndexes)
 {
-    switch (fvs) {
-    case Mongol::fvs1:
-        return Fact::fvs1;
-    case Mongol::fvs2:
-        return Fact::fvs2;
-    case Mongol::fvs3:
-        return Fact::fvs3;
-    case Mongol::fvs4:
-        return Fact::fvs4;
-    default:
-        return 0;
+    std::vector<std::uint64_t> classes = {0};
+    for (std::size_t index = 0; index < rowCount; ++index) {
+        auto found = std::ranges::find(classes, facts[index]);
+        if (found == classes.end())
+            found = classes.insert(classes.end(), facts[index]);
+        classIndexes[index] = static_cast<std::uint8_t>(found - classes.begin());
+    }
+    if (classes.size() > Cell::maxClasses)
+        throw std::logic_error("letter chart: too many classes of neighbours for a cell");
+    return classes;
+}
+
+namespace {
+
+// One fact of a letter's place as a cell sees it: the facts each of its values stands for, and
+// where the cell keeps its stride.
+struct Dimension {
+    std::vector<std::uint64_t> values;
+    std::uint16_t *stride;
+};
+
+// The values of a fact the cell's rules test (`tested`), or the one value 0 of one they don't.
+std::vector<std::uint64_t> valuesIfTested(std::uint64_t tested,
+                                          std::initializer_list<std::uint64_t> values)
+{
+    std::uint64_t all = 0;
+    for (const std::uint64_t value : values)
+        all |= value;
+    if ((tested & all) == 0)
+        return {0};
+    return values;
+}
+
+// The distinct values of `classes` as the cell sees them (`tested`), and the local index of each
+// class among them in `local`.
+std::vector<std::uint64_t> narrowedClasses(const std::vector<std::uint64_t> &classes,
+                                           std::uint64_t tested,
+                                           std::array<std::uint16_t, Cell::maxClasses> &local)
+{
+    std::vector<std::uint64_t> values;
+    for (std::size_t k = 0; k < classes.size(); ++k) {
+        const std::uint64_t seen = classes[k] & tested;
+        auto found = std::ranges::find(values, seen);
+        if (found == values.end())
+            found = values.insert(values.end(), seen);
+        local[k] = static_cast<std::uint16_t>(found - values.begin());
+    }
+    return values;
+}
+
+} // namespace
+
+void LetterTable::workOutOutcomes(Cell &cell, const std::vector<std::uint64_t> &belowClasses,
+                                  const std::vector<std::uint64_t> &aboveClasses)
+{
+    const Rule *const first = m_rules.data() + cell.first;
+    const Rule *const last = first + cell.count;
+    std::uint64_t tested = 0;
+    for (const Rule *rule = first; rule != last; ++rule)
+        tested |= rule->required | rule->forbidden;
+
+    std::uint16_t shapeStride = 0;
+    std::uint16_t belowStride = 0;
+    std::uint16_t aboveStride = 0;
+    std::array<std::uint16_t, Cell::maxClasses> belowLocal{};
+    std::array<Dimension, 9> dimensions = {{
+        {valuesIfTested(tested, {0, Fact::fvs1, Fact::fvs2, Fact::fvs3, Fact::fvs4}),
+         &cell.fvsStride},
+        {valuesIfTested(tested, {Fact::roundBelow, Fact::stemBelow, Fact::toothBelow}),
+         &shapeStride},
+        {valuesIfTested(tested, {0, Fact::atStart}), &cell.atStartStride},
+        {narrowedClasses(belowClasses, tested, belowLocal), &belowStride},
+        {narrowedClasses(aboveClasses, tested, cell.aboveOffset), &aboveStride},
+        {valuesIfTested(tested, {0, Fact::longTooth}), &cell.longToothStride},
+        {valuesIfTested(tested, {0, Fact::longToothAbove}), &cell.longToothAboveStride},
+        {valuesIfTested(tested, {0, Fact::finalGlyphBelow}), &cell.finalGlyphBelowStride},
+        {valuesIfTested(tested, {Fact::masculine, Fact::feminine, Fact::neuter}),
+         &cell.harmonyStride},
+    }};
+    std::size_t count = 1;
+    for (auto dimension = dimensions.rbegin(); dimension != dimensions.rend(); ++dimension) {
+        *dimension->stride = dimension->values.size() > 1 ? static_cast<std::uint16_t>(count) : 0;
+        count *= dimension->values.size();
+        if (count > 0x10000)
+            throw std::logic_error("letter chart: a cell tests too many facts");
+    }
+    for (std::size_t below = 0; below < Cell::maxClasses; ++below) {
+        for (std::size_t shape = 0; shape < 3; ++shape)
+            cell.belowOffset[below * 3 + shape] =
+                static_cast<std::uint16_t>(belowLocal[below] * belowStride + shape * shapeStride);
+    }
+    for (std::uint16_t &offset : cell.aboveOffset)
+        offset = static_cast<std::uint16_t>(offset * aboveStride);
+
+    cell.outcomes = static_cast<std::uint32_t>(m_outcomes.size());
+    for (std::size_t index = 0; index < count; ++index) {
+        // The facts of this index, the last dimension counting fastest.
+        std::uint64_t facts = 0;
+        std::size_t rest = index;
+        for (auto dimension = dimensions.rbegin(); dimension != dimensions.rend(); ++dimension) {
+            facts |= dimension->values[rest % dimension->values.size()];
+            rest /= dimension->values.size();
+        }
+        const Rule *rule = std::find_if(first, last, [&](const Rule &r) { return r.holds(facts); });
+        if (rule == last)
+            throw std::logic_error("letter chart: a cell has no rule for every case");
+        m_outcomes.push_back({rule->glyph, rule->setsShape, rule->shape});
     }
 }
 

@@ -11,7 +11,8 @@
 
 // The Menksoft glyph each Unicode letter takes, as rules read from a chart: for every letter and
 // location, conditions tried in order, the first that holds giving the glyph and the shape at
-// its top. Built once, read-only afterwards; UnicodeWord evaluates it.
+// its top. Built once, with what the rules give for every combination of facts worked out then,
+// and read-only afterwards; UnicodeWord looks the outcomes up.
 namespace quilvane::UnicodeLetters {
 
 // The shape at the top of a chosen glyph, which the letter above has to join.
@@ -54,11 +55,60 @@ struct Rule {
     }
 };
 
+// What the first rule that holds gives: the glyph, and the shape it leaves for the letter above.
+struct Outcome {
+    char16_t glyph = 0;     // 0: the letter writes nothing
+    bool setsShape = false; // otherwise the shape left below stays for the letter above
+    Shape shape = Shape::stem;
+};
+
 // The rules of one letter in one location, in m_rules; the last one always holds.
+//
+// The outcome of every combination of the facts the rules test is worked out when the table is
+// built and stored from `outcomes` on, so that a letter finds its outcome with one lookup instead
+// of trying the rules in turn. An outcome's index adds, for each fact the rules test, the fact's
+// value times its stride; a stride is 0 for a fact no rule of the cell tests, and the classes of
+// neighbours are first narrowed to those the cell tells apart.
 struct Cell {
+    static constexpr std::size_t maxClasses = 12;
+
     std::uint32_t first = 0;
     std::uint32_t count = 0;
     std::uint64_t looksUp = 0; // the Fact::lookedUp facts its rules test
+
+    std::uint32_t outcomes = 0;
+    std::uint16_t fvsStride = 0;
+    std::uint16_t atStartStride = 0;
+    std::uint16_t longToothStride = 0;
+    std::uint16_t longToothAboveStride = 0;
+    std::uint16_t finalGlyphBelowStride = 0;
+    std::uint16_t harmonyStride = 0; // by harmonyIndex
+    // By class of the character below times 3 plus the shape it left: the two facts that every
+    // letter but the last brings, looked up together.
+    std::array<std::uint16_t, maxClasses * 3> belowOffset{};
+    std::array<std::uint16_t, maxClasses> aboveOffset{}; // by class of the character above
+
+    // Where the outcomes for a letter begin whose neighbours have these classes, the one below
+    // having left `shapeBelow`.
+    static std::size_t belowKey(std::uint8_t belowClass, Shape shapeBelow)
+    {
+        return belowClass * std::size_t(3) + static_cast<std::size_t>(shapeBelow);
+    }
+    std::size_t outcomeIndex(std::size_t belowKey, std::uint8_t aboveClass) const
+    {
+        return outcomes + belowOffset[belowKey] + aboveOffset[aboveClass];
+    }
+    // The part of the index that a selector after the letter (1-4 for FVS1-FVS4, 0 for none)
+    // and the word's first code unit add.
+    std::size_t selectorOffset(std::size_t fvs, bool atStart) const
+    {
+        return fvs * fvsStride + std::size_t(atStart) * atStartStride;
+    }
+    // The value of the harmony fact, which harmonyStride counts.
+    static std::size_t harmonyIndex(Gender gender)
+    {
+        return gender == Gender::masculine ? 0 : gender == Gender::feminine ? 1 : 2;
+    }
 };
 
 struct LetterRow {
@@ -66,6 +116,9 @@ struct LetterRow {
     Gender harmony = Gender::neuter; // a vowel records its harmony before its glyph is chosen
     // A round top left in `init` or `medi` restacks the MA or LA glyph below (GA).
     bool restacksBelow = false;
+    // LetterTable::belowClass of the letter, kept here for the letter above it, on the cache
+    // line of the fields above.
+    std::uint8_t belowClass = 0;
     std::array<Cell, 4> cells{}; // indexed by Location
 };
 
@@ -82,36 +135,44 @@ public:
         return index < m_rows.size() && m_rows[index].known ? &m_rows[index] : nullptr;
     }
 
-    // The class facts of a character standing below or above a letter; 0 for a character no
-    // class names (0 itself among them).
-    std::uint64_t belowFacts(char16_t c) const { return classFacts(m_below, c); }
-    std::uint64_t aboveFacts(char16_t c) const { return classFacts(m_above, c); }
+    // The class facts of a character standing below or above a letter as the index of their
+    // distinct combination, for Cell; 0 for a character no class names (0 itself among them).
+    std::uint8_t belowClass(char16_t c) const { return classIndex(m_belowClass, c); }
+    std::uint8_t aboveClass(char16_t c) const { return classIndex(m_aboveClass, c); }
 
-    const Rule *rules() const { return m_rules.data(); }
+    // Indexed by Cell::outcomeIndex plus the offsets a cell adds to it.
+    const Outcome *outcomes() const { return m_outcomes.data(); }
 
     bool isFinalGlyphOfNaMaLa(char16_t code) const;
     // The glyph a MA or LA takes below a GA with a round top, or `code` for any other glyph.
     char16_t restacked(char16_t code) const;
 
-    static std::uint64_t fvsFact(char16_t fvs);
-    static std::uint64_t shapeFact(Shape shape)
+    // The number Cell::selectorOffset takes for the selector `fvs`.
+    static std::size_t fvsIndex(char16_t fvs)
     {
-        return Fact::roundBelow << static_cast<int>(shape);
+        return fvs == Mongol::fvs4 ? 4 : static_cast<std::size_t>(fvs - Mongol::fvs1) + 1;
     }
 
 private:
     static constexpr std::size_t rowCount = Mongol::chi - Mongol::birga + 1;
 
-    static std::uint64_t classFacts(const std::array<std::uint64_t, rowCount> &facts, char16_t c)
+    static std::uint8_t classIndex(const std::array<std::uint8_t, rowCount> &classes, char16_t c)
     {
         const std::size_t index = static_cast<char16_t>(c - Mongol::birga);
-        return index < rowCount ? facts[index] : 0;
+        return index < rowCount ? classes[index] : 0;
     }
 
+    // The distinct values of `facts`, 0 first, and the index of each character's among them.
+    static std::vector<std::uint64_t> classesOf(const std::array<std::uint64_t, rowCount> &facts,
+                                                std::array<std::uint8_t, rowCount> &classIndexes);
+    void workOutOutcomes(Cell &cell, const std::vector<std::uint64_t> &belowClasses,
+                         const std::vector<std::uint64_t> &aboveClasses);
+
     std::array<LetterRow, rowCount> m_rows{};
-    std::array<std::uint64_t, rowCount> m_below{};
-    std::array<std::uint64_t, rowCount> m_above{};
+    std::array<std::uint8_t, rowCount> m_belowClass{};
+    std::array<std::uint8_t, rowCount> m_aboveClass{};
     std::vector<Rule> m_rules;
+    std::vector<Outcome> m_outcomes;
     std::vector<char16_t> m_finalGlyphsOfNaMaLa;
     std::vector<std::pair<char16_t, char16_t>> m_restacked;
 };

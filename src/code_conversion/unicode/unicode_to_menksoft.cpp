@@ -52,28 +52,27 @@ constexpr std::uint8_t wordSeparator = 4;   // MVS or NNBSP
 constexpr std::uint8_t suffixSeparator = 8; // NNBSP
 } // namespace SegmentRole
 
+// Letters, BIRGA, NIRUGU, MVS, FVS1-FVS4, NNBSP and the letters of Todo, Sibe and Manchu are
+// segment characters. Indexed by every code unit, so that the scan, which runs over every unit
+// of the text, takes one lookup and no range test; only the few lines of the table that real
+// text touches are ever loaded.
 constexpr auto segmentRoles = [] {
-    std::array<std::uint8_t, lastTodoSibeManchu - birga + 1> roles{};
+    std::array<std::uint8_t, 0x10000> roles{};
     for (char16_t c = birga; c <= lastTodoSibeManchu; ++c) {
         if (c == birga || (c >= nirugu && c <= fvs4) || isLetter(c))
-            roles[c - birga] = SegmentRole::mongolian;
+            roles[c] = SegmentRole::mongolian;
         else if (isTodoSibeManchu(c))
-            roles[c - birga] = SegmentRole::mongolian | SegmentRole::todoSibeManchu;
+            roles[c] = SegmentRole::mongolian | SegmentRole::todoSibeManchu;
     }
-    roles[mvs - birga] |= SegmentRole::wordSeparator;
+    roles[mvs] |= SegmentRole::wordSeparator;
+    roles[nnbsp] =
+        SegmentRole::mongolian | SegmentRole::wordSeparator | SegmentRole::suffixSeparator;
     return roles;
 }();
 
-// Letters, BIRGA, NIRUGU, MVS, FVS1-FVS4, NNBSP and the letters of Todo, Sibe and Manchu are
-// segment characters.
 std::uint8_t segmentRole(char16_t c)
 {
-    const auto index = static_cast<char16_t>(c - birga);
-    if (index < segmentRoles.size())
-        return segmentRoles[index];
-    return c == nnbsp
-               ? SegmentRole::mongolian | SegmentRole::wordSeparator | SegmentRole::suffixSeparator
-               : SegmentRole::none;
+    return segmentRoles[c];
 }
 
 // Words up to 15 code units, each with its codes (no more than its characters).
@@ -83,7 +82,7 @@ void processMongolianWord(std::u16string_view word, CodeUnitWriter &out)
 {
     KnownUnicodeWords::Place *const known = KnownUnicodeWords::placeOf(word);
     if (known && known->holds(word)) {
-        out.advanceTo(known->writeResult(out.room(known->resultSize())));
+        out.advanceTo(known->writeResult(out.room(KnownUnicodeWords::resultRoom)));
         return;
     }
     // A fixed word has no more codes than characters, and neither has any other word.
@@ -144,8 +143,10 @@ void processMongolianSegment(std::u16string_view segment, bool hasNnbsp, std::u1
     }
     // A suffix separator is shaped as MVS. (ZWJ is not a segment character: it splits the run
     // and is copied as it is, so it never needs replacing here.)
-    words.assign(segment);
-    std::ranges::replace(words, nnbsp, mvs);
+    // A select rather than std::ranges::replace, whose branch the place of the NNBSP keeps
+    // mispredicting.
+    words.resize(segment.size());
+    std::ranges::transform(segment, words.begin(), [](char16_t c) { return c == nnbsp ? mvs : c; });
     processMongolianWords(words, out);
 }
 

@@ -10,51 +10,23 @@
 namespace quilvane {
 
 using namespace Mongol;
-namespace Fact = UnicodeLetters::Fact;
 using UnicodeLetters::Shape;
-
-namespace {
-
-// The first rule of `cell` that holds for `facts`. Where the search through a cell's rules ends
-// changes from letter to letter in a way the processor cannot foresee, while a text brings only a
-// few thousand combinations of cell and facts: those met are kept, per thread, in a table of
-// 4096 (16 bytes each) that a new combination overwrites, so that most letters find their rule
-// with one lookup.
-const UnicodeLetters::Rule &firstRuleHolding(const UnicodeLetters::Rule *rules,
-                                             const UnicodeLetters::Cell &cell, std::uint64_t facts)
-{
-    struct Known {
-        std::uint64_t facts;
-        std::uint32_t cell; // the cell's first rule
-        std::uint32_t rule; // one past the index of the rule found; 0 in an unused entry
-    };
-    constexpr int bits = 12;
-    thread_local std::array<Known, std::size_t(1) << bits> known{};
-    const std::uint64_t hash = (facts ^ (std::uint64_t(cell.first) << 40)) * 0x9E3779B97F4A7C15ULL;
-    Known &entry = known[hash >> (64 - bits)];
-    if (entry.facts == facts && entry.cell == cell.first && entry.rule != 0)
-        return rules[entry.rule - 1];
-    const UnicodeLetters::Rule *rule = rules + cell.first;
-    while (!rule->holds(facts))
-        ++rule;
-    entry = {facts, cell.first, static_cast<std::uint32_t>(rule - rules) + 1};
-    return *rule;
-}
-
-} // namespace
 
 UnicodeWord::UnicodeWord(std::u16string_view word)
     : m_inputWord(word), m_length(static_cast<std::ptrdiff_t>(word.size())),
       m_table(UnicodeLetters::letterTable())
 {
-    const auto isLetterPart = [](char16_t c) { return !isFvs(c); };
-    const auto first = std::ranges::find_if(m_inputWord, isLetterPart);
-    if (first == m_inputWord.end())
+    // Plain loops: a selector rarely stands at either end, so each stops at once.
+    std::ptrdiff_t first = 0;
+    while (first < m_length && isFvs(word[static_cast<std::size_t>(first)]))
+        ++first;
+    if (first == m_length)
         return;
-    m_firstIndex = first - m_inputWord.begin();
-    m_lastIndex = m_length - 1
-                  - (std::ranges::find_if(m_inputWord.rbegin(), m_inputWord.rend(), isLetterPart)
-                     - m_inputWord.rbegin());
+    std::ptrdiff_t last = m_length - 1;
+    while (isFvs(word[static_cast<std::size_t>(last)]))
+        --last;
+    m_firstIndex = first;
+    m_lastIndex = last;
 }
 
 std::u16string UnicodeWord::convertToMenksoftCode()
@@ -78,82 +50,86 @@ char16_t *UnicodeWord::writeMenksoftCode(char16_t *out)
     // Each character gives at most one code. The walk runs backwards, so the codes are written
     // backwards from the end of a region as long as the word, and end up in text order.
     m_end = out + m_inputWord.size();
-    m_next = m_end;
-    m_gender = Gender::neuter;
     m_harmonyScanFrom = -1;
-    const UnicodeLetters::Rule *const rules = m_table.rules();
+    const char16_t *const word = m_inputWord.data();
+    const std::ptrdiff_t first = m_firstIndex;
+    const std::ptrdiff_t last = m_lastIndex;
+    const UnicodeLetters::LetterTable &table = m_table;
+    const UnicodeLetters::Outcome *const outcomes = table.outcomes();
+    char16_t *next = m_end;
+    Gender gender = Gender::neuter;
     Shape shapeBelow = Shape::stem;
-    std::uint64_t fvsFact = 0;
-    char16_t below = 0;
+    std::size_t belowKey = UnicodeLetters::Cell::belowKey(0, shapeBelow);
+    std::size_t fvs = 0;
     // From the last code unit, so that an FVS after the last letter is seen by that letter.
     for (std::ptrdiff_t a = m_length - 1; a >= 0; --a) {
-        const char16_t c = m_inputWord[static_cast<std::size_t>(a)];
-        if (isFvs(c)) {
-            fvsFact = UnicodeLetters::LetterTable::fvsFact(c);
-            continue;
-        }
-        const UnicodeLetters::LetterRow *row = m_table.row(c);
+        const char16_t c = word[a];
+        const UnicodeLetters::LetterRow *row = table.row(c);
         if (row == nullptr) {
+            if (isFvs(c)) {
+                fvs = UnicodeLetters::LetterTable::fvsIndex(c);
+                continue;
+            }
             // A suffix separator is shaped as MVS; ZWJ has no glyph; anything else stays.
             if (c == nnbsp)
-                *--m_next = Menksoft::narrowSeparator;
+                *--next = Menksoft::narrowSeparator;
             else if (c != zwj)
-                *--m_next = c;
-        } else {
-            // The character above, skipping one FVS; 0 at the start.
-            std::ptrdiff_t aboveIndex = a - 1;
-            if (aboveIndex >= 0 && isFvs(m_inputWord[static_cast<std::size_t>(aboveIndex)]))
-                --aboveIndex;
-            const char16_t above =
-                aboveIndex >= 0 ? m_inputWord[static_cast<std::size_t>(aboveIndex)] : char16_t(0);
-            if (row->harmony != Gender::neuter)
-                m_gender = row->harmony;
-            const Location location = locationInWord(a, m_firstIndex, m_lastIndex);
-            const UnicodeLetters::Cell &cell = row->cells[static_cast<std::size_t>(location)];
-            std::uint64_t facts = fvsFact | UnicodeLetters::LetterTable::shapeFact(shapeBelow)
-                                  | m_table.belowFacts(below) | m_table.aboveFacts(above)
-                                  | (a == 0 ? Fact::atStart : 0);
-            if (cell.looksUp != 0)
-                facts |= lookUpFacts(cell, a);
-            const UnicodeLetters::Rule *rule = &firstRuleHolding(rules, cell, facts);
-            if (rule->glyph != 0)
-                *--m_next = rule->glyph;
-            if (rule->setsShape)
-                shapeBelow = rule->shape;
-            if (row->restacksBelow && shapeBelow == Shape::round && m_end - m_next >= 2
-                && (location == Location::init || location == Location::medi))
-                m_next[1] = m_table.restacked(m_next[1]);
+                *--next = c;
+            belowKey = UnicodeLetters::Cell::belowKey(table.belowClass(c), shapeBelow);
+            fvs = 0;
+            continue;
         }
-        fvsFact = 0;
-        below = c;
+        // The character above, skipping one FVS; 0 at the start.
+        char16_t above = a > 0 ? word[a - 1] : char16_t(0);
+        if (isFvs(above))
+            above = a > 1 ? word[a - 2] : char16_t(0);
+        if (row->harmony != Gender::neuter)
+            gender = row->harmony;
+        const Location location = locationInWord(a, first, last);
+        const UnicodeLetters::Cell &cell = row->cells[static_cast<std::size_t>(location)];
+        std::size_t index = cell.outcomeIndex(belowKey, table.aboveClass(above));
+        if (fvs != 0 || a == 0)
+            index += cell.selectorOffset(fvs, a == 0);
+        if (cell.looksUp != 0) {
+            // No vowel below has decided the harmony yet: the nearest vowel above does. Keeping
+            // the answer serves the letters above up to that vowel, which would find the same one.
+            if (cell.harmonyStride != 0 && gender == Gender::neuter)
+                gender = genderAtIndex(a);
+            index += lookedUpOffset(cell, a, next, gender);
+        }
+        const UnicodeLetters::Outcome outcome = outcomes[index];
+        if (outcome.glyph != 0)
+            *--next = outcome.glyph;
+        if (outcome.setsShape)
+            shapeBelow = outcome.shape;
+        if (row->restacksBelow && shapeBelow == Shape::round && m_end - next >= 2
+            && (location == Location::init || location == Location::medi))
+            next[1] = table.restacked(next[1]);
+        belowKey = UnicodeLetters::Cell::belowKey(row->belowClass, shapeBelow);
+        fvs = 0;
     }
     // Characters without a code of their own (FVS, a MVS inside the word) leave room before the
     // codes; close it.
-    if (m_next == out)
+    if (next == out)
         return m_end;
-    return std::copy(m_next, m_end, out);
+    return std::copy(next, m_end, out);
 }
 
-std::uint64_t UnicodeWord::lookUpFacts(const UnicodeLetters::Cell &cell, std::ptrdiff_t index)
+std::size_t UnicodeWord::lookedUpOffset(const UnicodeLetters::Cell &cell, std::ptrdiff_t index,
+                                        const char16_t *codesBelow, Gender gender)
 {
-    std::uint64_t facts = 0;
-    if ((cell.looksUp & Fact::longTooth) && needsLongToothU(m_inputWord, index))
-        facts |= Fact::longTooth;
-    if ((cell.looksUp & Fact::longToothAbove) && needsLongToothU(m_inputWord, index - 1))
-        facts |= Fact::longToothAbove;
-    if ((cell.looksUp & Fact::finalGlyphBelow) && m_next < m_end
-        && m_table.isFinalGlyphOfNaMaLa(*m_next))
-        facts |= Fact::finalGlyphBelow;
-    if (cell.looksUp & Fact::harmony) {
-        // No vowel below has decided the harmony yet: the nearest vowel above does. Keeping the
-        // answer serves the letters above up to that vowel, which would find the same one.
-        if (m_gender == Gender::neuter)
-            m_gender = genderAtIndex(index);
-        facts |= m_gender == Gender::masculine  ? Fact::masculine
-                 : m_gender == Gender::feminine ? Fact::feminine
-                                                : Fact::neuter;
-    }
-    return facts;
+    // A stride is not 0 exactly where the cell's rules test the fact. Only the first three
+    // characters can need the long tooth; testing the index first spares the call.
+    std::size_t offset = 0;
+    if (cell.longToothStride != 0 && index <= 2 && needsLongToothU(m_inputWord, index))
+        offset += cell.longToothStride;
+    if (cell.longToothAboveStride != 0 && index <= 3 && needsLongToothU(m_inputWord, index - 1))
+        offset += cell.longToothAboveStride;
+    if (cell.finalGlyphBelowStride != 0 && codesBelow < m_end
+        && m_table.isFinalGlyphOfNaMaLa(*codesBelow))
+        offset += cell.finalGlyphBelowStride;
+    offset += UnicodeLetters::Cell::harmonyIndex(gender) * cell.harmonyStride;
+    return offset;
 }
 
 // genderOf(word, index). The walk asks at falling indices, so the vowel found last time still

@@ -34,8 +34,11 @@ public:
     char16_t *writeMenksoftCode(char16_t *out);
 
 private:
-    // The facts of Fact::lookedUp that `cell` tests, for the letter at `index`.
-    std::uint64_t lookUpFacts(const UnicodeLetters::Cell &cell, std::ptrdiff_t index);
+    // The part of the outcome's index in `cell` that the facts of Fact::lookedUp add, for the
+    // letter at `index`; `codesBelow` is where the codes chosen so far begin, `gender` the
+    // harmony where the letter stands.
+    std::size_t lookedUpOffset(const UnicodeLetters::Cell &cell, std::ptrdiff_t index,
+                               const char16_t *codesBelow, Gender gender);
     Gender genderAtIndex(std::ptrdiff_t index);
 
     std::u16string_view m_inputWord;
@@ -44,10 +47,7 @@ private:
     std::ptrdiff_t m_lastIndex = -1;  // last such character
 
     const UnicodeLetters::LetterTable &m_table;
-    Gender m_gender = Gender::neuter;
-    // The codes collected so far stand in [m_next, m_end), in text order; the walk writes the
-    // next one before them.
-    char16_t *m_next = nullptr;
+    // The end of the codes collected so far, which the walk writes backwards, in text order.
     char16_t *m_end = nullptr;
     // Last harmony scan: from m_harmonyScanFrom (-1 before the first) it found the vowel at
     // m_harmonyVowel (-1 when none).

@@ -60,5 +60,40 @@ TEST(KnownWordsTest, ConversionsGiveTheSameWhetherWordsAreKnownOrNot)
     EXPECT_TRUE(unicodeAfterOthers == unicodeCold);
 }
 
+// A word missed once at a place another word holds leaves that word there; missed a second time
+// in a row, it takes the place.
+TEST(KnownWordsTest, AWordTakesAHeldPlaceOnlyWhenMissedTwiceInARow)
+{
+    using Known = KnownWords<15, 15>;
+    std::thread thread([] {
+        const std::u16string held = u"\u1828\u1820\u1836\u1820\u1828";
+        const std::u16string result = u"\uE2B1\uE26C\uE320\uE26C\uE2B5";
+        Known::Place *const place = Known::placeOf(held);
+        ASSERT_NE(place, nullptr);
+        place->keep(held, result.data(), result.data() + result.size());
+        ASSERT_TRUE(place->holds(held));
+
+        // Another word at the same place: words of letters in a fixed sequence until one lands.
+        Random random(11);
+        std::u16string other;
+        do {
+            other.clear();
+            for (int n = 0; n < 6; ++n)
+                other += random.between(0x1820, 0x1842);
+        } while (Known::placeOf(other) != place || other == held);
+        const std::u16string otherResult = u"\uE2B1";
+        place->keep(other, otherResult.data(), otherResult.data() + otherResult.size());
+        EXPECT_TRUE(place->holds(held));
+        EXPECT_FALSE(place->holds(other));
+        place->keep(other, otherResult.data(), otherResult.data() + otherResult.size());
+        EXPECT_TRUE(place->holds(other));
+        std::u16string written(Known::resultRoom, u'\0');
+        written.resize(
+            static_cast<std::size_t>(place->writeResult(written.data()) - written.data()));
+        EXPECT_TRUE(written == otherResult);
+    });
+    thread.join();
+}
+
 } // namespace
 } // namespace quilvane
