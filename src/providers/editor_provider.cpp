@@ -44,10 +44,11 @@ bool EditorProvider::containsMenksoft(QStringView text)
 }
 
 EditorProvider::EditorProvider(FileService &fileService, ShareFacility &shareFacility,
-                               QObject *parent)
+                               QObject *parent, EditHistory::Clock historyClock)
     : QObject(parent), m_fileService(fileService), m_shareFacility(shareFacility),
       m_controller(std::make_unique<HighlightTextEditingController>()),
       m_focusNode(std::make_unique<FocusNode>(QStringLiteral("VerticalEditor"))),
+      m_history(maxUndoEntries, EditHistory::unlimitedBytes, std::move(historyClock)),
       m_activeFont(standardFonts().constFirst())
 {
     listen();

@@ -38,8 +38,9 @@ public:
     static QStringList standardFonts();
     static QString menksoftFont(); // "MenksoftHara"
 
+    // `historyClock` tells the history when typing paused (unset: the steady clock).
     EditorProvider(FileService &fileService, ShareFacility &shareFacility,
-                   QObject *parent = nullptr);
+                   QObject *parent = nullptr, EditHistory::Clock historyClock = {});
     ~EditorProvider() override;
 
     HighlightTextEditingController &controller() const { return *m_controller; }
@@ -133,7 +134,7 @@ private:
     std::unique_ptr<HighlightTextEditingController> m_controller;
     std::unique_ptr<FocusNode> m_focusNode;
     Document m_document;
-    EditHistory m_history{maxUndoEntries};
+    EditHistory m_history;
     bool m_isMenksoftEncoding = false;
     TextStats m_textStats;
     QString m_activeFont;

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 
@@ -53,10 +54,21 @@ double MongolParagraph::ideographicBaseline() const
 
 // ---- Layout
 
+namespace {
+// Paragraphs are built and laid out on more than one thread (printing, pictures).
+std::atomic<long> layoutCounter{0};
+} // namespace
+
+long MongolParagraph::layoutsDone()
+{
+    return layoutCounter.load(std::memory_order_relaxed);
+}
+
 void MongolParagraph::layout(const MongolParagraphConstraints &constraints)
 {
     if (m_layoutHeight && *m_layoutHeight == constraints.height)
         return;
+    layoutCounter.fetch_add(1, std::memory_order_relaxed);
     m_height = constraints.height;
     m_layoutHeight = constraints.height;
     m_sharedLines->height = constraints.height;

@@ -68,6 +68,9 @@ public:
     // column break. Runs that cannot be parted and are together longer than the height get a
     // column of their own and overflow it. A layout at the previous height does nothing.
     void layout(const MongolParagraphConstraints &constraints);
+    // Layouts done by every paragraph of the process (a layout at the previous height is none),
+    // so a caller can tell that painting or an idle caret laid nothing out.
+    static long layoutsDone();
 
     const QString &text() const { return m_text; }
     const MongolParagraphOptions &options() const { return m_options; }
