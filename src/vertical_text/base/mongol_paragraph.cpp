@@ -129,11 +129,10 @@ bool MongolParagraph::extendOnce()
 void MongolParagraph::finishShaping()
 {
     // Later builds of this text take its runs over from the completed record.
-    if (m_partialRecord) {
-        auto complete = std::make_shared<BuildRecord>(*m_partialRecord);
+    if (m_buildRecord) {
+        auto complete = std::make_shared<BuildRecord>(*m_buildRecord);
         complete->coveredEnd = static_cast<int>(m_text.size());
-        m_shaper->cache().rememberBuild(std::move(complete), m_partialRecord.get());
-        m_partialRecord.reset();
+        m_buildRecord = std::move(complete);
     }
     m_shaper.reset();
 }

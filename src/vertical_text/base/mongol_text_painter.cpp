@@ -102,10 +102,12 @@ MongolTextPainter::MongolTextPainter(std::optional<TextSpan> text, MongolParagra
 
 MongolTextPainter::~MongolTextPainter() = default;
 
-void MongolTextPainter::setText(std::optional<TextSpan> text)
+void MongolTextPainter::setText(std::optional<TextSpan> text, std::optional<TextChange> change)
 {
     if (m_text == text)
         return;
+    m_changeSinceBuild = m_textChangedSinceBuild ? std::nullopt : change;
+    m_textChangedSinceBuild = true;
     const std::optional<TextStyle> oldRootStyle = m_text ? m_text->style : std::nullopt;
     const std::optional<TextStyle> newRootStyle = text ? text->style : std::nullopt;
     if (oldRootStyle != newRootStyle)
@@ -190,6 +192,8 @@ void MongolTextPainter::dropLayoutTemplate()
 
 void MongolTextPainter::markNeedsLayout()
 {
+    if (m_layoutCache && m_layoutCache->paragraph)
+        m_earlierBuild = m_layoutCache->paragraph->buildRecord();
     m_layoutCache.reset();
 }
 
@@ -197,6 +201,13 @@ std::unique_ptr<MongolParagraph> MongolTextPainter::createParagraph()
 {
     MongolParagraphBuilder builder(paragraphStyle(), m_options);
     addStyleToText(builder, *m_text);
+    builder.setEarlierBuild(m_layoutCache && m_layoutCache->paragraph
+                                ? m_layoutCache->paragraph->buildRecord()
+                                : m_earlierBuild,
+                            m_textChangedSinceBuild ? m_changeSinceBuild : TextChange{});
+    m_earlierBuild.reset();
+    m_textChangedSinceBuild = false;
+    m_changeSinceBuild.reset();
     m_rebuildParagraphForPaint = false;
     return builder.build();
 }
@@ -291,12 +302,17 @@ void MongolTextPainter::paint(QPainter &painter, QPointF offset)
     const QPointF paintOffset = m_layoutCache->paintOffset();
     if (!std::isfinite(paintOffset.x()) || !std::isfinite(paintOffset.y()))
         return;
-    if (m_rebuildParagraphForPaint) {
-        std::unique_ptr<MongolParagraph> paragraph = createParagraph();
-        paragraph->layout({m_inputHeight});
-        m_layoutCache->paragraph = std::move(paragraph);
-    }
+    rebuildForPaintIfNeeded();
     m_layoutCache->paragraph->draw(painter, offset + paintOffset);
+}
+
+void MongolTextPainter::rebuildForPaintIfNeeded()
+{
+    if (!m_rebuildParagraphForPaint || !m_layoutCache)
+        return;
+    std::unique_ptr<MongolParagraph> paragraph = createParagraph();
+    paragraph->layout({m_inputHeight});
+    m_layoutCache->paragraph = std::move(paragraph);
 }
 
 std::optional<int> MongolTextPainter::getOffsetAfter(int offset) const
@@ -469,6 +485,7 @@ void MongolTextPainter::dispose()
 {
     dropLayoutTemplate();
     m_layoutCache.reset();
+    m_earlierBuild.reset();
     m_text.reset();
     m_cachedPlainText.reset();
 }

@@ -206,13 +206,15 @@ void MongolRenderEditable::markNeedsTextLayout()
     markNeedsLayout();
 }
 
-void MongolRenderEditable::setText(const TextSpan &text)
+void MongolRenderEditable::setText(const TextSpan &text, std::optional<TextChange> edit)
 {
-    switch (changePainterText(m_textPainter, text)) {
+    switch (changePainterText(m_textPainter, text, edit)) {
     case RenderComparison::identical:
     case RenderComparison::metadata:
         return;
     case RenderComparison::paint:
+        // The painter rebuilds its paragraph in the layout step, not while painting.
+        markNeedsLayout();
         markNeedsPaint();
         return;
     case RenderComparison::layout:
@@ -390,6 +392,7 @@ void MongolRenderEditable::layout(const BoxConstraints &constraints)
     // The columns on show are laid out before the scroll position is kept within them.
     m_textPainter.layOutThroughX(m_scrollOffset + m_size.width());
     m_scrollOffset = std::clamp(m_scrollOffset, 0.0, maxScrollExtent());
+    m_textPainter.rebuildForPaintIfNeeded();
 }
 
 double MongolRenderEditable::maxScrollExtent() const

@@ -104,7 +104,9 @@ public:
 
     // Properties. Each setter does nothing when the value is unchanged.
     const TextSpan &text() const { return *m_textPainter.text(); }
-    void setText(const TextSpan &text);
+    // `edit`: where the plain text changed against the text set before, when the caller knows
+    // it; the paragraph is then rebuilt around it without comparing the texts.
+    void setText(const TextSpan &text, std::optional<TextChange> edit = std::nullopt);
     const TextSelection &selection() const { return m_selection; }
     void setSelection(const TextSelection &selection);
     // The horizontal scroll position in pixels; kept within [0, maxScrollExtent()] by layout.

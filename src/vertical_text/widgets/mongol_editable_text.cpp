@@ -259,7 +259,12 @@ TextSpan MongolEditableTextState::buildTextSpan() const
 void MongolEditableTextState::rebuild()
 {
     m_displayedValue = controller().value();
-    m_render->setText(buildTextSpan());
+    // A span builder of the caller's may show another text than the controller's.
+    const bool editFitsText = !m_config.buildTextSpan || m_config.obscureText;
+    m_render->setText(buildTextSpan(),
+                      m_textEditedSinceRebuild && editFitsText ? m_editSinceRebuild : std::nullopt);
+    m_textEditedSinceRebuild = false;
+    m_editSinceRebuild.reset();
     m_render->setHighlights(m_config.highlights ? m_config.highlights()
                                                 : std::vector<TextHighlight>());
     m_render->setSelection(m_displayedValue.selection);
@@ -437,8 +442,13 @@ void MongolEditableTextState::didChangeTextEditingValue()
 
 // A change of the text from outside the field (undo and redo of an enclosing history, a
 // replacement) shows the caret where it now stands.
-void MongolEditableTextState::didEditText(const Edit &)
+void MongolEditableTextState::didEditText(const Edit &edit)
 {
+    m_editSinceRebuild =
+        m_textEditedSinceRebuild
+            ? std::nullopt
+            : std::optional<TextChange>({edit.start, edit.removedLength, edit.insertedLength()});
+    m_textEditedSinceRebuild = true;
     if (m_batchEditDepth == 0 && hasFocus())
         scheduleShowCaretOnScreen(true);
 }

@@ -267,6 +267,10 @@ private:
     std::optional<Edit> m_pendingEdit;            // the next change, when its range is known
     QMetaObject::Connection m_focusConnection;
     TextEditingValue m_displayedValue;
+    // Where the text changed since the render object was last given it: one edit, or unknown
+    // (set, without a range) after two.
+    bool m_textEditedSinceRebuild = false;
+    std::optional<TextChange> m_editSinceRebuild;
     std::optional<TextEditingValue> m_lastKnownRemoteValue;
     int m_batchEditDepth = 0;
 

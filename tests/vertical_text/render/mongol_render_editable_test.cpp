@@ -1,6 +1,7 @@
 #include "vertical_text/render/mongol_render_editable.h"
 
 #include "vertical_text/base/ink.h"
+#include "vertical_text/base/mongol_paragraph.h"
 #include "vertical_text/base/paragraph_test_support.h"
 #include "vertical_text/base/state_error.h"
 
@@ -318,6 +319,28 @@ TEST(MongolRenderEditableTest, BlinkingRepaintsOnlyTheCaret)
     const QRectF caret = editable->getLocalRectForCaret({4});
     EXPECT_TRUE(repaints[0].contains(caret));
     EXPECT_LT(repaints[0].width() * repaints[0].height(), 3 * caret.width() * caret.height() + 40);
+}
+
+// A change of colour alone is laid out in the layout step; painting, again and again, lays
+// nothing out.
+TEST(MongolRenderEditableTest, PaintingLaysNothingOut)
+{
+    const auto paintTwice = [](MongolRenderEditable &editable) {
+        QImage image(300, 200, QImage::Format_ARGB32_Premultiplied);
+        QPainter canvas(&image);
+        editable.paint(canvas, {0, 0});
+        editable.paint(canvas, {0, 0});
+    };
+    auto editable = laidOut(first + second);
+    TextSpan red = span(first + second);
+    red.style->color = QColor(Qt::red);
+    editable->setText(red);
+    EXPECT_TRUE(editable->needsLayout()) << "the colour is rebuilt in the layout step";
+    editable->layout(BoxConstraints::tight({300, 200}));
+
+    const long before = MongolParagraph::layoutsDone();
+    paintTwice(*editable);
+    EXPECT_EQ(MongolParagraph::layoutsDone(), before);
 }
 
 } // namespace

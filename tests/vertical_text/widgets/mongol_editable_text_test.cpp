@@ -1,5 +1,6 @@
 #include "vertical_text/widgets/mongol_editable_text.h"
 
+#include "vertical_text/base/mongol_paragraph.h"
 #include "vertical_text/render/mongol_render_editable.h"
 #include "vertical_text/widgets/editable_test_support.h"
 
@@ -385,6 +386,41 @@ TEST(MongolEditableTextTest, AHiddenCaretRunsNoBlinkTimer)
     EXPECT_EQ(field.state().cursorOpacity(), 1.0) << "shown for the whole 530 ms";
     QTest::qWait(250);
     EXPECT_EQ(field.state().cursorOpacity(), 0.0);
+}
+
+// The caret blinks every 20 ms over a text of many columns, shown and repainted: neither the
+// ticks nor the paint events lay the text out again. Unfocused, nothing runs at all.
+TEST(MongolEditableTextTest, ABlinkingCaretAndRepaintsLayNothingOut)
+{
+    QString text;
+    for (int i = 0; i < 40; ++i)
+        text += twoWords + QLatin1Char(' ');
+    EditableFixture field(text, {240, 200},
+                          [](MongolEditableText &config) { config.cursorBlinkIntervalMs = 20; });
+    field.focus();
+    field.controller.setSelection(TextSelection::collapsed(3));
+    while (field.state().isBackgroundLayoutActive())
+        EditableFixture::settle();
+    int repaintRequests = 0;
+    QObject::connect(&field.state(), &MongolEditableTextState::needsPaint,
+                     [&] { ++repaintRequests; });
+
+    const long before = MongolParagraph::layoutsDone();
+    for (int i = 0; i < 5; ++i) {
+        field.widget->repaint();
+        QTest::qWait(30);
+    }
+    EXPECT_GE(repaintRequests, 4) << "the caret blinked";
+    EXPECT_EQ(MongolParagraph::layoutsDone(), before);
+
+    field.widget->clearFocus();
+    field.focusNode.setHasFocus(false);
+    EditableFixture::settle();
+    repaintRequests = 0;
+    QTest::qWait(100);
+    EXPECT_FALSE(field.state().isCursorTimerActive());
+    EXPECT_EQ(repaintRequests, 0);
+    EXPECT_EQ(MongolParagraph::layoutsDone(), before);
 }
 
 TEST(MongolEditableTextTest, TypingKeepsTheCaretVisibleAndFocusLossHidesIt)
