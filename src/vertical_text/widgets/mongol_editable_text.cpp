@@ -1,6 +1,7 @@
 #include "vertical_text/widgets/mongol_editable_text.h"
 
 #include "vertical_text/base/state_error.h"
+#include "vertical_text/editing/caret_blink.h"
 #include "vertical_text/editing/focus_node.h"
 #include "vertical_text/editing/input_method_edit.h"
 #include "vertical_text/editing/mongol_text_editing_shortcuts.h"
@@ -81,7 +82,6 @@ MongolEditableTextState::MongolEditableTextState(MongolEditableText config, Serv
 
     m_displayedValue = controller().value();
     m_render = std::make_unique<MongolRenderEditable>(buildTextSpan(), m_displayedValue.selection);
-    m_render->setTextSelectionDelegate(this);
     m_render->setReadOnly(m_config.readOnly);
     m_render->setSelectionColor(m_config.selectionColor);
     m_render->setCursorRadius(m_config.cursorRadius);
@@ -89,6 +89,10 @@ MongolEditableTextState::MongolEditableTextState(MongolEditableText config, Serv
     m_render->setShowCursor(false);
     m_render->setOnNeedsLayout([this] { emit needsLayout(); });
     m_render->setOnNeedsPaint([this](QRectF rect) { emit needsPaint(rect); });
+    m_caretBlink =
+        new CaretBlink(m_config.cursorBlinkIntervalMs, m_config.cursorOpacityAnimates, this);
+    connect(m_caretBlink, &CaretBlink::opacityChanged, this,
+            &MongolEditableTextState::onCursorColorTick);
     onCursorColorTick();
 
     m_actions = std::make_unique<MongolEditableTextActions>(*this);
@@ -112,13 +116,6 @@ MongolEditableTextState::MongolEditableTextState(MongolEditableText config, Serv
     m_backgroundLayoutTimer->setInterval(0);
     connect(m_backgroundLayoutTimer, &QTimer::timeout, this,
             &MongolEditableTextState::continueBackgroundLayout);
-    m_cursorTimer = new QTimer(this);
-    m_cursorTimer->setInterval(m_config.cursorBlinkIntervalMs);
-    connect(m_cursorTimer, &QTimer::timeout, this, &MongolEditableTextState::onCursorTick);
-    m_cursorAnimationTimer = new QTimer(this);
-    m_cursorAnimationTimer->setInterval(16);
-    connect(m_cursorAnimationTimer, &QTimer::timeout, this,
-            &MongolEditableTextState::onCursorAnimationFrame);
 
     m_controllerConnection = connect(m_config.controller, &TextEditingController::changed, this,
                                      &MongolEditableTextState::didChangeTextEditingValue);
@@ -170,7 +167,8 @@ void MongolEditableTextState::setConfig(MongolEditableText config)
     m_render->setCursorRadius(m_config.cursorRadius);
     m_render->setCursorOffset(m_config.cursorOffset.value_or(QPointF()));
     onCursorColorTick();
-    m_cursorTimer->setInterval(m_config.cursorBlinkIntervalMs);
+    m_caretBlink->setIntervalMs(m_config.cursorBlinkIntervalMs);
+    m_caretBlink->setAnimates(m_config.cursorOpacityAnimates);
     startOrStopCursorTimerIfNeeded();
     rebuild();
 }
@@ -371,9 +369,8 @@ void MongolEditableTextState::handleSelectionChanged(const TextSelection &select
                                         + QString::fromLatin1(selectionChangedCauseName(cause));
         }
     }
-    if (isCursorTimerActive()) {
-        stopCursorBlink(false);
-        startCursorBlink();
+    if (m_caretBlink->isTimerActive()) {
+        m_caretBlink->start();
     }
 }
 
@@ -427,8 +424,8 @@ void MongolEditableTextState::didChangeTextEditingValue()
     }
     updateRemoteEditingValueIfNeeded();
     // After any change the caret shows steadily for a period before it blinks again.
-    if (isCursorTimerActive() && wantsCursorBlink())
-        startCursorBlink();
+    if (m_caretBlink->isTimerActive() && wantsCursorBlink())
+        m_caretBlink->start();
     startOrStopCursorTimerIfNeeded();
     if (m_selectionOverlay) {
         if (!hasFocus())
@@ -471,6 +468,43 @@ void MongolEditableTextState::updateRemoteEditingValueIfNeeded()
         return;
     m_lastKnownRemoteValue = controller().value();
     emit inputMethodUpdateRequested(Qt::ImQueryAll);
+}
+
+void MongolEditableTextState::selectPosition(SelectionChangedCause cause)
+{
+    if (const std::optional<QPointF> tapDown = m_render->lastTapDownPosition())
+        selectPositionAt(*tapDown, std::nullopt, cause);
+}
+
+void MongolEditableTextState::selectPositionAt(QPointF from, std::optional<QPointF> to,
+                                               SelectionChangedCause cause)
+{
+    selectFromGesture(m_render->selectionBetween(from, to), cause);
+}
+
+void MongolEditableTextState::selectWord(SelectionChangedCause cause)
+{
+    if (const std::optional<QPointF> tapDown = m_render->lastTapDownPosition())
+        selectWordsInRange(*tapDown, std::nullopt, cause);
+}
+
+void MongolEditableTextState::selectWordsInRange(QPointF from, std::optional<QPointF> to,
+                                                 SelectionChangedCause cause)
+{
+    selectFromGesture(m_render->wordsBetween(from, to), cause);
+}
+
+void MongolEditableTextState::selectFromGesture(TextSelection selection,
+                                                SelectionChangedCause cause)
+{
+    TextEditingValue value = textEditingValue();
+    if (selection.isValid()) {
+        const int length = int(value.text.size());
+        selection.baseOffset = std::min(selection.baseOffset, length);
+        selection.extentOffset = std::min(selection.extentOffset, length);
+    }
+    value.selection = selection;
+    userUpdateTextEditingValue(value, cause);
 }
 
 void MongolEditableTextState::beginBatchEdit()
@@ -516,8 +550,7 @@ void MongolEditableTextState::updateEditingValue(TextEditingValue value)
     }
     scheduleShowCaretOnScreen(true);
     if (hasFocus()) {
-        stopCursorBlink(false);
-        startCursorBlink();
+        m_caretBlink->start();
     }
 }
 
@@ -613,7 +646,7 @@ void MongolEditableTextState::handleFocusChanged(bool focused)
             value.composing = TextRange::empty();
             controller().setValue(value);
         }
-        stopCursorBlink();
+        m_caretBlink->stop();
         if (m_selectionOverlay) {
             m_selectionOverlay->hide();
             m_selectionOverlay.reset();
@@ -623,35 +656,6 @@ void MongolEditableTextState::handleFocusChanged(bool focused)
 }
 
 // Caret blink.
-
-bool MongolEditableTextState::isCursorTimerActive() const
-{
-    return m_cursorTimer->isActive() || m_cursorAnimationTimer->isActive();
-}
-
-void MongolEditableTextState::startCursorBlink()
-{
-    m_cursorBlinkingWanted = true;
-    if (!m_animationsEnabled)
-        return;
-    m_cursorTimer->stop();
-    m_cursorAnimationTimer->stop();
-    setCursorOpacity(1.0);
-    if (m_config.cursorOpacityAnimates) {
-        m_cursorAnimationClock.start();
-        m_cursorAnimationTimer->start();
-    } else {
-        m_cursorTimer->start();
-    }
-}
-
-void MongolEditableTextState::stopCursorBlink(bool)
-{
-    m_cursorBlinkingWanted = false;
-    m_cursorTimer->stop();
-    m_cursorAnimationTimer->stop();
-    setCursorOpacity(0.0);
-}
 
 // The caret blinks only while it is drawn: with the focus, for a collapsed selection, in a field
 // that shows its caret. A hidden caret runs no timer and asks for no layout.
@@ -664,53 +668,18 @@ bool MongolEditableTextState::wantsCursorBlink() const
 
 void MongolEditableTextState::startOrStopCursorTimerIfNeeded()
 {
-    if (!isCursorTimerActive() && wantsCursorBlink())
-        startCursorBlink();
-    else if (m_cursorBlinkingWanted && !wantsCursorBlink())
-        stopCursorBlink();
-}
-
-void MongolEditableTextState::onCursorTick()
-{
-    if (m_config.cursorOpacityAnimates) {
-        m_cursorTimer->stop();
-        QTimer::singleShot(0, this, [this] {
-            if (!m_cursorBlinkingWanted || !m_animationsEnabled)
-                return;
-            m_cursorAnimationClock.start();
-            m_cursorAnimationTimer->start();
-        });
-        return;
-    }
-    if (!m_cursorTimer->isActive() && m_animationsEnabled)
-        m_cursorTimer->start();
-    setCursorOpacity(m_cursorOpacity == 0.0 ? 1.0 : 0.0);
-}
-
-void MongolEditableTextState::onCursorAnimationFrame()
-{
-    const double seconds = m_cursorAnimationClock.elapsed() / 1000.0;
-    setCursorOpacity(m_blinkSimulation.x(seconds));
-    if (m_blinkSimulation.isDone(seconds)) {
-        m_cursorAnimationTimer->stop();
-        onCursorTick();
-    }
-}
-
-void MongolEditableTextState::setCursorOpacity(double opacity)
-{
-    if (m_cursorOpacity == opacity)
-        return;
-    m_cursorOpacity = opacity;
-    onCursorColorTick();
+    if (!m_caretBlink->isTimerActive() && wantsCursorBlink())
+        m_caretBlink->start();
+    else if (m_caretBlink->isWanted() && !wantsCursorBlink())
+        m_caretBlink->stop();
 }
 
 void MongolEditableTextState::onCursorColorTick()
 {
     QColor color = m_config.cursorColor;
-    color.setAlphaF(float(color.alphaF() * m_cursorOpacity));
+    color.setAlphaF(float(color.alphaF() * m_caretBlink->opacity()));
     m_render->setCursorColor(color);
-    m_render->setShowCursor(m_config.effectiveShowCursor() && m_cursorOpacity > 0.0);
+    m_render->setShowCursor(m_config.effectiveShowCursor() && m_caretBlink->opacity() > 0.0);
 }
 
 // Scrolling the caret into view.

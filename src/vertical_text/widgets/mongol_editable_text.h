@@ -3,7 +3,7 @@
 #include "vertical_text/base/mongol_text_align.h"
 #include "vertical_text/base/text_span.h"
 #include "vertical_text/base/text_style.h"
-#include "vertical_text/editing/caret_blink_simulation.h"
+#include "vertical_text/editing/caret_blink.h"
 #include "vertical_text/editing/editing_intents.h"
 #include "vertical_text/editing/text_clipboard.h"
 #include "vertical_text/editing/text_editing_actions.h"
@@ -14,7 +14,6 @@
 #include "vertical_text/widgets/text_selection_overlay.h"
 
 #include <QColor>
-#include <QElapsedTimer>
 #include <QMarginsF>
 #include <QObject>
 #include <QPointer>
@@ -141,6 +140,13 @@ public:
     bool showToolbar(std::optional<QPointF> pointer = std::nullopt);
     void hideToolbar(bool hideHandles = true);
     void toggleToolbar(std::optional<QPointF> pointer = std::nullopt);
+    // Gestures (points in the render object's global frame): the selection the render object
+    // finds under them, applied as a user update. The last tap-down position is the render
+    // object's (MongolRenderEditable::handleTapDown).
+    void selectPosition(SelectionChangedCause cause);
+    void selectPositionAt(QPointF from, std::optional<QPointF> to, SelectionChangedCause cause);
+    void selectWord(SelectionChangedCause cause);
+    void selectWordsInRange(QPointF from, std::optional<QPointF> to, SelectionChangedCause cause);
     void beginBatchEdit();
     void endBatchEdit();
     void undo();
@@ -171,8 +177,8 @@ public:
     void ensureLayout();
 
     // Caret blink, for painting and tests.
-    double cursorOpacity() const { return m_cursorOpacity; }
-    bool isCursorTimerActive() const;
+    double cursorOpacity() const { return m_caretBlink->opacity(); }
+    bool isCursorTimerActive() const { return m_caretBlink->isTimerActive(); }
     bool isCaretRevealScheduled() const { return m_showCaretOnScreenScheduled; }
     TextSelectionOverlay *selectionOverlay() const { return m_selectionOverlay.get(); }
     bool isComposing() const;
@@ -230,17 +236,14 @@ private:
     void rebuild();
     TextSpan buildTextSpan() const;
     void createSelectionOverlayIfNeeded();
+    // Applies a selection a gesture made, within the controller's text.
+    void selectFromGesture(TextSelection selection, SelectionChangedCause cause);
     void finishToolbarEdit();
 
     void continueBackgroundLayout();
 
-    void startCursorBlink();
-    void stopCursorBlink(bool resetCharTicks = true);
     bool wantsCursorBlink() const;
     void startOrStopCursorTimerIfNeeded();
-    void onCursorTick();
-    void onCursorAnimationFrame();
-    void setCursorOpacity(double opacity);
     void onCursorColorTick();
 
     void scheduleShowCaretOnScreen(bool withAnimation);
@@ -275,13 +278,7 @@ private:
     int m_batchEditDepth = 0;
 
     QTimer *m_backgroundLayoutTimer = nullptr; // zero-interval while columns remain
-    QTimer *m_cursorTimer = nullptr;           // periodic blink timer (timer mode)
-    QTimer *m_cursorAnimationTimer = nullptr;  // frame timer of the key-frame blink
-    QElapsedTimer m_cursorAnimationClock;
-    DiscreteKeyFrameSimulation m_blinkSimulation = DiscreteKeyFrameSimulation::blinkCursor();
-    bool m_cursorBlinkingWanted = false;
-    bool m_animationsEnabled = true;
-    double m_cursorOpacity = 0.0;
+    CaretBlink *m_caretBlink = nullptr;        // runs only while the caret is drawn
 
     bool m_showCaretOnScreenScheduled = false;
     QVariantAnimation *m_scrollAnimation = nullptr;

@@ -281,7 +281,7 @@ void MongolEditableTextWidget::mousePressEvent(QMouseEvent *event)
             }
         }
         render.handleTapDown(global);
-        render.selectPosition(SelectionChangedCause::tap);
+        m_state->selectPosition(SelectionChangedCause::tap);
         m_dragStart = global;
         m_dragSelectsWords = false;
     } catch (const std::exception &error) {
@@ -294,12 +294,11 @@ void MongolEditableTextWidget::mouseMoveEvent(QMouseEvent *event)
     if (!m_dragStart || !(event->buttons() & Qt::LeftButton))
         return;
     try {
-        MongolRenderEditable &render = m_state->renderEditable();
         const QPointF to = toGlobal(event->position());
         if (m_dragSelectsWords)
-            render.selectWordsInRange(*m_dragStart, to, SelectionChangedCause::drag);
+            m_state->selectWordsInRange(*m_dragStart, to, SelectionChangedCause::drag);
         else
-            render.selectPositionAt(*m_dragStart, to, SelectionChangedCause::drag);
+            m_state->selectPositionAt(*m_dragStart, to, SelectionChangedCause::drag);
     } catch (const std::exception &error) {
         qWarning().noquote() << "MongolEditableTextWidget.mouseMoveEvent" << error.what();
     }
@@ -319,10 +318,9 @@ void MongolEditableTextWidget::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     }
     try {
-        MongolRenderEditable &render = m_state->renderEditable();
         const QPointF global = toGlobal(event->position());
-        render.handleTapDown(global);
-        render.selectWord(SelectionChangedCause::doubleTap);
+        m_state->renderEditable().handleTapDown(global);
+        m_state->selectWord(SelectionChangedCause::doubleTap);
         m_dragStart = global;
         m_dragSelectsWords = true;
     } catch (const std::exception &error) {

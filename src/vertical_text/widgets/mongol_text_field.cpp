@@ -36,13 +36,13 @@ protected:
         if (!selectionEnabled())
             return;
         render().handleTapDown(point);
-        render().selectWord(SelectionChangedCause::longPress);
+        state().selectWord(SelectionChangedCause::longPress);
     }
 
     void onLongPressMove(QPointF point, QPointF origin) override
     {
         if (selectionEnabled())
-            render().selectWordsInRange(origin, point, SelectionChangedCause::longPress);
+            state().selectWordsInRange(origin, point, SelectionChangedCause::longPress);
     }
 
 private:
