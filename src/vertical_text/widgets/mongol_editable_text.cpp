@@ -470,22 +470,10 @@ void MongolEditableTextState::updateRemoteEditingValueIfNeeded()
     emit inputMethodUpdateRequested(Qt::ImQueryAll);
 }
 
-void MongolEditableTextState::selectPosition(SelectionChangedCause cause)
-{
-    if (const std::optional<QPointF> tapDown = m_render->lastTapDownPosition())
-        selectPositionAt(*tapDown, std::nullopt, cause);
-}
-
 void MongolEditableTextState::selectPositionAt(QPointF from, std::optional<QPointF> to,
                                                SelectionChangedCause cause)
 {
     selectFromGesture(m_render->selectionBetween(from, to), cause);
-}
-
-void MongolEditableTextState::selectWord(SelectionChangedCause cause)
-{
-    if (const std::optional<QPointF> tapDown = m_render->lastTapDownPosition())
-        selectWordsInRange(*tapDown, std::nullopt, cause);
 }
 
 void MongolEditableTextState::selectWordsInRange(QPointF from, std::optional<QPointF> to,

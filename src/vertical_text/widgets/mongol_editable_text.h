@@ -140,12 +140,9 @@ public:
     bool showToolbar(std::optional<QPointF> pointer = std::nullopt);
     void hideToolbar(bool hideHandles = true);
     void toggleToolbar(std::optional<QPointF> pointer = std::nullopt);
-    // Gestures (points in the render object's global frame): the selection the render object
-    // finds under them, applied as a user update. The last tap-down position is the render
-    // object's (MongolRenderEditable::handleTapDown).
-    void selectPosition(SelectionChangedCause cause);
+    // Gestures from `from` to `to` (points in the render object's global frame; unset: `from`
+    // alone): the selection the render object finds there, applied as a user update.
     void selectPositionAt(QPointF from, std::optional<QPointF> to, SelectionChangedCause cause);
-    void selectWord(SelectionChangedCause cause);
     void selectWordsInRange(QPointF from, std::optional<QPointF> to, SelectionChangedCause cause);
     void beginBatchEdit();
     void endBatchEdit();

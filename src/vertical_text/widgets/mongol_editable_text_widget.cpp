@@ -281,7 +281,7 @@ void MongolEditableTextWidget::mousePressEvent(QMouseEvent *event)
             }
         }
         render.handleTapDown(global);
-        m_state->selectPosition(SelectionChangedCause::tap);
+        m_state->selectPositionAt(global, std::nullopt, SelectionChangedCause::tap);
         m_dragStart = global;
         m_dragSelectsWords = false;
     } catch (const std::exception &error) {
@@ -320,7 +320,7 @@ void MongolEditableTextWidget::mouseDoubleClickEvent(QMouseEvent *event)
     try {
         const QPointF global = toGlobal(event->position());
         m_state->renderEditable().handleTapDown(global);
-        m_state->selectWord(SelectionChangedCause::doubleTap);
+        m_state->selectWordsInRange(global, std::nullopt, SelectionChangedCause::doubleTap);
         m_dragStart = global;
         m_dragSelectsWords = true;
     } catch (const std::exception &error) {

@@ -36,7 +36,7 @@ protected:
         if (!selectionEnabled())
             return;
         render().handleTapDown(point);
-        state().selectWord(SelectionChangedCause::longPress);
+        state().selectWordsInRange(point, std::nullopt, SelectionChangedCause::longPress);
     }
 
     void onLongPressMove(QPointF point, QPointF origin) override

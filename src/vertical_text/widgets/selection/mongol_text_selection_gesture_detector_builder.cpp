@@ -190,7 +190,7 @@ void MongolTextSelectionGestureDetectorBuilder::onTapDown(QPointF point, bool to
     m_showToolbar = touch;
     m_state.hideToolbar();
     if (m_selectionEnabled)
-        state().selectPosition(SelectionChangedCause::tap);
+        state().selectPositionAt(point, std::nullopt, SelectionChangedCause::tap);
 }
 
 void MongolTextSelectionGestureDetectorBuilder::onSingleTapUp(QPointF) {}
@@ -201,7 +201,7 @@ void MongolTextSelectionGestureDetectorBuilder::onDoubleTapDown(QPointF point)
     render().handleTapDown(point);
     if (!m_selectionEnabled)
         return;
-    state().selectWord(SelectionChangedCause::doubleTap);
+    state().selectWordsInRange(point, std::nullopt, SelectionChangedCause::doubleTap);
     if (m_showToolbar)
         m_state.showToolbar();
 }
@@ -282,7 +282,7 @@ void MongolTextSelectionGestureDetectorBuilder::onSecondaryTap()
     if (!render().hasFocus()) {
         if (const std::optional<QPointF> position = render().lastSecondaryTapDownPosition()) {
             render().handleTapDown(*position);
-            state().selectPosition(SelectionChangedCause::tap);
+            state().selectPositionAt(*position, std::nullopt, SelectionChangedCause::tap);
         }
     }
     m_state.toggleToolbar(render().lastSecondaryTapDownPosition());
