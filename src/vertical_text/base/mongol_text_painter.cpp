@@ -104,7 +104,9 @@ MongolTextPainter::~MongolTextPainter() = default;
 
 void MongolTextPainter::setText(std::optional<TextSpan> text, std::optional<TextChange> change)
 {
-    if (m_text == text)
+    // A known edit of the text needs a new layout: the whole texts are not compared.
+    const bool edited = change && (change->removedLength > 0 || change->insertedLength > 0);
+    if (!edited && m_text == text)
         return;
     m_changeSinceBuild = m_textChangedSinceBuild ? std::nullopt : change;
     m_textChangedSinceBuild = true;
@@ -113,7 +115,7 @@ void MongolTextPainter::setText(std::optional<TextSpan> text, std::optional<Text
     if (oldRootStyle != newRootStyle)
         dropLayoutTemplate();
     const RenderComparison comparison =
-        (m_text && text) ? m_text->compareTo(*text) : RenderComparison::layout;
+        (m_text && text && !edited) ? m_text->compareTo(*text) : RenderComparison::layout;
     m_text = std::move(text);
     m_cachedPlainText.reset();
     if (comparison == RenderComparison::layout)

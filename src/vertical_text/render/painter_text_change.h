@@ -12,8 +12,10 @@ namespace quilvane {
 inline RenderComparison changePainterText(MongolTextPainter &painter, const TextSpan &text,
                                           std::optional<TextChange> edit = std::nullopt)
 {
+    // A known edit of the text changes glyphs: the whole texts are not compared.
+    const bool edited = edit && (edit->removedLength > 0 || edit->insertedLength > 0);
     const RenderComparison change =
-        painter.text() ? painter.text()->compareTo(text) : RenderComparison::layout;
+        painter.text() && !edited ? painter.text()->compareTo(text) : RenderComparison::layout;
     if (change == RenderComparison::paint || change == RenderComparison::layout)
         painter.setText(text, edit);
     return change;

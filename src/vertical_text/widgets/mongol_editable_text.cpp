@@ -2,6 +2,7 @@
 
 #include "vertical_text/base/state_error.h"
 #include "vertical_text/editing/caret_blink.h"
+#include "vertical_text/editing/caret_reveal.h"
 #include "vertical_text/editing/focus_node.h"
 #include "vertical_text/editing/input_method_edit.h"
 #include "vertical_text/editing/mongol_text_editing_shortcuts.h"
@@ -32,37 +33,6 @@ QEasingCurve easeOutCurve()
     QEasingCurve curve(QEasingCurve::BezierSpline);
     curve.addCubicBezierSegment(QPointF(0.4, 0.0), QPointF(0.2, 1.0), QPointF(1.0, 1.0));
     return curve;
-}
-
-// The text a key press types, when Qt's own editors would accept it
-// (QInputControl::isAcceptableInput): a format character such as ZWJ whatever the modifiers
-// (Ctrl+Shift types it on Windows); nothing with Ctrl or Ctrl+Shift alone, which are shortcuts;
-// otherwise printable text, so Ctrl+Alt (how AltGr arrives on Windows) and Alt combinations type.
-// Meta combinations are this program's shortcuts too (Cmd on macOS) and never type.
-std::optional<QString> typedText(const QKeyEvent &event)
-{
-    if (event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab)
-        return std::nullopt;
-    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
-    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) {
-        if (modifiers & (Qt::ControlModifier | Qt::MetaModifier))
-            return std::nullopt;
-        return QStringLiteral("\n");
-    }
-    const QString text = event.text();
-    if (text.isEmpty())
-        return std::nullopt;
-    const QChar first = text.front();
-    if (modifiers & Qt::MetaModifier)
-        return std::nullopt;
-    if (first.category() == QChar::Other_Format)
-        return text;
-    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
-        return std::nullopt;
-    if (first.isPrint() || first.category() == QChar::Other_PrivateUse
-        || (first.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate()))
-        return text;
-    return std::nullopt;
 }
 
 } // namespace
@@ -680,39 +650,10 @@ void MongolEditableTextState::scheduleShowCaretOnScreen(bool withAnimation)
     QTimer::singleShot(0, this, [this, withAnimation] { showCaretOnScreen(withAnimation); });
 }
 
-MongolEditableTextState::RevealTarget
-MongolEditableTextState::offsetToRevealCaret(QRectF rect) const
+CaretReveal::Viewport MongolEditableTextState::revealViewport() const
 {
-    const double lineWidth = m_render->preferredLineWidth();
-    QRectF expanded = rect;
-    if (expanded.width() < lineWidth) {
-        const QPointF center = rect.center();
-        expanded = QRectF(center.x() - lineWidth / 2.0, rect.top(), lineWidth, rect.height());
-    }
-    const double width = m_render->size().width();
-    double additional = 0.0;
-    if (expanded.width() >= width)
-        additional = width / 2.0 - expanded.center().x();
-    else if (expanded.right() - width > 0.0)
-        additional = expanded.right() - width;
-    else if (expanded.left() < 0.0)
-        additional = expanded.left();
-    const double current = m_render->scrollOffset();
-    const double target = std::clamp(current + additional, 0.0, m_render->maxScrollExtent());
-    return {target, rect.translated(current - target, 0.0)};
-}
-
-// The offset at which `rect` (local, seen at `fromOffset`) lies within the box, moving as
-// little as possible; a rectangle wider than the box keeps its left edge in view.
-double MongolEditableTextState::offsetShowing(QRectF rect, double fromOffset) const
-{
-    const double width = m_render->size().width();
-    double delta = 0.0;
-    if (rect.left() < 0.0 || rect.width() > width)
-        delta = rect.left();
-    else if (rect.right() > width)
-        delta = rect.right() - width;
-    return std::clamp(fromOffset + delta, 0.0, m_render->maxScrollExtent());
+    return {m_render->size().width(), m_render->scrollOffset(), m_render->maxScrollExtent(),
+            m_render->preferredLineWidth()};
 }
 
 void MongolEditableTextState::showCaretOnScreen(bool withAnimation)
@@ -733,7 +674,8 @@ void MongolEditableTextState::showCaretOnScreen(bool withAnimation)
         margin.setRight(std::max(margin.right(), handleCenter + interactive / 2.0));
     }
     const QRectF caret = m_render->getLocalRectForCaret(selection.extent());
-    const RevealTarget target = offsetToRevealCaret(caret);
+    const CaretReveal::Viewport viewport = revealViewport();
+    const CaretReveal::Target target = CaretReveal::offsetToReveal(caret, viewport);
     QRectF reveal = target.rect;
     const TextSelection controllerSelection = controller().selection();
     if (!controllerSelection.isCollapsed()) {
@@ -747,7 +689,7 @@ void MongolEditableTextState::showCaretOnScreen(bool withAnimation)
     }
     const QRectF inflated = reveal.marginsAdded(margin);
     // The field's own scroll view is the first of the enclosing views that show the margin.
-    const double finalOffset = offsetShowing(inflated, target.offset);
+    const double finalOffset = CaretReveal::offsetShowing(inflated, target.offset, viewport);
     const QRectF shown = inflated.translated(target.offset - finalOffset, 0.0);
     if (withAnimation) {
         animateTo(finalOffset);
@@ -808,7 +750,8 @@ void MongolEditableTextState::bringIntoView(TextPosition position)
     if (!m_render->constraints())
         return;
     ensureLayout();
-    const RevealTarget target = offsetToRevealCaret(m_render->getLocalRectForCaret(position));
+    const CaretReveal::Target target =
+        CaretReveal::offsetToReveal(m_render->getLocalRectForCaret(position), revealViewport());
     jumpTo(target.offset);
     emit showRectRequested(target.rect);
 }

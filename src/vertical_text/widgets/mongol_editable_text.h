@@ -4,6 +4,7 @@
 #include "vertical_text/base/text_span.h"
 #include "vertical_text/base/text_style.h"
 #include "vertical_text/editing/caret_blink.h"
+#include "vertical_text/editing/caret_reveal.h"
 #include "vertical_text/editing/editing_intents.h"
 #include "vertical_text/editing/text_clipboard.h"
 #include "vertical_text/editing/text_editing_actions.h"
@@ -95,9 +96,13 @@ struct MongolEditableText {
 
 // The long-lived state of an editable vertical text: keeps the controller's value, the render
 // object, the input method, the caret blink, the field's horizontal scroll, the selection
-// overlay, the undo history and the clipboard consistent. Not a widget: the widget that shows
-// it forwards focus, key, input-method, pointer and wheel events here and paints the render
-// object; the state asks it through signals to lay out, repaint and update the input method.
+// overlay, the undo history and the clipboard consistent. What stands on its own lives beside
+// it and is tested without a window: the input method's events and typed keys as edits
+// (input_method_edit.h), the blink (CaretBlink), where to scroll to show the caret
+// (CaretReveal); the render object answers geometry and never changes the selection. Not a
+// widget: the widget that shows it forwards focus, key, input-method, pointer and wheel events
+// here and paints the render object; the state asks it through signals to lay out, repaint and
+// update the input method.
 class MongolEditableTextState : public QObject,
                                 public TextSelectionDelegate,
                                 public EditableTextActionTarget {
@@ -245,12 +250,7 @@ private:
 
     void scheduleShowCaretOnScreen(bool withAnimation);
     void showCaretOnScreen(bool withAnimation);
-    struct RevealTarget {
-        double offset;
-        QRectF rect;
-    };
-    RevealTarget offsetToRevealCaret(QRectF rect) const;
-    double offsetShowing(QRectF rect, double fromOffset) const;
+    CaretReveal::Viewport revealViewport() const;
     void jumpTo(double offset);
     void animateTo(double offset);
 
