@@ -3,7 +3,6 @@
 #include "vertical_text/base/state_error.h"
 #include "vertical_text/editing/caret_blink.h"
 #include "vertical_text/editing/caret_reveal.h"
-#include "vertical_text/editing/focus_node.h"
 #include "vertical_text/editing/input_method_edit.h"
 #include "vertical_text/editing/mongol_text_editing_shortcuts.h"
 #include "vertical_text/editing/text_clipboard.h"
@@ -46,8 +45,8 @@ MongolEditableTextState::MongolEditableTextState(MongolEditableText config, Serv
                                                  QObject *parent)
     : QObject(parent), m_config(std::move(config))
 {
-    if (!m_config.controller || !m_config.focusNode)
-        throw StateError(QStringLiteral("MongolEditableText needs a controller and a focus node."));
+    if (!m_config.controller)
+        throw StateError(QStringLiteral("MongolEditableText needs a controller."));
     m_clipboard = services.clipboard ? std::move(services.clipboard) : makeSystemClipboard();
 
     m_displayedValue = controller().value();
@@ -91,24 +90,19 @@ MongolEditableTextState::MongolEditableTextState(MongolEditableText config, Serv
                                      &MongolEditableTextState::didChangeTextEditingValue);
     m_editConnection = connect(m_config.controller, &TextEditingController::edited, this,
                                &MongolEditableTextState::didEditText);
-    m_focusConnection = connect(m_config.focusNode, &FocusNode::focusChanged, this,
-                                &MongolEditableTextState::handleFocusChanged);
-    if (hasFocus())
-        handleFocusChanged(true);
 }
 
 MongolEditableTextState::~MongolEditableTextState()
 {
     disconnect(m_controllerConnection);
     disconnect(m_editConnection);
-    disconnect(m_focusConnection);
     m_history.reset();
     m_selectionOverlay.reset();
 }
 
 void MongolEditableTextState::setConfig(MongolEditableText config)
 {
-    if (!config.controller || !config.focusNode)
+    if (!config.controller)
         return;
     const MongolEditableText old = std::exchange(m_config, std::move(config));
     if (old.controller != m_config.controller) {
@@ -123,11 +117,6 @@ void MongolEditableTextState::setConfig(MongolEditableText config)
         m_lastKnownRemoteValue.reset();
         emit inputMethodUpdateRequested(Qt::ImQueryAll);
     }
-    if (old.focusNode != m_config.focusNode) {
-        disconnect(m_focusConnection);
-        m_focusConnection = connect(m_config.focusNode, &FocusNode::focusChanged, this,
-                                    &MongolEditableTextState::handleFocusChanged);
-    }
     if (old.showSelectionHandles != m_config.showSelectionHandles && m_selectionOverlay)
         m_selectionOverlay->setHandlesVisible(m_config.showSelectionHandles);
     if (old.readOnly != m_config.readOnly)
@@ -141,11 +130,6 @@ void MongolEditableTextState::setConfig(MongolEditableText config)
     m_caretBlink->setAnimates(m_config.cursorOpacityAnimates);
     startOrStopCursorTimerIfNeeded();
     rebuild();
-}
-
-bool MongolEditableTextState::hasFocus() const
-{
-    return m_config.focusNode->hasFocus();
 }
 
 const TextEditingValue &MongolEditableTextState::textEditingValue() const
@@ -258,7 +242,7 @@ void MongolEditableTextState::userUpdateTextEditingValue(const TextEditingValue 
         scheduleShowCaretOnScreen(true);
     if (value == current) {
         if (!hasFocus()) {
-            m_config.focusNode->requestFocus();
+            emit focusRequested();
             createSelectionOverlayIfNeeded();
         }
         return;
@@ -482,7 +466,7 @@ void MongolEditableTextState::requestKeyboard()
     if (hasFocus())
         emit inputMethodUpdateRequested(Qt::ImQueryAll);
     else
-        m_config.focusNode->requestFocus();
+        emit focusRequested();
 }
 
 void MongolEditableTextState::updateEditingValue(TextEditingValue value)
@@ -585,6 +569,9 @@ QVariant MongolEditableTextState::inputMethodQuery(Qt::InputMethodQuery query) c
 
 void MongolEditableTextState::handleFocusChanged(bool focused)
 {
+    if (m_hasFocus == focused)
+        return;
+    m_hasFocus = focused;
     m_render->setHasFocus(focused);
     if (focused) {
         m_lastKnownRemoteValue.reset();
@@ -611,6 +598,7 @@ void MongolEditableTextState::handleFocusChanged(bool focused)
         }
         rebuild();
     }
+    emit focusChanged(focused);
 }
 
 // Caret blink.

@@ -33,7 +33,6 @@ class QVariantAnimation;
 
 namespace quilvane {
 
-class FocusNode;
 class MongolRenderEditable;
 class TextEditingController;
 
@@ -49,11 +48,10 @@ struct ToolbarOptions {
 using TextInputFormatter =
     std::function<TextEditingValue(const TextEditingValue &, const TextEditingValue &)>;
 
-// The configuration of an editable vertical text. The controller and the focus handle belong
-// to the caller and must outlive the state built on them.
+// The configuration of an editable vertical text. The controller belongs to the caller and
+// must outlive the state built on them.
 struct MongolEditableText {
     TextEditingController *controller = nullptr;
-    FocusNode *focusNode = nullptr;
     TextStyle style;
     QColor cursorColor = Qt::black;
     bool readOnly = false;
@@ -126,7 +124,7 @@ public:
     void setConfig(MongolEditableText config);
     MongolRenderEditable &renderEditable() { return *m_render; }
     TextEditingController &controller() const { return *m_config.controller; }
-    bool hasFocus() const;
+    bool hasFocus() const { return m_hasFocus; }
 
     // The single entry for every change the user makes (gestures, handles, toolbar, keys).
     void userUpdateTextEditingValue(const TextEditingValue &value,
@@ -172,6 +170,7 @@ public:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const;
     // The input method's value arrives (typed text, preedit, commit).
     void updateEditingValue(TextEditingValue value);
+    // The widget gained or lost Qt's keyboard focus.
     void handleFocusChanged(bool focused);
     // Scrolls the columns by `dx` pixels (wheel and trackpad).
     void scrollBy(double dx);
@@ -203,6 +202,10 @@ signals:
     void inputMethodUpdateRequested(Qt::InputMethodQueries queries);
     // Enclosing views should show this local rectangle (the caret with its margin).
     void showRectRequested(QRectF rect);
+    // The field should take Qt's keyboard focus (a gesture or an edit on an unfocused field).
+    void focusRequested();
+    // The field gained or lost Qt's keyboard focus.
+    void focusChanged(bool focused);
     // The input method should drop what it is composing: the text changed under it.
     void inputMethodResetRequested();
     // The input method should commit what it is composing now (the caret is about to move).
@@ -265,7 +268,7 @@ private:
     QMetaObject::Connection m_editConnection;
     EditKind m_pendingEditKind = EditKind::other; // of the next change of the text
     std::optional<Edit> m_pendingEdit;            // the next change, when its range is known
-    QMetaObject::Connection m_focusConnection;
+    bool m_hasFocus = false;                      // Qt's focus, as the widget reports it
     TextEditingValue m_displayedValue;
     // Where the text changed since the render object was last given it: one edit, or unknown
     // (set, without a range) after two.

@@ -1,6 +1,5 @@
 #include "vertical_text/widgets/mongol_editable_text_widget.h"
 
-#include "vertical_text/editing/focus_node.h"
 #include "vertical_text/editing/text_editing_controller.h"
 #include "vertical_text/render/mongol_render_editable.h"
 #include "vertical_text/widgets/vertical_text_accessibility.h"
@@ -40,11 +39,9 @@ MongolEditableTextWidget::MongolEditableTextWidget(MongolEditableText config,
     setAttribute(Qt::WA_InputMethodEnabled, !config.readOnly);
     setCursor(Qt::IBeamCursor);
     installVerticalTextAccessibility();
-    FocusNode *focusNode = config.focusNode;
     m_state = std::make_unique<MongolEditableTextState>(std::move(config), std::move(services));
-    if (focusNode)
-        connect(focusNode, &FocusNode::focusRequested, this,
-                [this] { setFocus(Qt::OtherFocusReason); });
+    connect(m_state.get(), &MongolEditableTextState::focusRequested, this,
+            [this] { setFocus(Qt::OtherFocusReason); });
     connectState();
 }
 
@@ -228,15 +225,13 @@ void MongolEditableTextWidget::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
     updateGlobalOrigin();
-    if (FocusNode *node = m_state->config().focusNode)
-        node->setHasFocus(true);
+    m_state->handleFocusChanged(true);
 }
 
 void MongolEditableTextWidget::focusOutEvent(QFocusEvent *event)
 {
     QWidget::focusOutEvent(event);
-    if (FocusNode *node = m_state->config().focusNode)
-        node->setHasFocus(false);
+    m_state->handleFocusChanged(false);
 }
 
 bool MongolEditableTextWidget::focusNextPrevChild(bool next)

@@ -414,7 +414,6 @@ TEST(MongolEditableTextTest, ABlinkingCaretAndRepaintsLayNothingOut)
     EXPECT_EQ(MongolParagraph::layoutsDone(), before);
 
     field.widget->clearFocus();
-    field.focusNode.setHasFocus(false);
     EditableFixture::settle();
     repaintRequests = 0;
     QTest::qWait(100);
@@ -432,7 +431,7 @@ TEST(MongolEditableTextTest, TypingKeepsTheCaretVisibleAndFocusLossHidesIt)
     EXPECT_TRUE(field.state().isCursorTimerActive());
     EXPECT_TRUE(field.render().showCursor());
 
-    field.focusNode.setHasFocus(false);
+    field.widget->clearFocus();
     EXPECT_EQ(field.state().cursorOpacity(), 0.0);
     EXPECT_FALSE(field.state().isCursorTimerActive());
     EXPECT_FALSE(field.render().showCursor());
@@ -613,7 +612,7 @@ TEST(MongolEditableTextTest, AutofocusTakesFocusOnceShown)
                           [](MongolEditableText &config) { config.autofocus = true; });
     field.widget->activateWindow();
     QTest::qWait(20);
-    EXPECT_TRUE(field.focusNode.hasFocus());
+    EXPECT_TRUE(field.state().hasFocus());
     EXPECT_EQ(field.controller.selection(), TextSelection::collapsed(int(twoWords.size())))
         << "a caret at the end of the text";
 }
