@@ -223,7 +223,7 @@ SearchPanel::~SearchPanel()
     // Deleting the keyword field sends its editable events on the way: this panel must no longer
     // filter them, as the field it would ask about is half gone by then.
     m_keywordField->editable().removeEventFilter(this);
-    // The fields refer to the controllers and the focus node; they go first.
+    // The fields refer to the controllers; they go first.
     delete m_keywordBox;
     delete m_replacementBox;
 }

@@ -13,8 +13,8 @@ namespace quilvane {
 class MongolEditableTextWidget;
 class MongolTextSelectionGestureDetectorBuilder;
 
-// What a vertical text field is given: the shared controller, its focus handle (the field makes
-// its own when none is given), the decoration and the editing options.
+// What a vertical text field is given: the shared controller, the decoration and the editing
+// options. The field's focus is Qt's.
 struct MongolTextFieldConfig {
     TextEditingController *controller = nullptr;
     InputDecoration decoration;
