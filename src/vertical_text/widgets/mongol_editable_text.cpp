@@ -50,6 +50,7 @@ MongolEditableTextState::MongolEditableTextState(MongolEditableText config, Serv
     m_clipboard = services.clipboard ? std::move(services.clipboard) : makeSystemClipboard();
 
     m_displayedValue = controller().value();
+    m_displayedTextVersion = controller().textVersion();
     m_render = std::make_unique<MongolRenderEditable>(buildTextSpan(), m_displayedValue.selection);
     m_render->setReadOnly(m_config.readOnly);
     m_render->setSelectionColor(m_config.selectionColor);
@@ -114,6 +115,7 @@ void MongolEditableTextState::setConfig(MongolEditableText config)
                                    &MongolEditableTextState::didEditText);
         if (m_history)
             m_history->setController(m_config.controller);
+        m_displayedTextVersion = -1;
         m_lastKnownRemoteValue.reset();
         emit inputMethodUpdateRequested(Qt::ImQueryAll);
     }
@@ -211,12 +213,17 @@ TextSpan MongolEditableTextState::buildTextSpan() const
 void MongolEditableTextState::rebuild()
 {
     m_displayedValue = controller().value();
-    // A span builder of the caller's may show another text than the controller's.
-    const bool editFitsText = !m_config.buildTextSpan || m_config.obscureText;
-    m_render->setText(buildTextSpan(),
-                      m_textEditedSinceRebuild && editFitsText ? m_editSinceRebuild : std::nullopt);
-    m_textEditedSinceRebuild = false;
-    m_editSinceRebuild.reset();
+    // One edit since the text shown: the render object rebuilds around its range. A span
+    // builder of the caller's may show another text than the controller's.
+    const int version = controller().textVersion();
+    std::optional<TextChange> change;
+    if (version == m_displayedTextVersion + 1
+        && (!m_config.buildTextSpan || m_config.obscureText)) {
+        const Edit &edit = controller().lastEdit();
+        change = TextChange{edit.start, edit.removedLength, edit.insertedLength()};
+    }
+    m_render->setText(buildTextSpan(), change);
+    m_displayedTextVersion = version;
     m_render->setHighlights(m_config.highlights ? m_config.highlights()
                                                 : std::vector<TextHighlight>());
     m_render->setSelection(m_displayedValue.selection);
@@ -393,13 +400,8 @@ void MongolEditableTextState::didChangeTextEditingValue()
 
 // A change of the text from outside the field (undo and redo of an enclosing history, a
 // replacement) shows the caret where it now stands.
-void MongolEditableTextState::didEditText(const Edit &edit)
+void MongolEditableTextState::didEditText(const Edit &)
 {
-    m_editSinceRebuild =
-        m_textEditedSinceRebuild
-            ? std::nullopt
-            : std::optional<TextChange>({edit.start, edit.removedLength, edit.insertedLength()});
-    m_textEditedSinceRebuild = true;
     if (m_batchEditDepth == 0 && hasFocus())
         scheduleShowCaretOnScreen(true);
 }

@@ -270,10 +270,8 @@ private:
     std::optional<Edit> m_pendingEdit;            // the next change, when its range is known
     bool m_hasFocus = false;                      // Qt's focus, as the widget reports it
     TextEditingValue m_displayedValue;
-    // Where the text changed since the render object was last given it: one edit, or unknown
-    // (set, without a range) after two.
-    bool m_textEditedSinceRebuild = false;
-    std::optional<TextChange> m_editSinceRebuild;
+    // The controller's text version the render object shows (-1: another controller's).
+    int m_displayedTextVersion = -1;
     std::optional<TextEditingValue> m_lastKnownRemoteValue;
     int m_batchEditDepth = 0;
 
