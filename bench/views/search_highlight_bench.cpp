@@ -8,9 +8,10 @@
 // 1 MB of text (398 440 code units), the most frequent word found 16 001 times, before the
 // matches became ranges painted over the layout: the search alone 5.6 ms; search, highlights
 // and repaint 30-36 ms; the next match with its scroll and repaint 54-94 ms. With the matches
-// painted as ranges and the paragraph rebuilt around each edit's range (load average 4.5):
-// search 3.6-4.0 ms; search, highlights and repaint 5.3 ms; next match 1.6-2.2 ms; a keystroke
-// 1.5-1.8 ms without matches and 1.9-2.1 ms with 2 000; 200 keystrokes with pauses hold 83 KiB
+// painted as ranges and the paragraph rebuilt around each edit's range (load average 2 to 5,
+// the same run of the program varying by a third): search 3.6-4.4 ms; search, highlights and
+// repaint 4.8-6.7 ms; next match 1.5-2.4 ms; a keystroke 1.5-2.3 ms without matches and
+// 1.9-2.6 ms with 2 000 (1.1 to 1.4 times as long); 200 keystrokes with pauses hold 78-114 KiB
 // more than one (934 KiB while the shared run cache kept the last four builds of the text);
 // ten blink periods of an idle caret, no paragraph layout.
 #include "providers/editor_provider.h"
