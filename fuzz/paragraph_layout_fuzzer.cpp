@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -34,12 +35,17 @@ TextStyle styleOfSize(double fontSize)
     return style;
 }
 
-// The text in two pieces: the second, from `split` on, in a larger style.
+// The text in two pieces: the second, from `split` on, in a larger style; taking runs over from
+// `earlier`, when given, whose text changed as `change` says.
 std::unique_ptr<MongolParagraph> build(const QString &text, qsizetype split,
-                                       const std::shared_ptr<ShapedRunCache> &cache)
+                                       const std::shared_ptr<ShapedRunCache> &cache,
+                                       const MongolParagraph *earlier = nullptr,
+                                       std::optional<TextChange> change = std::nullopt)
 {
     MongolParagraphBuilder builder(styleOfSize(20.0));
     builder.setShapedRunCache(cache);
+    if (earlier)
+        builder.setEarlierBuild(earlier->buildRecord(), change);
     builder.pushStyle(styleOfSize(20.0));
     builder.addText(text.left(split));
     builder.pop();
@@ -139,17 +145,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     edited.remove(cut, std::min<qsizetype>(3, text.size() - cut));
     edited.insert(cut / 2, QStringLiteral("ᠠ"));
 
-    // Rebuilt: the edited text was built through the cache before, so this build takes over
-    // its runs where the texts agree. Each input gets caches of its own, so that a failure
-    // replays from the input alone; the small one makes runs go and come back within an input.
-    // Layout depends on the text and the styles alone, never on what was shaped before, so the
-    // rebuilt paragraphs equal one built from scratch after them.
+    // Rebuilt: the edited text was built before, so this build takes over its runs where the
+    // texts agree, told where they differ (one change from `cut / 2` to the end of the removed
+    // part) or comparing them. Each input gets caches of its own, so that a failure replays from
+    // the input alone; the small one makes runs go and come back within an input. Layout depends
+    // on the text and the styles alone, never on what was shaped before, so the rebuilt
+    // paragraphs equal one built from scratch after them.
     const auto cache = std::make_shared<ShapedRunCache>();
     const auto smallCache = std::make_shared<ShapedRunCache>(8, 64 * 1024);
-    build(edited, std::min(split, edited.size()), cache);
-    build(edited, std::min(split, edited.size()), smallCache);
-    const std::unique_ptr<MongolParagraph> rebuilt = build(text, split, cache);
-    const std::unique_ptr<MongolParagraph> rebuiltSmall = build(text, split, smallCache);
+    const auto earlier = build(edited, std::min(split, edited.size()), cache);
+    const auto earlierSmall = build(edited, std::min(split, edited.size()), smallCache);
+    const int removedEnd = int(std::min<qsizetype>(cut + 3, text.size()));
+    const TextChange change{int(cut / 2), int(cut - cut / 2) + 1, removedEnd - int(cut / 2)};
+    const std::unique_ptr<MongolParagraph> rebuilt =
+        build(text, split, cache, earlier.get(), change);
+    const std::unique_ptr<MongolParagraph> rebuiltSmall =
+        build(text, split, smallCache, earlierSmall.get());
     const std::unique_ptr<MongolParagraph> fresh =
         build(text, split, std::make_shared<ShapedRunCache>());
     FUZZ_CHECK(rebuilt->text() == text && fresh->text() == text);

@@ -1,13 +1,19 @@
-// Find and highlight in a 1 MB document, through the editor view the home screen shows: the
-// search of the whole text for a common word, the highlights handed to the editor's
-// controller, and the repaint of one 800 x 600 window of the editor with every visible match
-// and the current one marked. One frame is 16 ms.
+// Find, highlight and type in a 1 MB document, through the editor view the home screen shows:
+// the search of the whole text for a common word, the highlights handed to the editor's
+// controller, the repaint of one 800 x 600 window of the editor with every visible match and the
+// current one marked, a keystroke with and without matches on show, the memory that typing with
+// pauses holds, and what an idle caret costs. One frame is 16 ms.
 //
 // Measured on the 2-core build machine while other builds ran (release, offscreen, CPU time),
-// 1 MB of text (398 440 code units), the most frequent word found 16 001 times: the search
-// alone 5.6 ms; search, highlights and repaint 30-36 ms; the next match with its scroll and
-// repaint 54-94 ms. Most of the latter two is the editable text rebuilding its paragraph from a
-// new span tree of 32 000 pieces at every change of the matches.
+// 1 MB of text (398 440 code units), the most frequent word found 16 001 times, before the
+// matches became ranges painted over the layout: the search alone 5.6 ms; search, highlights
+// and repaint 30-36 ms; the next match with its scroll and repaint 54-94 ms. With the matches
+// painted as ranges and the paragraph rebuilt around each edit's range (load average 2 to 5,
+// the same run of the program varying by a third): search 3.6-4.4 ms; search, highlights and
+// repaint 4.8-6.7 ms; next match 1.5-2.4 ms; a keystroke 1.5-2.3 ms without matches and
+// 1.9-2.6 ms with 2 000 (1.1 to 1.4 times as long); 200 keystrokes with pauses hold 78-114 KiB
+// more than one (934 KiB while the shared run cache kept the last four builds of the text);
+// ten blink periods of an idle caret, no paragraph layout.
 #include "providers/editor_provider.h"
 #include "providers/highlight_text_editing_controller.h"
 #include "providers/search_provider.h"
@@ -17,8 +23,10 @@
 #include "services/search_service.h"
 #include "services/share_facility.h"
 #include "support/deterministic_random.h"
+#include "support/process_memory.h"
 #include "theme/app_theme.h"
 #include "vertical_text/base/bundled_font.h"
+#include "vertical_text/base/mongol_paragraph.h"
 #include "vertical_text/widgets/mongol_editable_text_widget.h"
 #include "views/status_bar.h"
 #include "views/vertical_editor.h"
@@ -26,13 +34,16 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -93,9 +104,10 @@ public:
 };
 
 // The three state holders and the editor view in edit mode, 800 x 600, holding the 1 MB text.
+// The document history reads the time from `now`, so a benchmark decides when typing pauses.
 struct EditorWithDocument {
     EditorWithDocument()
-        : files(dialogs), editor(files, share),
+        : files(dialogs), editor(files, share, nullptr, [this] { return now; }),
           settings(settingsDir.filePath(QStringLiteral("settings.ini")))
     {
         text = runningText(megabyte, vocabulary);
@@ -116,6 +128,58 @@ struct EditorWithDocument {
         view->render(&image);
     }
 
+    // The editable text, focused in an active window, the caret in the middle of the text, and
+    // the whole text laid out, so that only what comes next is measured. Null when the editor
+    // shows no editable text.
+    MongolEditableTextWidget *focusField()
+    {
+        auto *field = view->findChild<MongolEditableTextWidget *>();
+        if (!field)
+            return nullptr;
+        view->activateWindow();
+        QApplication::setActiveWindow(view.get());
+        field->setFocus();
+        editor.controller().setSelection(TextSelection::collapsed(int(text.size() / 2)));
+        paint();
+        finishLayout(*field);
+        return field;
+    }
+
+    static void finishLayout(MongolEditableTextWidget &field)
+    {
+        while (field.state().isBackgroundLayoutActive())
+            QCoreApplication::processEvents();
+    }
+
+    // Shows the matches of the word whose matches come nearest to `count` (none for 0).
+    void showMatchesNear(int count)
+    {
+        if (count == 0)
+            return;
+        const auto distance = [&](const QString &word) {
+            return std::abs(int(SearchService::findAll(text, word, false).size()) - count);
+        };
+        const auto nearest = std::min_element(
+            vocabulary.begin(), vocabulary.begin() + 50,
+            [&](const QString &a, const QString &b) { return distance(a) < distance(b); });
+        search.updateKeyword(*nearest, editor.text());
+        paint();
+    }
+
+    // A letter typed into the editable text as the input method commits it, and everything the
+    // event queue then holds, among them the repaint of the editor's window; a space after every
+    // seventh letter, as the editable text's own keystroke benchmark types. The background
+    // layout's timer would run a slice of its own, which comes after the frame.
+    void type(MongolEditableTextWidget &field)
+    {
+        const bool space = ++typed % 8 == 0;
+        QInputMethodEvent event;
+        event.setCommitString(space ? QStringLiteral(" ")
+                                    : QString(QChar(char16_t(0x1820 + letters.between(0, 0x22)))));
+        QCoreApplication::sendEvent(&field, &event);
+        QCoreApplication::sendPostedEvents();
+    }
+
     NoDialogs dialogs;
     NoShare share;
     FileService files;
@@ -127,6 +191,9 @@ struct EditorWithDocument {
     QString text;
     std::unique_ptr<VerticalEditor> view;
     QImage image{800, 600, QImage::Format_ARGB32_Premultiplied};
+    std::chrono::steady_clock::time_point now;
+    int typed = 0;
+    Random letters{7};
 };
 
 // The search alone: every occurrence of the most frequent word in 1 MB.
@@ -182,43 +249,105 @@ BENCHMARK(BM_StepToTheNextMatchAndRepaint)->Unit(benchmark::kMillisecond)->MinTi
 
 // A letter typed in the middle of the 1 MB document through everything a keystroke reaches in
 // the editor: the input event, the editable text and its paragraph, the document and its
-// history, the status bar's counts, and the repaint of the editor's window (800 x 600).
+// history, the status bar's counts, the matches on show (the argument: about that many), and
+// the repaint of the editor's window (800 x 600). Target: with 2 000 matches within 1.5 times
+// the keystroke without, and at most 2 ms.
 void BM_KeystrokeInTheEditorView(benchmark::State &state)
 {
     EditorWithDocument f;
     StatusBar statusBar(f.editor);
-    auto *field = f.view->findChild<MongolEditableTextWidget *>();
+    f.showMatchesNear(int(state.range(0)));
+    MongolEditableTextWidget *field = f.focusField();
     if (!field) {
         state.SkipWithError("the editor shows no editable text");
         return;
     }
-    field->setFocus();
-    f.editor.controller().setSelection(TextSelection::collapsed(int(f.text.size() / 2)));
-    f.paint();
-    // The whole text laid out first, so that only the keystroke's own work is timed.
-    while (field->state().isBackgroundLayoutActive())
-        QCoreApplication::processEvents();
-    // Types new words: letters, and a space after every seventh, as the editable text's own
-    // keystroke benchmark does.
-    int typed = 0;
-    Random letters(7);
-    const auto keystroke = [&] {
-        const bool space = ++typed % 8 == 0;
-        QInputMethodEvent event;
-        event.setCommitString(space ? QStringLiteral(" ")
-                                    : QString(QChar(char16_t(0x1820 + letters.between(0, 0x22)))));
-        QCoreApplication::sendEvent(field, &event);
-        // Posted events only, among them the repaint of the editor's window: the background
-        // layout's timer would run a slice of its own, which comes after the frame.
-        QCoreApplication::sendPostedEvents();
-    };
-    keystroke(); // warm the glyph caches outside the timed loop
+    f.type(*field); // warm the glyph caches outside the timed loop
     for (auto _ : state)
-        keystroke();
+        f.type(*field);
+    state.counters["matches"] = double(f.editor.controller().matches().size());
     state.counters["text_code_units"] = double(f.editor.text().size());
     state.counters["status"] = double(statusBar.characterText().size());
 }
-BENCHMARK(BM_KeystrokeInTheEditorView)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_KeystrokeInTheEditorView)
+    ->Arg(0)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+// What the editor holds after 200 keystrokes, each after a pause (so each is an undo step of its
+// own), against the same text after one keystroke: heap bytes in use, the whole text laid out
+// both times. Target: under 1 MiB more.
+void BM_MemoryAfterKeystrokesWithPauses(benchmark::State &state)
+{
+    constexpr int keystrokes = 200;
+    for (auto _ : state) {
+        EditorWithDocument f;
+        MongolEditableTextWidget *field = f.focusField();
+        if (!field) {
+            state.SkipWithError("the editor shows no editable text");
+            return;
+        }
+        const auto pauseAndType = [&] {
+            f.now += std::chrono::seconds(2);
+            f.type(*field);
+            QCoreApplication::processEvents();
+        };
+        pauseAndType();
+        EditorWithDocument::finishLayout(*field);
+        const double afterOne = bench::heapBytesInUse();
+        for (int i = 1; i < keystrokes; ++i)
+            pauseAndType();
+        EditorWithDocument::finishLayout(*field);
+        const double afterAll = bench::heapBytesInUse();
+        state.counters["grown_KiB"] = (afterAll - afterOne) / 1024;
+        state.counters["history_KiB"] = double(f.editor.history().heldBytes()) / 1024;
+        state.counters["text_code_units"] = double(f.editor.text().size());
+    }
+}
+BENCHMARK(BM_MemoryAfterKeystrokesWithPauses)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+// The editor left alone with its caret shown, the text laid out: the event loop runs for ten
+// blink periods (a real minute is too long for a benchmark). Target: no paragraph layout at all;
+// the caret repaints only its own column.
+void BM_IdleCaretBlink(benchmark::State &state)
+{
+    constexpr int blinkPeriods = 10;
+    constexpr int blinkMs = 530;
+    for (auto _ : state) {
+        EditorWithDocument f;
+        MongolEditableTextWidget *field = f.focusField();
+        if (!field || !field->state().isCursorTimerActive()) {
+            state.SkipWithError("the editor's caret does not blink");
+            return;
+        }
+        PaintCounter counter;
+        field->installEventFilter(&counter);
+        const long layoutsBefore = MongolParagraph::layoutsDone();
+        QElapsedTimer idle;
+        idle.start();
+        while (idle.elapsed() < blinkPeriods * blinkMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        state.counters["paragraph_layouts"] =
+            double(MongolParagraph::layoutsDone() - layoutsBefore);
+        state.counters["paints"] = double(counter.paints);
+        state.counters["blink_periods"] = blinkPeriods;
+    }
+}
+BENCHMARK(BM_IdleCaretBlink)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace quilvane

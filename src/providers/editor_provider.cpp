@@ -7,7 +7,6 @@
 #include "services/native_file_io.h"
 #include "services/search_service.h"
 #include "services/share_facility.h"
-#include "vertical_text/editing/focus_node.h"
 
 #include <QDebug>
 #include <QDir>
@@ -44,10 +43,10 @@ bool EditorProvider::containsMenksoft(QStringView text)
 }
 
 EditorProvider::EditorProvider(FileService &fileService, ShareFacility &shareFacility,
-                               QObject *parent)
+                               QObject *parent, EditHistory::Clock historyClock)
     : QObject(parent), m_fileService(fileService), m_shareFacility(shareFacility),
       m_controller(std::make_unique<HighlightTextEditingController>()),
-      m_focusNode(std::make_unique<FocusNode>(QStringLiteral("VerticalEditor"))),
+      m_history(maxUndoEntries, EditHistory::unlimitedBytes, std::move(historyClock)),
       m_activeFont(standardFonts().constFirst())
 {
     listen();
@@ -390,7 +389,7 @@ void EditorProvider::convertToUnicode()
 
 void EditorProvider::requestFocus()
 {
-    m_focusNode->requestFocus();
+    emit focusRequested();
 }
 
 } // namespace quilvane

@@ -15,12 +15,11 @@
 
 namespace quilvane {
 
-class FocusNode;
 class HighlightTextEditingController;
 class ShareFacility;
 
 // Owns the open document and everything that edits it: the text controller both editor fields
-// share, the editor's focus node, the undo and redo history of the text (the only one the editor
+// share, the undo and redo history of the text (the only one the editor
 // has), the Menksoft flag and the active font. The document follows the controller edit by edit;
 // a preedit the input method is still composing is shown but is not part of the document until
 // it is committed. Every operation that changes something emits changed() once at its end.
@@ -38,12 +37,12 @@ public:
     static QStringList standardFonts();
     static QString menksoftFont(); // "MenksoftHara"
 
+    // `historyClock` tells the history when typing paused (unset: the steady clock).
     EditorProvider(FileService &fileService, ShareFacility &shareFacility,
-                   QObject *parent = nullptr);
+                   QObject *parent = nullptr, EditHistory::Clock historyClock = {});
     ~EditorProvider() override;
 
     HighlightTextEditingController &controller() const { return *m_controller; }
-    FocusNode &focusNode() const { return *m_focusNode; }
     const Document &document() const { return m_document; }
 
     QString text() const;
@@ -94,6 +93,7 @@ public:
     void setActiveFont(const QString &name);
     void convertToMenksoft();
     void convertToUnicode();
+    // Asks the view that shows the text for Qt's keyboard focus (focusRequested()).
     void requestFocus();
 
     // True when the text holds a code unit of the Menksoft range U+E000..U+E7FF.
@@ -101,6 +101,8 @@ public:
 
 signals:
     void changed();
+    // The editor's text field should take the keyboard focus.
+    void focusRequested();
     // A failure of open, save or share, or a notice about how a file was read or written.
     void fileReport(const FileReport &report);
     // The document was written to a path the user chose in the save dialog.
@@ -131,9 +133,8 @@ private:
     FileService &m_fileService;
     ShareFacility &m_shareFacility;
     std::unique_ptr<HighlightTextEditingController> m_controller;
-    std::unique_ptr<FocusNode> m_focusNode;
     Document m_document;
-    EditHistory m_history{maxUndoEntries};
+    EditHistory m_history;
     bool m_isMenksoftEncoding = false;
     TextStats m_textStats;
     QString m_activeFont;

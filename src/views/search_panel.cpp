@@ -2,7 +2,6 @@
 
 #include "providers/editor_provider.h"
 #include "providers/search_provider.h"
-#include "vertical_text/editing/focus_node.h"
 #include "vertical_text/editing/text_editing_controller.h"
 #include "vertical_text/widgets/mongol_editable_text_widget.h"
 #include "vertical_text/widgets/mongol_text_field.h"
@@ -116,7 +115,6 @@ SearchPanel::SearchPanel(const CommandContext &context, QWidget *parent)
     : QWidget(parent), m_context(context), m_theme(AppTheme::light()),
       m_keywordController(std::make_unique<TextEditingController>()),
       m_replacementController(std::make_unique<TextEditingController>()),
-      m_keywordFocus(std::make_unique<FocusNode>(QStringLiteral("SearchPanel.keyword"))),
       m_matchInfo(new QLabel(this))
 {
     setObjectName(QStringLiteral("SearchPanel"));
@@ -131,7 +129,6 @@ SearchPanel::SearchPanel(const CommandContext &context, QWidget *parent)
     m_keywordBox->setObjectName(QStringLiteral("keywordBox"));
     MongolTextFieldConfig keyword;
     keyword.controller = m_keywordController.get();
-    keyword.focusNode = m_keywordFocus.get();
     m_keywordField = new MongolTextField(keyword, m_keywordBox);
     m_keywordField->setObjectName(QStringLiteral("keywordField"));
     m_keywordBox->setField(m_keywordField);
@@ -212,7 +209,8 @@ SearchPanel::SearchPanel(const CommandContext &context, QWidget *parent)
     connect(m_close, &QToolButton::clicked, this, &SearchPanel::close);
     connect(m_replace, &QPushButton::clicked, this, &SearchPanel::replaceCurrent);
     connect(m_replaceAll, &QPushButton::clicked, this, &SearchPanel::replaceAll);
-    connect(m_keywordFocus.get(), &FocusNode::focusChanged, this, &SearchPanel::refreshColors);
+    connect(&m_keywordField->editableState(), &MongolEditableTextState::focusChanged, this,
+            &SearchPanel::refreshColors);
     connect(m_context.search, &SearchProvider::changed, this, &SearchPanel::refresh);
     connect(m_context.editor, &EditorProvider::changed, this, &SearchPanel::refresh);
 
@@ -225,7 +223,7 @@ SearchPanel::~SearchPanel()
     // Deleting the keyword field sends its editable events on the way: this panel must no longer
     // filter them, as the field it would ask about is half gone by then.
     m_keywordField->editable().removeEventFilter(this);
-    // The fields refer to the controllers and the focus node; they go first.
+    // The fields refer to the controllers; they go first.
     delete m_keywordBox;
     delete m_replacementBox;
 }
@@ -281,12 +279,17 @@ void SearchPanel::refresh()
     }
 }
 
+bool SearchPanel::keywordHasFocus() const
+{
+    return m_keywordField->editableState().hasFocus();
+}
+
 void SearchPanel::focusKeyword()
 {
     // After this round of changes, when the panel has been laid out and shown.
     QTimer::singleShot(0, this, [self = QPointer<SearchPanel>(this)] {
-        if (self && self->m_context.search->isVisible() && !self->m_keywordFocus->hasFocus())
-            self->m_keywordFocus->requestFocus();
+        if (self && self->m_context.search->isVisible() && !self->keywordHasFocus())
+            self->m_keywordField->setFocus(Qt::OtherFocusReason);
     });
 }
 
@@ -386,7 +389,7 @@ void SearchPanel::refreshColors()
                                 " background: transparent; color: %2; }")
                      .arg(argb(scheme.outlineVariant), argb(scheme.onSurfaceVariant)));
 
-    if (m_keywordFocus->hasFocus())
+    if (keywordHasFocus())
         m_keywordBox->setLook(scheme.surface, scheme.primary, 1.5);
     else
         m_keywordBox->setLook(scheme.surface, scheme.outlineVariant, 1.0);

@@ -13,7 +13,6 @@ class QToolButton;
 
 namespace quilvane {
 
-class FocusNode;
 class MongolTextField;
 class TextEditingController;
 
@@ -45,7 +44,7 @@ public:
     MongolTextField *replacementField() const { return m_replacementField; }
     TextEditingController &keywordController() const { return *m_keywordController; }
     TextEditingController &replacementController() const { return *m_replacementController; }
-    FocusNode &keywordFocusNode() const { return *m_keywordFocus; }
+    bool keywordHasFocus() const;
     QLabel *matchInfoLabel() const { return m_matchInfo; }
     QToolButton *previousButton() const { return m_previous; }
     QToolButton *nextButton() const { return m_next; }
@@ -86,7 +85,6 @@ private:
     ThemeData m_theme;
     std::unique_ptr<TextEditingController> m_keywordController;
     std::unique_ptr<TextEditingController> m_replacementController;
-    std::unique_ptr<FocusNode> m_keywordFocus;
     QLabel *m_matchInfo;
     FieldBox *m_keywordBox;
     FieldBox *m_replacementBox;

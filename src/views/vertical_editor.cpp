@@ -4,7 +4,6 @@
 #include "providers/highlight_text_editing_controller.h"
 #include "providers/search_provider.h"
 #include "providers/settings_provider.h"
-#include "vertical_text/editing/focus_node.h"
 #include "vertical_text/editing/text_editing_actions.h"
 #include "vertical_text/render/mongol_render_editable.h"
 #include "vertical_text/widgets/mongol_editable_text_widget.h"
@@ -89,6 +88,10 @@ VerticalEditor::VerticalEditor(const CommandContext &context, QWidget *parent)
             });
     connect(m_context.settings, &SettingsProvider::changed, this, &VerticalEditor::rebuild);
     connect(m_context.editor, &EditorProvider::changed, this, &VerticalEditor::refreshText);
+    connect(m_context.editor, &EditorProvider::focusRequested, this, [this] {
+        if (m_editable)
+            m_editable->setFocus(Qt::OtherFocusReason);
+    });
     connect(m_context.search, &SearchProvider::changed, this, &VerticalEditor::refreshText);
     // After the round of changes: a replacement changes the search first and the text after.
     connect(m_context.search, &SearchProvider::changed, this, [this] {
@@ -219,7 +222,6 @@ MongolTextFieldConfig VerticalEditor::editConfig() const
     HighlightTextEditingController *controller = &m_context.editor->controller();
     MongolTextFieldConfig config;
     config.controller = controller;
-    config.focusNode = &m_context.editor->focusNode();
     config.decoration.border = SidelineInputBorder(BorderSide::none());
     config.decoration.contentPadding = QMarginsF(8, 12, 8, 12);
     config.decoration.enabled = true;

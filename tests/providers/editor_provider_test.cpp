@@ -7,7 +7,6 @@
 #include "services/file_service.h"
 #include "services/file_service_fakes.h"
 #include "services/native_file_io.h"
-#include "vertical_text/editing/focus_node.h"
 
 #include <gtest/gtest.h>
 
@@ -718,9 +717,9 @@ TEST_F(EditorProviderTest, ConversionsAreOneUndoStepThroughTheConverters)
     EXPECT_FALSE(m_editor.canUndo());
 }
 
-TEST_F(EditorProviderTest, RequestFocusAsksTheFocusNode)
+TEST_F(EditorProviderTest, RequestFocusAsksTheViewForTheFocus)
 {
-    QSignalSpy requested(&m_editor.focusNode(), &FocusNode::focusRequested);
+    QSignalSpy requested(&m_editor, &EditorProvider::focusRequested);
     m_editor.requestFocus();
     EXPECT_EQ(requested.count(), 1);
 }

@@ -5,7 +5,6 @@
 #include "providers/search_provider.h"
 #include "providers/settings_provider.h"
 #include "screens/home_screen.h"
-#include "vertical_text/editing/focus_node.h"
 #include "vertical_text/render/mongol_render_editable.h"
 #include "vertical_text/widgets/mongol_editable_text_widget.h"
 #include "vertical_text/widgets/mongol_text_field.h"
@@ -95,7 +94,7 @@ TEST(SearchPanelTest, CtrlFOpensThePanelWithTheCaretInTheKeywordFieldAndTypingSe
     EXPECT_TRUE(f.panel().isVisible());
     EXPECT_EQ(f.panel().width(), SearchPanel::panelWidth);
     EXPECT_TRUE(f.keyword().hasFocus());
-    EXPECT_TRUE(f.panel().keywordFocusNode().hasFocus());
+    EXPECT_TRUE(f.panel().keywordHasFocus());
     EXPECT_FALSE(f.panel().replacementField()->isVisible());
     EXPECT_EQ(f.info(), QString());
 

@@ -6,7 +6,6 @@
 #include "providers/settings_provider.h"
 #include "screens/home_screen.h"
 #include "services/search_service.h"
-#include "vertical_text/editing/focus_node.h"
 #include "vertical_text/render/mongol_render_editable.h"
 #include "vertical_text/widgets/mongol_editable_text.h"
 #include "vertical_text/widgets/mongol_editable_text_widget.h"
@@ -537,7 +536,7 @@ TEST(VerticalEditorTest, AClickBesideTheTextGivesTheFieldTheFocus)
     ASSERT_FALSE(f.field().hasFocus());
     QTest::mouseClick(&f.view(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     EXPECT_TRUE(f.field().hasFocus());
-    EXPECT_TRUE(f.editor().focusNode().hasFocus());
+    EXPECT_TRUE(f.field().state().hasFocus());
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "support/running_text.h"
 #include "vertical_text/base/bundled_font.h"
 #include "vertical_text/base/shaped_run_cache.h"
-#include "vertical_text/editing/focus_node.h"
 #include "vertical_text/editing/text_editing_controller.h"
 #include "vertical_text/render/mongol_render_editable.h"
 #include "vertical_text/widgets/mongol_editable_text.h"
@@ -51,17 +50,15 @@ void keystrokes(benchmark::State &state, int megabytes, double caretAt, bool lai
     const QString text = runningText(megabytes * megabyte);
     TextEditingController controller;
     controller.setValue({text, TextSelection::collapsed(0), TextRange::empty()});
-    FocusNode focusNode;
     MongolEditableText config;
     config.controller = &controller;
-    config.focusNode = &focusNode;
     config.style.fontFamily = registerBundledFonts();
     config.style.fontSize = 22.0;
     config.style.color = Qt::black;
     MongolEditableTextState editable(config);
     MongolRenderEditable &render = editable.renderEditable();
     render.layout(BoxConstraints::tight(window));
-    focusNode.setHasFocus(true);
+    editable.handleFocusChanged(true);
     if (laidOut) {
         while (render.continueLayout(std::chrono::steady_clock::now() + std::chrono::hours(1))) {}
     }

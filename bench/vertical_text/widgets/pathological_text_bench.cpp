@@ -8,7 +8,6 @@
 #include "support/running_text.h"
 #include "vertical_text/base/bundled_font.h"
 #include "vertical_text/base/shaped_run_cache.h"
-#include "vertical_text/editing/focus_node.h"
 #include "vertical_text/editing/text_editing_controller.h"
 #include "vertical_text/render/mongol_render_editable.h"
 #include "vertical_text/widgets/mongol_editable_text.h"
@@ -69,13 +68,12 @@ public:
         m_controller.setValue({text, TextSelection::collapsed(0), TextRange::empty()});
         MongolEditableText config;
         config.controller = &m_controller;
-        config.focusNode = &m_focusNode;
         config.style.fontFamily = registerBundledFonts();
         config.style.fontSize = 22.0;
         config.style.color = Qt::black;
         m_editable = std::make_unique<MongolEditableTextState>(config);
         m_editable->renderEditable().layout(BoxConstraints::tight(window));
-        m_focusNode.setHasFocus(true);
+        m_editable->handleFocusChanged(true);
         paintWindow();
     }
 
@@ -114,7 +112,6 @@ private:
     }
 
     TextEditingController m_controller;
-    FocusNode m_focusNode;
     std::unique_ptr<MongolEditableTextState> m_editable;
     QImage m_image{window.toSize(), QImage::Format_ARGB32_Premultiplied};
     bench::Random m_letters{7};

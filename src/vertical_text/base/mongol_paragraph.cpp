@@ -7,6 +7,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 
@@ -112,10 +113,21 @@ double MongolParagraph::ideographicBaseline() const
 
 // ---- Layout
 
+namespace {
+// Paragraphs are built and laid out on more than one thread (printing, pictures).
+std::atomic<long> layoutCounter{0};
+} // namespace
+
+long MongolParagraph::layoutsDone()
+{
+    return layoutCounter.load(std::memory_order_relaxed);
+}
+
 void MongolParagraph::layout(const MongolParagraphConstraints &constraints)
 {
     if (m_layoutHeight && *m_layoutHeight == constraints.height)
         return;
+    layoutCounter.fetch_add(1, std::memory_order_relaxed);
     m_height = constraints.height;
     m_layoutHeight = constraints.height;
     m_sharedLines->height = constraints.height;
@@ -179,11 +191,10 @@ bool MongolParagraph::extendOnce()
 void MongolParagraph::finishShaping()
 {
     // Later builds of this text take its runs over from the completed record.
-    if (m_partialRecord) {
-        auto complete = std::make_shared<BuildRecord>(*m_partialRecord);
+    if (m_buildRecord) {
+        auto complete = std::make_shared<BuildRecord>(*m_buildRecord);
         complete->coveredEnd = static_cast<int>(m_text.size());
-        m_shaper->cache().rememberBuild(std::move(complete), m_partialRecord.get());
-        m_partialRecord.reset();
+        m_buildRecord = std::move(complete);
     }
     m_shaper.reset();
 }

@@ -75,6 +75,12 @@ public:
     // longer than the line; only what cannot be parted (one upright cluster, right-to-left
     // letters) overflows a column of its own. A layout at the previous height does nothing.
     void layout(const MongolParagraphConstraints &constraints);
+    // Layouts done by every paragraph of the process (a layout at the previous height is none),
+    // so a caller can tell that painting or an idle caret laid nothing out.
+    static long layoutsDone();
+    // What this paragraph was built from and the runs it got, for the next build of an edited
+    // text to take runs over from (MongolParagraphBuilder::setEarlierBuild).
+    const std::shared_ptr<const BuildRecord> &buildRecord() const { return m_buildRecord; }
 
     const QString &text() const { return m_text; }
     const MongolParagraphOptions &options() const { return m_options; }
@@ -245,12 +251,12 @@ private:
     std::shared_ptr<RunList> m_sharedRuns = std::make_shared<RunList>();
     RunList &m_runs = *m_sharedRuns;
     RunPaint m_paint;
-    // While the text is partly shaped: what shapes the rest, where the shaped runs end, and the
-    // record of this build, completed when the last run is shaped.
+    // While the text is partly shaped: what shapes the rest and where the shaped runs end.
     std::shared_ptr<RunShaper> m_shaper;
     int m_coveredEnd = 0;
     int m_shapingStretch = 0; // code units shaped at a time
-    std::shared_ptr<const BuildRecord> m_partialRecord;
+    // The record of this build, completed when the last run is shaped.
+    std::shared_ptr<const BuildRecord> m_buildRecord;
     std::optional<TextRun> m_ellipsis;
     int m_ellipsisPaint = 0;
     MongolParagraphOptions m_options;

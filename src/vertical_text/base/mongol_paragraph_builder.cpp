@@ -40,6 +40,13 @@ void MongolParagraphBuilder::setShapedRunCache(std::shared_ptr<ShapedRunCache> c
     m_cache = cache ? std::move(cache) : ShapedRunCache::shared();
 }
 
+void MongolParagraphBuilder::setEarlierBuild(std::shared_ptr<const BuildRecord> record,
+                                             std::optional<TextChange> change)
+{
+    m_earlierBuild = std::move(record);
+    m_change = change;
+}
+
 int MongolParagraphBuilder::internStyle(const TextStyle &style)
 {
     const auto found = std::find(m_styles.begin(), m_styles.end(), style);
@@ -117,24 +124,42 @@ int MongolParagraphBuilder::pieceSuffixLimit(const BuildRecord &record) const
     return INT_MAX;
 }
 
+// The change the text went through, when it was given and fits both lengths; else found by
+// comparing the texts.
+std::pair<int, int> MongolParagraphBuilder::unchangedEnds(const QString &oldText) const
+{
+    const int oldLength = static_cast<int>(oldText.size());
+    const int newLength = static_cast<int>(m_plainText.size());
+    if (const std::optional<TextChange> &change = m_change;
+        change && change->start >= 0 && change->removedLength >= 0
+        && change->start + change->removedLength <= oldLength
+        && oldLength - change->removedLength + change->insertedLength == newLength) {
+        const int suffix = oldLength - change->start - change->removedLength;
+        Q_ASSERT(QStringView(oldText).first(change->start)
+                 == QStringView(m_plainText).first(change->start));
+        Q_ASSERT(QStringView(oldText).last(suffix) == QStringView(m_plainText).last(suffix));
+        return {change->start, suffix};
+    }
+    const int prefix = static_cast<int>(commonPrefixLength(oldText, m_plainText));
+    const int suffix = static_cast<int>(commonSuffixLength(
+        QStringView(oldText).sliced(prefix), QStringView(m_plainText).sliced(prefix)));
+    return {prefix, suffix};
+}
+
 MongolParagraphBuilder::ReusePlan MongolParagraphBuilder::planReuse() const
 {
     ReusePlan best;
     int bestReused = 0;
     const int newLength = static_cast<int>(m_plainText.size());
-    for (const auto &record : m_cache->recentBuilds()) {
+    if (const std::shared_ptr<const BuildRecord> &record = m_earlierBuild) {
         if (record->textScaleFactor != m_options.textScaleFactor
             || !(record->paragraphStyle == m_paragraphStyle) || record->coveredEnd == 0)
-            continue;
+            return best;
         const QString &oldText = record->text;
         const int oldLength = static_cast<int>(oldText.size());
-        const int prefix = static_cast<int>(commonPrefixLength(oldText, m_plainText));
+        const auto [prefix, suffix] = unchangedEnds(oldText);
         // Of a build that was still being shaped, only its runs at the start can be taken over.
         const bool partial = !record->complete();
-        const int suffix =
-            partial ? 0
-                    : static_cast<int>(commonSuffixLength(QStringView(oldText).sliced(prefix),
-                                                          QStringView(m_plainText).sliced(prefix)));
         const int prefixLimit = std::min({prefix, piecePrefixLimit(*record), record->coveredEnd});
         const int suffixLimit = partial ? 0 : std::min(suffix, pieceSuffixLimit(*record));
 
@@ -151,7 +176,7 @@ MongolParagraphBuilder::ReusePlan MongolParagraphBuilder::planReuse() const
                              [](int limit, const BuiltRun &run) { return limit < run.start; });
         const int suffixFrom = std::min(runCount, static_cast<int>(startsAfter - runs.begin()) + 1);
         if (suffixFrom < prefixRuns)
-            continue;
+            return best;
         ReusePlan plan{
             record, prefixRuns, suffixFrom, prefixRuns > 0 ? runs[prefixRuns - 1].end : 0,
             (suffixFrom < runCount ? runs[suffixFrom].start : oldLength) + (newLength - oldLength)};
@@ -248,17 +273,12 @@ std::unique_ptr<MongolParagraph> MongolParagraphBuilder::build()
 
     RunList &runs = paragraph->m_runs;
     const ReusePlan plan = planReuse();
-    const BuildRecord *derivedFrom = nullptr;
     int covered = -1;
     if (plan.record) {
         covered = buildFromPlan(plan, *shaper, runs);
         if (covered >= 0 && plan.record->lines && plan.prefixRuns > 0)
             paragraph->m_inheritedLines =
                 MongolParagraph::InheritedLines{plan.record->lines, plan.prefixRuns};
-        // A build shaped whole takes the place of the one it came from; one still being shaped
-        // leaves it for the next builds to take runs over from.
-        if (covered == length)
-            derivedFrom = plan.record.get();
     }
     if (covered < 0) {
         if (mayBeLazy && length >= m_lazyShaping.threshold) {
@@ -284,12 +304,11 @@ std::unique_ptr<MongolParagraph> MongolParagraphBuilder::build()
     paragraph->m_options = m_options;
     auto record = recordOf(paragraph->m_sharedRuns, covered);
     record->lines = paragraph->m_sharedLines;
-    m_cache->rememberBuild(record, derivedFrom);
+    paragraph->m_buildRecord = std::move(record);
     if (covered < length) {
         paragraph->m_shaper = std::move(shaper);
         paragraph->m_coveredEnd = covered;
         paragraph->m_shapingStretch = m_lazyShaping.stretch;
-        paragraph->m_partialRecord = std::move(record);
     }
     return paragraph;
 }

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace quilvane {
@@ -19,10 +20,12 @@ namespace quilvane {
 // texts, then build(). `paragraphStyle` supplies what the pushed styles leave unset (font size,
 // families); its font size is taken as already scaled. Text without any pushed style is painted
 // opaque white. Runs are shaped through a ShapedRunCache (the shared one unless set), so a
-// rebuild of mostly unchanged text shapes only the changed runs; when the cache remembers a
-// build whose text and styles share a start and an end with this one, the runs there are taken
-// over without segmenting them again. A long text that no earlier build covers is shaped lazily:
-// the paragraph shapes the stretch it is asked about first, and the rest a stretch at a time.
+// rebuild of mostly unchanged text shapes only the changed runs. Given the earlier build of the
+// same text (MongolParagraph::buildRecord()) and where the text changed since, the runs before
+// and after the change are taken over without segmenting them again; without the change, the
+// texts are compared for their common start and end. A long text that no earlier build covers is
+// shaped lazily: the paragraph shapes the stretch it is asked about first, and the rest a stretch
+// at a time.
 class MongolParagraphBuilder {
 public:
     explicit MongolParagraphBuilder(const TextStyle &paragraphStyle,
@@ -32,6 +35,10 @@ public:
     ~MongolParagraphBuilder();
 
     void setShapedRunCache(std::shared_ptr<ShapedRunCache> cache);
+    // The build this one follows, and where its text changed (unset: compare the texts). A
+    // change that does not fit the two texts' lengths is treated as unknown.
+    void setEarlierBuild(std::shared_ptr<const BuildRecord> record,
+                         std::optional<TextChange> change = std::nullopt);
 
     // Pushes `style` merged over the current top style (fields `style` sets win).
     void pushStyle(const TextStyle &style);
@@ -60,6 +67,8 @@ private:
     int piecePrefixLimit(const BuildRecord &record) const;
     int pieceSuffixLimit(const BuildRecord &record) const;
     ReusePlan planReuse() const;
+    // The lengths of the start and the end the earlier build's text shares with this text.
+    std::pair<int, int> unchangedEnds(const QString &oldText) const;
     int buildFromPlan(const ReusePlan &plan, RunShaper &shaper, RunList &runs) const;
     std::shared_ptr<BuildRecord> recordOf(std::shared_ptr<const RunList> runs,
                                           int coveredEnd) const;
@@ -68,6 +77,8 @@ private:
     MongolParagraphOptions m_options;
     std::shared_ptr<ShapedRunCache> m_cache;
     LazyShaping m_lazyShaping;
+    std::shared_ptr<const BuildRecord> m_earlierBuild;
+    std::optional<TextChange> m_change; // of the earlier build's text into this one
 
     QString m_plainText;
     std::vector<TextStyle> m_styles; // distinct styles in force when text was added

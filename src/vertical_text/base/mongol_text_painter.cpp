@@ -102,16 +102,20 @@ MongolTextPainter::MongolTextPainter(std::optional<TextSpan> text, MongolParagra
 
 MongolTextPainter::~MongolTextPainter() = default;
 
-void MongolTextPainter::setText(std::optional<TextSpan> text)
+void MongolTextPainter::setText(std::optional<TextSpan> text, std::optional<TextChange> change)
 {
-    if (m_text == text)
+    // A known edit of the text needs a new layout: the whole texts are not compared.
+    const bool edited = change && (change->removedLength > 0 || change->insertedLength > 0);
+    if (!edited && m_text == text)
         return;
+    m_changeSinceBuild = m_textChangedSinceBuild ? std::nullopt : change;
+    m_textChangedSinceBuild = true;
     const std::optional<TextStyle> oldRootStyle = m_text ? m_text->style : std::nullopt;
     const std::optional<TextStyle> newRootStyle = text ? text->style : std::nullopt;
     if (oldRootStyle != newRootStyle)
         dropLayoutTemplate();
     const RenderComparison comparison =
-        (m_text && text) ? m_text->compareTo(*text) : RenderComparison::layout;
+        (m_text && text && !edited) ? m_text->compareTo(*text) : RenderComparison::layout;
     m_text = std::move(text);
     m_cachedPlainText.reset();
     if (comparison == RenderComparison::layout)
@@ -190,6 +194,8 @@ void MongolTextPainter::dropLayoutTemplate()
 
 void MongolTextPainter::markNeedsLayout()
 {
+    if (m_layoutCache && m_layoutCache->paragraph)
+        m_earlierBuild = m_layoutCache->paragraph->buildRecord();
     m_layoutCache.reset();
 }
 
@@ -197,6 +203,13 @@ std::unique_ptr<MongolParagraph> MongolTextPainter::createParagraph()
 {
     MongolParagraphBuilder builder(paragraphStyle(), m_options);
     addStyleToText(builder, *m_text);
+    builder.setEarlierBuild(m_layoutCache && m_layoutCache->paragraph
+                                ? m_layoutCache->paragraph->buildRecord()
+                                : m_earlierBuild,
+                            m_textChangedSinceBuild ? m_changeSinceBuild : TextChange{});
+    m_earlierBuild.reset();
+    m_textChangedSinceBuild = false;
+    m_changeSinceBuild.reset();
     m_rebuildParagraphForPaint = false;
     return builder.build();
 }
@@ -291,12 +304,17 @@ void MongolTextPainter::paint(QPainter &painter, QPointF offset)
     const QPointF paintOffset = m_layoutCache->paintOffset();
     if (!std::isfinite(paintOffset.x()) || !std::isfinite(paintOffset.y()))
         return;
-    if (m_rebuildParagraphForPaint) {
-        std::unique_ptr<MongolParagraph> paragraph = createParagraph();
-        paragraph->layout({m_inputHeight});
-        m_layoutCache->paragraph = std::move(paragraph);
-    }
+    rebuildForPaintIfNeeded();
     m_layoutCache->paragraph->draw(painter, offset + paintOffset);
+}
+
+void MongolTextPainter::rebuildForPaintIfNeeded()
+{
+    if (!m_rebuildParagraphForPaint || !m_layoutCache)
+        return;
+    std::unique_ptr<MongolParagraph> paragraph = createParagraph();
+    paragraph->layout({m_inputHeight});
+    m_layoutCache->paragraph = std::move(paragraph);
 }
 
 std::optional<int> MongolTextPainter::getOffsetAfter(int offset) const
@@ -469,6 +487,7 @@ void MongolTextPainter::dispose()
 {
     dropLayoutTemplate();
     m_layoutCache.reset();
+    m_earlierBuild.reset();
     m_text.reset();
     m_cachedPlainText.reset();
 }

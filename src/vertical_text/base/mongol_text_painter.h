@@ -37,7 +37,10 @@ public:
     ~MongolTextPainter();
 
     const std::optional<TextSpan> &text() const { return m_text; }
-    void setText(std::optional<TextSpan> text);
+    // `change`: where the plain text changed against the text set before, when the caller knows
+    // it (an edit); the next paragraph then takes over the runs around it without comparing the
+    // texts. Unset: the texts are compared.
+    void setText(std::optional<TextSpan> text, std::optional<TextChange> change = std::nullopt);
 
     const MongolParagraphOptions &options() const { return m_options; }
 
@@ -98,6 +101,10 @@ public:
     // layout and columns of it remain to lay out; laying out more until `deadline` (true while
     // some remain); laying out at least past `x`.
     bool hasLayout() const { return m_layoutCache != nullptr; }
+    // A text change that shows only when painted (a colour) rebuilds the paragraph at the next
+    // paint; a caller with a layout step of its own rebuilds it here, so that painting lays
+    // nothing out.
+    void rebuildForPaintIfNeeded();
     bool hasPendingLayout() const;
     bool continueLayout(std::chrono::steady_clock::time_point deadline);
     void layOutThroughX(double x);
@@ -141,6 +148,12 @@ private:
     MongolParagraphOptions m_options;
 
     std::unique_ptr<LayoutCache> m_layoutCache;
+    // The build of the paragraph laid out before the latest markNeedsLayout(), and how its text
+    // changed since: the next paragraph takes runs over from it. A second change before the next
+    // build, or one without its range, leaves the change unknown.
+    std::shared_ptr<const BuildRecord> m_earlierBuild;
+    bool m_textChangedSinceBuild = false;
+    std::optional<TextChange> m_changeSinceBuild;
     bool m_rebuildParagraphForPaint = true;
     double m_inputHeight = std::numeric_limits<double>::quiet_NaN();
     mutable std::optional<QString> m_cachedPlainText;

@@ -108,29 +108,8 @@ std::vector<ShapedRunPointer> ShapedRunCache::shapeMany(const std::vector<ShapeR
     return runs;
 }
 
-void ShapedRunCache::rememberBuild(std::shared_ptr<const BuildRecord> record,
-                                   const BuildRecord *replaces)
-{
-    // A few builds cover the usual case of several texts on screen, each rebuilt in turn.
-    constexpr std::size_t recentBuildCount = 4;
-    if (replaces) {
-        m_builds.remove_if([replaces](const auto &build) { return build.get() == replaces; });
-    }
-    m_builds.push_front(std::move(record));
-    if (m_builds.size() > recentBuildCount) {
-        // The fewest runs, and of those the oldest; never the build just made.
-        auto smallest = std::next(m_builds.begin());
-        for (auto build = smallest; build != m_builds.end(); ++build) {
-            if ((*build)->runs->size() <= (*smallest)->runs->size())
-                smallest = build;
-        }
-        m_builds.erase(smallest);
-    }
-}
-
 void ShapedRunCache::clear()
 {
-    m_builds.clear();
     m_blocks.clear();
     m_slotsUsed = 0;
     m_freeSlots = noSlot;

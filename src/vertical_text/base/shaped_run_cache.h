@@ -10,7 +10,6 @@
 #include <QtGlobal>
 
 #include <cstddef>
-#include <list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -49,11 +48,11 @@ struct BuildRecord {
     bool complete() const { return coveredEnd >= text.size(); }
 };
 
-// Shaped runs reused across paragraph rebuilds, plus a record of the last few builds. The key
+// Shaped runs reused across paragraph rebuilds. The key
 // holds everything that changes glyphs (text and shaping styles); colours are applied when
 // painting. Shared by the paragraphs built on the UI thread; bounded both by a count of runs and
 // by the memory the runs hold (ShapedRun::memoryBytes), least recently used entries go first.
-// Clear it when fonts are added or removed: both go stale then.
+// Clear it when fonts are added or removed: the runs go stale then.
 //
 // A large text brings tens of thousands of distinct runs, so the bookkeeping per run is kept
 // small and in few places: each run has a slot of 40 bytes in blocks that never move (the run,
@@ -88,15 +87,7 @@ public:
     // loaded or not, and gained nothing with a free core: every run is shaped here.
     std::vector<ShapedRunPointer> shapeMany(const std::vector<ShapeRequest> &requests);
 
-    // A few recent builds made through this cache, most recent first.
-    const std::list<std::shared_ptr<const BuildRecord>> &recentBuilds() const { return m_builds; }
-    // Remembers `record` in place of `replaces` (the build it was derived from), so one text
-    // edited again and again keeps one place. When too many are remembered, the build with the
-    // fewest runs (the oldest of those) goes: small paragraphs are cheap to build from scratch.
-    void rememberBuild(std::shared_ptr<const BuildRecord> record,
-                       const BuildRecord *replaces = nullptr);
-
-    // Forgets every shaped run and every build.
+    // Forgets every shaped run.
     void clear();
     std::size_t size() const { return m_size; }
     std::size_t capacity() const { return m_capacity; }
@@ -172,7 +163,6 @@ private:
     // most texts has the same style.
     QString m_lastSignature;
     quint32 m_lastSignatureId = noSlot;
-    std::list<std::shared_ptr<const BuildRecord>> m_builds;
     std::size_t m_hits = 0;
     std::size_t m_misses = 0;
 };

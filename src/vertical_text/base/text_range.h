@@ -36,4 +36,14 @@ struct TextRange {
     friend bool operator==(const TextRange &, const TextRange &) = default;
 };
 
+// Where a text changed: the `removedLength` code units at `start` of the earlier text gave way
+// to `insertedLength` code units of the later one.
+struct TextChange {
+    int start = 0;
+    int removedLength = 0;
+    int insertedLength = 0;
+
+    friend bool operator==(const TextChange &, const TextChange &) = default;
+};
+
 } // namespace quilvane

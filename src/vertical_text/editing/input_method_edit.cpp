@@ -3,6 +3,7 @@
 #include "vertical_text/base/common_affixes.h"
 
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 
 #include <algorithm>
 
@@ -142,6 +143,32 @@ std::optional<InputMethodEdit> inputMethodEdit(const TextEditingValue &current,
     result.edit.selectionAfter = after;
     result.edit.kind = EditKind::typing;
     return result;
+}
+
+std::optional<QString> typedText(const QKeyEvent &event)
+{
+    if (event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab)
+        return std::nullopt;
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) {
+        if (modifiers & (Qt::ControlModifier | Qt::MetaModifier))
+            return std::nullopt;
+        return QStringLiteral("\n");
+    }
+    const QString text = event.text();
+    if (text.isEmpty())
+        return std::nullopt;
+    const QChar first = text.front();
+    if (modifiers & Qt::MetaModifier)
+        return std::nullopt;
+    if (first.category() == QChar::Other_Format)
+        return text;
+    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
+        return std::nullopt;
+    if (first.isPrint() || first.category() == QChar::Other_PrivateUse
+        || (first.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate()))
+        return text;
+    return std::nullopt;
 }
 
 } // namespace quilvane

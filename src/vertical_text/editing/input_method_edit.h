@@ -6,6 +6,7 @@
 #include <optional>
 
 class QInputMethodEvent;
+class QKeyEvent;
 
 namespace quilvane {
 
@@ -36,5 +37,12 @@ struct InputMethodEdit {
 // resets), which must not disturb a selection.
 std::optional<InputMethodEdit> inputMethodEdit(const TextEditingValue &value,
                                                const QInputMethodEvent &event);
+
+// The text a key press types, when Qt's own editors would accept it
+// (QInputControl::isAcceptableInput): a format character such as ZWJ whatever the modifiers
+// (Ctrl+Shift types it on Windows); nothing with Ctrl or Ctrl+Shift alone, which are shortcuts;
+// otherwise printable text, so Ctrl+Alt (how AltGr arrives on Windows) and Alt combinations type.
+// Meta combinations are this program's shortcuts too (Cmd on macOS) and never type.
+std::optional<QString> typedText(const QKeyEvent &event);
 
 } // namespace quilvane

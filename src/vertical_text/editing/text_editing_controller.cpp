@@ -43,8 +43,11 @@ void TextEditingController::commit(TextEditingValue value, Edit *edit)
     if (edit)
         edit->removed = m_value.text.mid(edit->start, edit->removedLength);
     m_value = std::move(value);
-    if (edit)
+    if (edit) {
+        ++m_textVersion;
+        m_lastEdit = *edit;
         emit edited(*edit);
+    }
     emit changed();
 }
 

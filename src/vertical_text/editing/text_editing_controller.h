@@ -36,6 +36,12 @@ public:
     // Replaces the text with the empty text and an invalid selection.
     void clear();
 
+    // Counts the changes of the text, and the edit of the latest one (valid once the count is
+    // above 0): a listener that hears of a change before the edit reaches it (a change another
+    // listener made from within edited()) still knows the range.
+    int textVersion() const { return m_textVersion; }
+    const Edit &lastEdit() const { return m_lastEdit; }
+
 signals:
     // The text changed by `edit`; changed() follows.
     void edited(const quilvane::Edit &edit);
@@ -49,6 +55,8 @@ private:
     void commit(TextEditingValue value, Edit *edit);
 
     TextEditingValue m_value;
+    int m_textVersion = 0;
+    Edit m_lastEdit;
 };
 
 } // namespace quilvane

@@ -1,7 +1,6 @@
 #include "vertical_text/render/mongol_render_editable.h"
 
 #include "vertical_text/base/state_error.h"
-#include "vertical_text/editing/text_boundaries.h"
 #include "vertical_text/render/painter_text_change.h"
 
 #include <QPainter>
@@ -206,13 +205,15 @@ void MongolRenderEditable::markNeedsTextLayout()
     markNeedsLayout();
 }
 
-void MongolRenderEditable::setText(const TextSpan &text)
+void MongolRenderEditable::setText(const TextSpan &text, std::optional<TextChange> edit)
 {
-    switch (changePainterText(m_textPainter, text)) {
+    switch (changePainterText(m_textPainter, text, edit)) {
     case RenderComparison::identical:
     case RenderComparison::metadata:
         return;
     case RenderComparison::paint:
+        // The painter rebuilds its paragraph in the layout step, not while painting.
+        markNeedsLayout();
         markNeedsPaint();
         return;
     case RenderComparison::layout:
@@ -390,6 +391,7 @@ void MongolRenderEditable::layout(const BoxConstraints &constraints)
     // The columns on show are laid out before the scroll position is kept within them.
     m_textPainter.layOutThroughX(m_scrollOffset + m_size.width());
     m_scrollOffset = std::clamp(m_scrollOffset, 0.0, maxScrollExtent());
+    m_textPainter.rebuildForPaintIfNeeded();
 }
 
 double MongolRenderEditable::maxScrollExtent() const
@@ -572,30 +574,12 @@ void MongolRenderEditable::handleSecondaryTapDown(QPointF globalPosition)
     m_lastSecondaryTapDownPosition = globalPosition;
 }
 
-void MongolRenderEditable::handleLongPress()
-{
-    selectWord(SelectionChangedCause::longPress);
-}
-
-void MongolRenderEditable::selectPosition(SelectionChangedCause cause)
-{
-    if (m_lastTapDownPosition)
-        selectPositionAt(*m_lastTapDownPosition, std::nullopt, cause);
-}
-
-void MongolRenderEditable::selectWord(SelectionChangedCause cause)
-{
-    if (m_lastTapDownPosition)
-        selectWordsInRange(*m_lastTapDownPosition, std::nullopt, cause);
-}
-
-void MongolRenderEditable::selectPositionAt(QPointF from, std::optional<QPointF> to,
-                                            SelectionChangedCause cause)
+TextSelection MongolRenderEditable::selectionBetween(QPointF from, std::optional<QPointF> to)
 {
     layoutTextWithConstraints();
     const TextPosition fromPosition = getPositionForPoint(from);
     const TextPosition toPosition = to ? getPositionForPoint(*to) : fromPosition;
-    setSelectionFromGesture({fromPosition.offset, toPosition.offset, fromPosition.affinity}, cause);
+    return {fromPosition.offset, toPosition.offset, fromPosition.affinity};
 }
 
 // An upstream position belongs to the text before it: at the end of a column it is the column's
@@ -621,8 +605,7 @@ TextSelection MongolRenderEditable::wordAtOffset(TextPosition position)
     return {word.start, word.end, TextAffinity::downstream};
 }
 
-void MongolRenderEditable::selectWordsInRange(QPointF from, std::optional<QPointF> to,
-                                              SelectionChangedCause cause)
+TextSelection MongolRenderEditable::wordsBetween(QPointF from, std::optional<QPointF> to)
 {
     layoutTextWithConstraints();
     const TextPosition fromPosition = getPositionForPoint(from);
@@ -630,89 +613,8 @@ void MongolRenderEditable::selectWordsInRange(QPointF from, std::optional<QPoint
     const TextPosition toPosition = to ? getPositionForPoint(*to) : fromPosition;
     const TextSelection toWord = toPosition == fromPosition ? fromWord : wordAtOffset(toPosition);
     if (fromWord.start() < toWord.end())
-        setSelectionFromGesture({fromWord.baseOffset, toWord.extentOffset, fromWord.affinity},
-                                cause);
-    else
-        setSelectionFromGesture({fromWord.extentOffset, toWord.baseOffset, fromWord.affinity},
-                                cause);
-}
-
-void MongolRenderEditable::setSelectionFromGesture(TextSelection selection,
-                                                   SelectionChangedCause cause)
-{
-    if (!m_delegate)
-        return;
-    TextEditingValue value = m_delegate->textEditingValue();
-    if (selection.isValid()) {
-        const int length = int(value.text.size());
-        selection.baseOffset = std::min(selection.baseOffset, length);
-        selection.extentOffset = std::min(selection.extentOffset, length);
-    }
-    value.selection = selection;
-    m_delegate->userUpdateTextEditingValue(value, cause);
-}
-
-void MongolRenderEditable::moveCursorByCharacter(bool forward, bool extend)
-{
-    if (!m_selection.isValid())
-        return;
-    const std::optional<int> offset = forward ? getOffsetAfter(m_selection.extentOffset)
-                                              : getOffsetBefore(m_selection.extentOffset);
-    if (!offset)
-        return;
-    setSelectionFromGesture(extend ? TextSelection{m_selection.baseOffset, *offset}
-                                   : TextSelection::collapsed(*offset),
-                            SelectionChangedCause::keyboard);
-}
-
-void MongolRenderEditable::moveCursorByWord(bool forward, bool extend)
-{
-    if (!m_selection.isValid())
-        return;
-    layoutTextWithConstraints();
-    const QString &text = plainText();
-    const auto hasNonWhitespace = [&text](TextRange range) {
-        for (int i = std::max(0, range.start); i < std::min<int>(range.end, text.size()); ++i) {
-            if (!isEditingWhitespace(text.at(i).unicode()))
-                return true;
-        }
-        return false;
-    };
-    std::optional<int> target;
-    TextRange word = m_textPainter.getWordBoundary(m_selection.extent());
-    if (forward) {
-        // The next word after the one at the extent that is not only whitespace.
-        int offset = word.end;
-        while (true) {
-            if (offset < 0 || offset >= text.size())
-                break;
-            const TextRange next = m_textPainter.getWordBoundary({offset});
-            if (!next.isValid() || next.isCollapsed())
-                break;
-            if (hasNonWhitespace(next)) {
-                target = next.start;
-                break;
-            }
-            offset = next.end;
-        }
-    } else {
-        int offset = word.start - 1;
-        while (offset >= 0) {
-            const TextRange previous = m_textPainter.getWordBoundary({offset});
-            if (!previous.isValid() || previous.isCollapsed())
-                break;
-            if (hasNonWhitespace(previous)) {
-                target = previous.start;
-                break;
-            }
-            offset = previous.start - 1;
-        }
-    }
-    if (!target)
-        return;
-    setSelectionFromGesture(extend ? TextSelection{m_selection.baseOffset, *target}
-                                   : TextSelection::collapsed(*target),
-                            SelectionChangedCause::keyboard);
+        return {fromWord.baseOffset, toWord.extentOffset, fromWord.affinity};
+    return {fromWord.extentOffset, toWord.baseOffset, fromWord.affinity};
 }
 
 void MongolRenderEditable::updateSelectionVisibility(QPointF effectiveOffset)

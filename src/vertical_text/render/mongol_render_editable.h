@@ -4,7 +4,6 @@
 #include "vertical_text/base/mongol_text_painter.h"
 #include "vertical_text/base/text_range.h"
 #include "vertical_text/base/text_span.h"
-#include "vertical_text/editing/selection_changed_cause.h"
 #include "vertical_text/editing/text_editing_value.h"
 #include "vertical_text/editing/text_layout_metrics.h"
 #include "vertical_text/render/box_constraints.h"
@@ -104,7 +103,9 @@ public:
 
     // Properties. Each setter does nothing when the value is unchanged.
     const TextSpan &text() const { return *m_textPainter.text(); }
-    void setText(const TextSpan &text);
+    // `edit`: where the plain text changed against the text set before, when the caller knows
+    // it; the paragraph is then rebuilt around it without comparing the texts.
+    void setText(const TextSpan &text, std::optional<TextChange> edit = std::nullopt);
     const TextSelection &selection() const { return m_selection; }
     void setSelection(const TextSelection &selection);
     // The horizontal scroll position in pixels; kept within [0, maxScrollExtent()] by layout.
@@ -133,8 +134,6 @@ public:
     void setTextScaleFactor(double factor);
     double devicePixelRatio() const { return m_devicePixelRatio; }
     void setDevicePixelRatio(double ratio);
-    TextSelectionDelegate *textSelectionDelegate() const { return m_delegate; }
-    void setTextSelectionDelegate(TextSelectionDelegate *delegate) { m_delegate = delegate; }
     // Where the box's top-left corner lies in the window (the frame "global" points use, and
     // the one the caret is snapped to physical pixels in).
     QPointF globalOrigin() const { return m_globalOrigin; }
@@ -210,21 +209,16 @@ public:
     // Gesture entry points (points in the global frame).
     void handleTapDown(QPointF globalPosition);
     void handleSecondaryTapDown(QPointF globalPosition);
-    void handleLongPress();
     std::optional<QPointF> lastTapDownPosition() const { return m_lastTapDownPosition; }
     std::optional<QPointF> lastSecondaryTapDownPosition() const
     {
         return m_lastSecondaryTapDownPosition;
     }
-    void selectPosition(SelectionChangedCause cause);
-    void selectPositionAt(QPointF from, std::optional<QPointF> to, SelectionChangedCause cause);
-    void selectWord(SelectionChangedCause cause);
-    void selectWordsInRange(QPointF from, std::optional<QPointF> to, SelectionChangedCause cause);
-
-    // Moves offered to accessibility services: by character or word, moving the caret or
-    // extending the selection.
-    void moveCursorByCharacter(bool forward, bool extend);
-    void moveCursorByWord(bool forward, bool extend);
+    // The selection a gesture from `from` to `to` (global points; unset: `from` alone) makes,
+    // position by position or word by word. The caller applies it: the render object never
+    // changes the selection itself.
+    TextSelection selectionBetween(QPointF from, std::optional<QPointF> to = std::nullopt);
+    TextSelection wordsBetween(QPointF from, std::optional<QPointF> to = std::nullopt);
 
     // Paints the box with its top-left corner at `offset`: highlight, text, caret; clipped to
     // the box while the content overflows it.
@@ -242,7 +236,6 @@ private:
     int hardLineBreakCount();
     QRectF snapToPhysicalPixel(QRectF rect) const;
     TextSelection wordAtOffset(TextPosition position);
-    void setSelectionFromGesture(TextSelection selection, SelectionChangedCause cause);
     void markNeedsLayout();
     void markNeedsPaint(QRectF dirty = {});
     void paintHighlights(QPainter &painter);
@@ -265,7 +258,6 @@ private:
     QPointF m_cursorOffset;
     std::optional<QColor> m_selectionColor;
     double m_devicePixelRatio = 1.0;
-    TextSelectionDelegate *m_delegate = nullptr;
     QPointF m_globalOrigin;
 
     std::unique_ptr<CaretPainter> m_caretPainter;

@@ -1,7 +1,8 @@
 #include "vertical_text/widgets/mongol_editable_text.h"
 
 #include "vertical_text/base/state_error.h"
-#include "vertical_text/editing/focus_node.h"
+#include "vertical_text/editing/caret_blink.h"
+#include "vertical_text/editing/caret_reveal.h"
 #include "vertical_text/editing/input_method_edit.h"
 #include "vertical_text/editing/mongol_text_editing_shortcuts.h"
 #include "vertical_text/editing/text_clipboard.h"
@@ -33,37 +34,6 @@ QEasingCurve easeOutCurve()
     return curve;
 }
 
-// The text a key press types, when Qt's own editors would accept it
-// (QInputControl::isAcceptableInput): a format character such as ZWJ whatever the modifiers
-// (Ctrl+Shift types it on Windows); nothing with Ctrl or Ctrl+Shift alone, which are shortcuts;
-// otherwise printable text, so Ctrl+Alt (how AltGr arrives on Windows) and Alt combinations type.
-// Meta combinations are this program's shortcuts too (Cmd on macOS) and never type.
-std::optional<QString> typedText(const QKeyEvent &event)
-{
-    if (event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab)
-        return std::nullopt;
-    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
-    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) {
-        if (modifiers & (Qt::ControlModifier | Qt::MetaModifier))
-            return std::nullopt;
-        return QStringLiteral("\n");
-    }
-    const QString text = event.text();
-    if (text.isEmpty())
-        return std::nullopt;
-    const QChar first = text.front();
-    if (modifiers & Qt::MetaModifier)
-        return std::nullopt;
-    if (first.category() == QChar::Other_Format)
-        return text;
-    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
-        return std::nullopt;
-    if (first.isPrint() || first.category() == QChar::Other_PrivateUse
-        || (first.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate()))
-        return text;
-    return std::nullopt;
-}
-
 } // namespace
 
 MongolEditableTextState::MongolEditableTextState(MongolEditableText config, QObject *parent)
@@ -75,13 +45,13 @@ MongolEditableTextState::MongolEditableTextState(MongolEditableText config, Serv
                                                  QObject *parent)
     : QObject(parent), m_config(std::move(config))
 {
-    if (!m_config.controller || !m_config.focusNode)
-        throw StateError(QStringLiteral("MongolEditableText needs a controller and a focus node."));
+    if (!m_config.controller)
+        throw StateError(QStringLiteral("MongolEditableText needs a controller."));
     m_clipboard = services.clipboard ? std::move(services.clipboard) : makeSystemClipboard();
 
     m_displayedValue = controller().value();
+    m_displayedTextVersion = controller().textVersion();
     m_render = std::make_unique<MongolRenderEditable>(buildTextSpan(), m_displayedValue.selection);
-    m_render->setTextSelectionDelegate(this);
     m_render->setReadOnly(m_config.readOnly);
     m_render->setSelectionColor(m_config.selectionColor);
     m_render->setCursorRadius(m_config.cursorRadius);
@@ -89,6 +59,10 @@ MongolEditableTextState::MongolEditableTextState(MongolEditableText config, Serv
     m_render->setShowCursor(false);
     m_render->setOnNeedsLayout([this] { emit needsLayout(); });
     m_render->setOnNeedsPaint([this](QRectF rect) { emit needsPaint(rect); });
+    m_caretBlink =
+        new CaretBlink(m_config.cursorBlinkIntervalMs, m_config.cursorOpacityAnimates, this);
+    connect(m_caretBlink, &CaretBlink::opacityChanged, this,
+            &MongolEditableTextState::onCursorColorTick);
     onCursorColorTick();
 
     m_actions = std::make_unique<MongolEditableTextActions>(*this);
@@ -112,36 +86,24 @@ MongolEditableTextState::MongolEditableTextState(MongolEditableText config, Serv
     m_backgroundLayoutTimer->setInterval(0);
     connect(m_backgroundLayoutTimer, &QTimer::timeout, this,
             &MongolEditableTextState::continueBackgroundLayout);
-    m_cursorTimer = new QTimer(this);
-    m_cursorTimer->setInterval(m_config.cursorBlinkIntervalMs);
-    connect(m_cursorTimer, &QTimer::timeout, this, &MongolEditableTextState::onCursorTick);
-    m_cursorAnimationTimer = new QTimer(this);
-    m_cursorAnimationTimer->setInterval(16);
-    connect(m_cursorAnimationTimer, &QTimer::timeout, this,
-            &MongolEditableTextState::onCursorAnimationFrame);
 
     m_controllerConnection = connect(m_config.controller, &TextEditingController::changed, this,
                                      &MongolEditableTextState::didChangeTextEditingValue);
     m_editConnection = connect(m_config.controller, &TextEditingController::edited, this,
                                &MongolEditableTextState::didEditText);
-    m_focusConnection = connect(m_config.focusNode, &FocusNode::focusChanged, this,
-                                &MongolEditableTextState::handleFocusChanged);
-    if (hasFocus())
-        handleFocusChanged(true);
 }
 
 MongolEditableTextState::~MongolEditableTextState()
 {
     disconnect(m_controllerConnection);
     disconnect(m_editConnection);
-    disconnect(m_focusConnection);
     m_history.reset();
     m_selectionOverlay.reset();
 }
 
 void MongolEditableTextState::setConfig(MongolEditableText config)
 {
-    if (!config.controller || !config.focusNode)
+    if (!config.controller)
         return;
     const MongolEditableText old = std::exchange(m_config, std::move(config));
     if (old.controller != m_config.controller) {
@@ -153,13 +115,9 @@ void MongolEditableTextState::setConfig(MongolEditableText config)
                                    &MongolEditableTextState::didEditText);
         if (m_history)
             m_history->setController(m_config.controller);
+        m_displayedTextVersion = -1;
         m_lastKnownRemoteValue.reset();
         emit inputMethodUpdateRequested(Qt::ImQueryAll);
-    }
-    if (old.focusNode != m_config.focusNode) {
-        disconnect(m_focusConnection);
-        m_focusConnection = connect(m_config.focusNode, &FocusNode::focusChanged, this,
-                                    &MongolEditableTextState::handleFocusChanged);
     }
     if (old.showSelectionHandles != m_config.showSelectionHandles && m_selectionOverlay)
         m_selectionOverlay->setHandlesVisible(m_config.showSelectionHandles);
@@ -170,14 +128,10 @@ void MongolEditableTextState::setConfig(MongolEditableText config)
     m_render->setCursorRadius(m_config.cursorRadius);
     m_render->setCursorOffset(m_config.cursorOffset.value_or(QPointF()));
     onCursorColorTick();
-    m_cursorTimer->setInterval(m_config.cursorBlinkIntervalMs);
+    m_caretBlink->setIntervalMs(m_config.cursorBlinkIntervalMs);
+    m_caretBlink->setAnimates(m_config.cursorOpacityAnimates);
     startOrStopCursorTimerIfNeeded();
     rebuild();
-}
-
-bool MongolEditableTextState::hasFocus() const
-{
-    return m_config.focusNode->hasFocus();
 }
 
 const TextEditingValue &MongolEditableTextState::textEditingValue() const
@@ -259,7 +213,17 @@ TextSpan MongolEditableTextState::buildTextSpan() const
 void MongolEditableTextState::rebuild()
 {
     m_displayedValue = controller().value();
-    m_render->setText(buildTextSpan());
+    // One edit since the text shown: the render object rebuilds around its range. A span
+    // builder of the caller's may show another text than the controller's.
+    const int version = controller().textVersion();
+    std::optional<TextChange> change;
+    if (version == m_displayedTextVersion + 1
+        && (!m_config.buildTextSpan || m_config.obscureText)) {
+        const Edit &edit = controller().lastEdit();
+        change = TextChange{edit.start, edit.removedLength, edit.insertedLength()};
+    }
+    m_render->setText(buildTextSpan(), change);
+    m_displayedTextVersion = version;
     m_render->setHighlights(m_config.highlights ? m_config.highlights()
                                                 : std::vector<TextHighlight>());
     m_render->setSelection(m_displayedValue.selection);
@@ -285,7 +249,7 @@ void MongolEditableTextState::userUpdateTextEditingValue(const TextEditingValue 
         scheduleShowCaretOnScreen(true);
     if (value == current) {
         if (!hasFocus()) {
-            m_config.focusNode->requestFocus();
+            emit focusRequested();
             createSelectionOverlayIfNeeded();
         }
         return;
@@ -366,9 +330,8 @@ void MongolEditableTextState::handleSelectionChanged(const TextSelection &select
                                         + QString::fromLatin1(selectionChangedCauseName(cause));
         }
     }
-    if (isCursorTimerActive()) {
-        stopCursorBlink(false);
-        startCursorBlink();
+    if (m_caretBlink->isTimerActive()) {
+        m_caretBlink->start();
     }
 }
 
@@ -422,8 +385,8 @@ void MongolEditableTextState::didChangeTextEditingValue()
     }
     updateRemoteEditingValueIfNeeded();
     // After any change the caret shows steadily for a period before it blinks again.
-    if (isCursorTimerActive() && wantsCursorBlink())
-        startCursorBlink();
+    if (m_caretBlink->isTimerActive() && wantsCursorBlink())
+        m_caretBlink->start();
     startOrStopCursorTimerIfNeeded();
     if (m_selectionOverlay) {
         if (!hasFocus())
@@ -463,6 +426,31 @@ void MongolEditableTextState::updateRemoteEditingValueIfNeeded()
     emit inputMethodUpdateRequested(Qt::ImQueryAll);
 }
 
+void MongolEditableTextState::selectPositionAt(QPointF from, std::optional<QPointF> to,
+                                               SelectionChangedCause cause)
+{
+    selectFromGesture(m_render->selectionBetween(from, to), cause);
+}
+
+void MongolEditableTextState::selectWordsInRange(QPointF from, std::optional<QPointF> to,
+                                                 SelectionChangedCause cause)
+{
+    selectFromGesture(m_render->wordsBetween(from, to), cause);
+}
+
+void MongolEditableTextState::selectFromGesture(TextSelection selection,
+                                                SelectionChangedCause cause)
+{
+    TextEditingValue value = textEditingValue();
+    if (selection.isValid()) {
+        const int length = int(value.text.size());
+        selection.baseOffset = std::min(selection.baseOffset, length);
+        selection.extentOffset = std::min(selection.extentOffset, length);
+    }
+    value.selection = selection;
+    userUpdateTextEditingValue(value, cause);
+}
+
 void MongolEditableTextState::beginBatchEdit()
 {
     ++m_batchEditDepth;
@@ -480,7 +468,7 @@ void MongolEditableTextState::requestKeyboard()
     if (hasFocus())
         emit inputMethodUpdateRequested(Qt::ImQueryAll);
     else
-        m_config.focusNode->requestFocus();
+        emit focusRequested();
 }
 
 void MongolEditableTextState::updateEditingValue(TextEditingValue value)
@@ -506,8 +494,7 @@ void MongolEditableTextState::updateEditingValue(TextEditingValue value)
     }
     scheduleShowCaretOnScreen(true);
     if (hasFocus()) {
-        stopCursorBlink(false);
-        startCursorBlink();
+        m_caretBlink->start();
     }
 }
 
@@ -584,6 +571,9 @@ QVariant MongolEditableTextState::inputMethodQuery(Qt::InputMethodQuery query) c
 
 void MongolEditableTextState::handleFocusChanged(bool focused)
 {
+    if (m_hasFocus == focused)
+        return;
+    m_hasFocus = focused;
     m_render->setHasFocus(focused);
     if (focused) {
         m_lastKnownRemoteValue.reset();
@@ -603,45 +593,17 @@ void MongolEditableTextState::handleFocusChanged(bool focused)
             value.composing = TextRange::empty();
             controller().setValue(value);
         }
-        stopCursorBlink();
+        m_caretBlink->stop();
         if (m_selectionOverlay) {
             m_selectionOverlay->hide();
             m_selectionOverlay.reset();
         }
         rebuild();
     }
+    emit focusChanged(focused);
 }
 
 // Caret blink.
-
-bool MongolEditableTextState::isCursorTimerActive() const
-{
-    return m_cursorTimer->isActive() || m_cursorAnimationTimer->isActive();
-}
-
-void MongolEditableTextState::startCursorBlink()
-{
-    m_cursorBlinkingWanted = true;
-    if (!m_animationsEnabled)
-        return;
-    m_cursorTimer->stop();
-    m_cursorAnimationTimer->stop();
-    setCursorOpacity(1.0);
-    if (m_config.cursorOpacityAnimates) {
-        m_cursorAnimationClock.start();
-        m_cursorAnimationTimer->start();
-    } else {
-        m_cursorTimer->start();
-    }
-}
-
-void MongolEditableTextState::stopCursorBlink(bool)
-{
-    m_cursorBlinkingWanted = false;
-    m_cursorTimer->stop();
-    m_cursorAnimationTimer->stop();
-    setCursorOpacity(0.0);
-}
 
 // The caret blinks only while it is drawn: with the focus, for a collapsed selection, in a field
 // that shows its caret. A hidden caret runs no timer and asks for no layout.
@@ -654,53 +616,18 @@ bool MongolEditableTextState::wantsCursorBlink() const
 
 void MongolEditableTextState::startOrStopCursorTimerIfNeeded()
 {
-    if (!isCursorTimerActive() && wantsCursorBlink())
-        startCursorBlink();
-    else if (m_cursorBlinkingWanted && !wantsCursorBlink())
-        stopCursorBlink();
-}
-
-void MongolEditableTextState::onCursorTick()
-{
-    if (m_config.cursorOpacityAnimates) {
-        m_cursorTimer->stop();
-        QTimer::singleShot(0, this, [this] {
-            if (!m_cursorBlinkingWanted || !m_animationsEnabled)
-                return;
-            m_cursorAnimationClock.start();
-            m_cursorAnimationTimer->start();
-        });
-        return;
-    }
-    if (!m_cursorTimer->isActive() && m_animationsEnabled)
-        m_cursorTimer->start();
-    setCursorOpacity(m_cursorOpacity == 0.0 ? 1.0 : 0.0);
-}
-
-void MongolEditableTextState::onCursorAnimationFrame()
-{
-    const double seconds = m_cursorAnimationClock.elapsed() / 1000.0;
-    setCursorOpacity(m_blinkSimulation.x(seconds));
-    if (m_blinkSimulation.isDone(seconds)) {
-        m_cursorAnimationTimer->stop();
-        onCursorTick();
-    }
-}
-
-void MongolEditableTextState::setCursorOpacity(double opacity)
-{
-    if (m_cursorOpacity == opacity)
-        return;
-    m_cursorOpacity = opacity;
-    onCursorColorTick();
+    if (!m_caretBlink->isTimerActive() && wantsCursorBlink())
+        m_caretBlink->start();
+    else if (m_caretBlink->isWanted() && !wantsCursorBlink())
+        m_caretBlink->stop();
 }
 
 void MongolEditableTextState::onCursorColorTick()
 {
     QColor color = m_config.cursorColor;
-    color.setAlphaF(float(color.alphaF() * m_cursorOpacity));
+    color.setAlphaF(float(color.alphaF() * m_caretBlink->opacity()));
     m_render->setCursorColor(color);
-    m_render->setShowCursor(m_config.effectiveShowCursor() && m_cursorOpacity > 0.0);
+    m_render->setShowCursor(m_config.effectiveShowCursor() && m_caretBlink->opacity() > 0.0);
 }
 
 // Scrolling the caret into view.
@@ -713,39 +640,10 @@ void MongolEditableTextState::scheduleShowCaretOnScreen(bool withAnimation)
     QTimer::singleShot(0, this, [this, withAnimation] { showCaretOnScreen(withAnimation); });
 }
 
-MongolEditableTextState::RevealTarget
-MongolEditableTextState::offsetToRevealCaret(QRectF rect) const
+CaretReveal::Viewport MongolEditableTextState::revealViewport() const
 {
-    const double lineWidth = m_render->preferredLineWidth();
-    QRectF expanded = rect;
-    if (expanded.width() < lineWidth) {
-        const QPointF center = rect.center();
-        expanded = QRectF(center.x() - lineWidth / 2.0, rect.top(), lineWidth, rect.height());
-    }
-    const double width = m_render->size().width();
-    double additional = 0.0;
-    if (expanded.width() >= width)
-        additional = width / 2.0 - expanded.center().x();
-    else if (expanded.right() - width > 0.0)
-        additional = expanded.right() - width;
-    else if (expanded.left() < 0.0)
-        additional = expanded.left();
-    const double current = m_render->scrollOffset();
-    const double target = std::clamp(current + additional, 0.0, m_render->maxScrollExtent());
-    return {target, rect.translated(current - target, 0.0)};
-}
-
-// The offset at which `rect` (local, seen at `fromOffset`) lies within the box, moving as
-// little as possible; a rectangle wider than the box keeps its left edge in view.
-double MongolEditableTextState::offsetShowing(QRectF rect, double fromOffset) const
-{
-    const double width = m_render->size().width();
-    double delta = 0.0;
-    if (rect.left() < 0.0 || rect.width() > width)
-        delta = rect.left();
-    else if (rect.right() > width)
-        delta = rect.right() - width;
-    return std::clamp(fromOffset + delta, 0.0, m_render->maxScrollExtent());
+    return {m_render->size().width(), m_render->scrollOffset(), m_render->maxScrollExtent(),
+            m_render->preferredLineWidth()};
 }
 
 void MongolEditableTextState::showCaretOnScreen(bool withAnimation)
@@ -766,7 +664,8 @@ void MongolEditableTextState::showCaretOnScreen(bool withAnimation)
         margin.setRight(std::max(margin.right(), handleCenter + interactive / 2.0));
     }
     const QRectF caret = m_render->getLocalRectForCaret(selection.extent());
-    const RevealTarget target = offsetToRevealCaret(caret);
+    const CaretReveal::Viewport viewport = revealViewport();
+    const CaretReveal::Target target = CaretReveal::offsetToReveal(caret, viewport);
     QRectF reveal = target.rect;
     const TextSelection controllerSelection = controller().selection();
     if (!controllerSelection.isCollapsed()) {
@@ -780,7 +679,7 @@ void MongolEditableTextState::showCaretOnScreen(bool withAnimation)
     }
     const QRectF inflated = reveal.marginsAdded(margin);
     // The field's own scroll view is the first of the enclosing views that show the margin.
-    const double finalOffset = offsetShowing(inflated, target.offset);
+    const double finalOffset = CaretReveal::offsetShowing(inflated, target.offset, viewport);
     const QRectF shown = inflated.translated(target.offset - finalOffset, 0.0);
     if (withAnimation) {
         animateTo(finalOffset);
@@ -841,7 +740,8 @@ void MongolEditableTextState::bringIntoView(TextPosition position)
     if (!m_render->constraints())
         return;
     ensureLayout();
-    const RevealTarget target = offsetToRevealCaret(m_render->getLocalRectForCaret(position));
+    const CaretReveal::Target target =
+        CaretReveal::offsetToReveal(m_render->getLocalRectForCaret(position), revealViewport());
     jumpTo(target.offset);
     emit showRectRequested(target.rect);
 }

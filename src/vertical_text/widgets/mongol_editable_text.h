@@ -3,7 +3,8 @@
 #include "vertical_text/base/mongol_text_align.h"
 #include "vertical_text/base/text_span.h"
 #include "vertical_text/base/text_style.h"
-#include "vertical_text/editing/caret_blink_simulation.h"
+#include "vertical_text/editing/caret_blink.h"
+#include "vertical_text/editing/caret_reveal.h"
 #include "vertical_text/editing/editing_intents.h"
 #include "vertical_text/editing/text_clipboard.h"
 #include "vertical_text/editing/text_editing_actions.h"
@@ -14,7 +15,6 @@
 #include "vertical_text/widgets/text_selection_overlay.h"
 
 #include <QColor>
-#include <QElapsedTimer>
 #include <QMarginsF>
 #include <QObject>
 #include <QPointer>
@@ -33,7 +33,6 @@ class QVariantAnimation;
 
 namespace quilvane {
 
-class FocusNode;
 class MongolRenderEditable;
 class TextEditingController;
 
@@ -49,11 +48,10 @@ struct ToolbarOptions {
 using TextInputFormatter =
     std::function<TextEditingValue(const TextEditingValue &, const TextEditingValue &)>;
 
-// The configuration of an editable vertical text. The controller and the focus handle belong
-// to the caller and must outlive the state built on them.
+// The configuration of an editable vertical text. The controller belongs to the caller and
+// must outlive the state built on them.
 struct MongolEditableText {
     TextEditingController *controller = nullptr;
-    FocusNode *focusNode = nullptr;
     TextStyle style;
     QColor cursorColor = Qt::black;
     bool readOnly = false;
@@ -96,9 +94,13 @@ struct MongolEditableText {
 
 // The long-lived state of an editable vertical text: keeps the controller's value, the render
 // object, the input method, the caret blink, the field's horizontal scroll, the selection
-// overlay, the undo history and the clipboard consistent. Not a widget: the widget that shows
-// it forwards focus, key, input-method, pointer and wheel events here and paints the render
-// object; the state asks it through signals to lay out, repaint and update the input method.
+// overlay, the undo history and the clipboard consistent. What stands on its own lives beside
+// it and is tested without a window: the input method's events and typed keys as edits
+// (input_method_edit.h), the blink (CaretBlink), where to scroll to show the caret
+// (CaretReveal); the render object answers geometry and never changes the selection. Not a
+// widget: the widget that shows it forwards focus, key, input-method, pointer and wheel events
+// here and paints the render object; the state asks it through signals to lay out, repaint and
+// update the input method.
 class MongolEditableTextState : public QObject,
                                 public TextSelectionDelegate,
                                 public EditableTextActionTarget {
@@ -122,7 +124,7 @@ public:
     void setConfig(MongolEditableText config);
     MongolRenderEditable &renderEditable() { return *m_render; }
     TextEditingController &controller() const { return *m_config.controller; }
-    bool hasFocus() const;
+    bool hasFocus() const { return m_hasFocus; }
 
     // The single entry for every change the user makes (gestures, handles, toolbar, keys).
     void userUpdateTextEditingValue(const TextEditingValue &value,
@@ -141,6 +143,10 @@ public:
     bool showToolbar(std::optional<QPointF> pointer = std::nullopt);
     void hideToolbar(bool hideHandles = true);
     void toggleToolbar(std::optional<QPointF> pointer = std::nullopt);
+    // Gestures from `from` to `to` (points in the render object's global frame; unset: `from`
+    // alone): the selection the render object finds there, applied as a user update.
+    void selectPositionAt(QPointF from, std::optional<QPointF> to, SelectionChangedCause cause);
+    void selectWordsInRange(QPointF from, std::optional<QPointF> to, SelectionChangedCause cause);
     void beginBatchEdit();
     void endBatchEdit();
     void undo();
@@ -164,6 +170,7 @@ public:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const;
     // The input method's value arrives (typed text, preedit, commit).
     void updateEditingValue(TextEditingValue value);
+    // The widget gained or lost Qt's keyboard focus.
     void handleFocusChanged(bool focused);
     // Scrolls the columns by `dx` pixels (wheel and trackpad).
     void scrollBy(double dx);
@@ -171,8 +178,8 @@ public:
     void ensureLayout();
 
     // Caret blink, for painting and tests.
-    double cursorOpacity() const { return m_cursorOpacity; }
-    bool isCursorTimerActive() const;
+    double cursorOpacity() const { return m_caretBlink->opacity(); }
+    bool isCursorTimerActive() const { return m_caretBlink->isTimerActive(); }
     bool isCaretRevealScheduled() const { return m_showCaretOnScreenScheduled; }
     TextSelectionOverlay *selectionOverlay() const { return m_selectionOverlay.get(); }
     bool isComposing() const;
@@ -195,6 +202,10 @@ signals:
     void inputMethodUpdateRequested(Qt::InputMethodQueries queries);
     // Enclosing views should show this local rectangle (the caret with its margin).
     void showRectRequested(QRectF rect);
+    // The field should take Qt's keyboard focus (a gesture or an edit on an unfocused field).
+    void focusRequested();
+    // The field gained or lost Qt's keyboard focus.
+    void focusChanged(bool focused);
     // The input method should drop what it is composing: the text changed under it.
     void inputMethodResetRequested();
     // The input method should commit what it is composing now (the caret is about to move).
@@ -230,27 +241,19 @@ private:
     void rebuild();
     TextSpan buildTextSpan() const;
     void createSelectionOverlayIfNeeded();
+    // Applies a selection a gesture made, within the controller's text.
+    void selectFromGesture(TextSelection selection, SelectionChangedCause cause);
     void finishToolbarEdit();
 
     void continueBackgroundLayout();
 
-    void startCursorBlink();
-    void stopCursorBlink(bool resetCharTicks = true);
     bool wantsCursorBlink() const;
     void startOrStopCursorTimerIfNeeded();
-    void onCursorTick();
-    void onCursorAnimationFrame();
-    void setCursorOpacity(double opacity);
     void onCursorColorTick();
 
     void scheduleShowCaretOnScreen(bool withAnimation);
     void showCaretOnScreen(bool withAnimation);
-    struct RevealTarget {
-        double offset;
-        QRectF rect;
-    };
-    RevealTarget offsetToRevealCaret(QRectF rect) const;
-    double offsetShowing(QRectF rect, double fromOffset) const;
+    CaretReveal::Viewport revealViewport() const;
     void jumpTo(double offset);
     void animateTo(double offset);
 
@@ -265,19 +268,15 @@ private:
     QMetaObject::Connection m_editConnection;
     EditKind m_pendingEditKind = EditKind::other; // of the next change of the text
     std::optional<Edit> m_pendingEdit;            // the next change, when its range is known
-    QMetaObject::Connection m_focusConnection;
+    bool m_hasFocus = false;                      // Qt's focus, as the widget reports it
     TextEditingValue m_displayedValue;
+    // The controller's text version the render object shows (-1: another controller's).
+    int m_displayedTextVersion = -1;
     std::optional<TextEditingValue> m_lastKnownRemoteValue;
     int m_batchEditDepth = 0;
 
     QTimer *m_backgroundLayoutTimer = nullptr; // zero-interval while columns remain
-    QTimer *m_cursorTimer = nullptr;           // periodic blink timer (timer mode)
-    QTimer *m_cursorAnimationTimer = nullptr;  // frame timer of the key-frame blink
-    QElapsedTimer m_cursorAnimationClock;
-    DiscreteKeyFrameSimulation m_blinkSimulation = DiscreteKeyFrameSimulation::blinkCursor();
-    bool m_cursorBlinkingWanted = false;
-    bool m_animationsEnabled = true;
-    double m_cursorOpacity = 0.0;
+    CaretBlink *m_caretBlink = nullptr;        // runs only while the caret is drawn
 
     bool m_showCaretOnScreenScheduled = false;
     QVariantAnimation *m_scrollAnimation = nullptr;

@@ -1,6 +1,5 @@
 #include "vertical_text/widgets/mongol_editable_text_widget.h"
 
-#include "vertical_text/editing/focus_node.h"
 #include "vertical_text/editing/text_editing_controller.h"
 #include "vertical_text/render/mongol_render_editable.h"
 #include "vertical_text/widgets/vertical_text_accessibility.h"
@@ -40,11 +39,9 @@ MongolEditableTextWidget::MongolEditableTextWidget(MongolEditableText config,
     setAttribute(Qt::WA_InputMethodEnabled, !config.readOnly);
     setCursor(Qt::IBeamCursor);
     installVerticalTextAccessibility();
-    FocusNode *focusNode = config.focusNode;
     m_state = std::make_unique<MongolEditableTextState>(std::move(config), std::move(services));
-    if (focusNode)
-        connect(focusNode, &FocusNode::focusRequested, this,
-                [this] { setFocus(Qt::OtherFocusReason); });
+    connect(m_state.get(), &MongolEditableTextState::focusRequested, this,
+            [this] { setFocus(Qt::OtherFocusReason); });
     connectState();
 }
 
@@ -228,15 +225,13 @@ void MongolEditableTextWidget::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
     updateGlobalOrigin();
-    if (FocusNode *node = m_state->config().focusNode)
-        node->setHasFocus(true);
+    m_state->handleFocusChanged(true);
 }
 
 void MongolEditableTextWidget::focusOutEvent(QFocusEvent *event)
 {
     QWidget::focusOutEvent(event);
-    if (FocusNode *node = m_state->config().focusNode)
-        node->setHasFocus(false);
+    m_state->handleFocusChanged(false);
 }
 
 bool MongolEditableTextWidget::focusNextPrevChild(bool next)
@@ -281,7 +276,7 @@ void MongolEditableTextWidget::mousePressEvent(QMouseEvent *event)
             }
         }
         render.handleTapDown(global);
-        render.selectPosition(SelectionChangedCause::tap);
+        m_state->selectPositionAt(global, std::nullopt, SelectionChangedCause::tap);
         m_dragStart = global;
         m_dragSelectsWords = false;
     } catch (const std::exception &error) {
@@ -294,12 +289,11 @@ void MongolEditableTextWidget::mouseMoveEvent(QMouseEvent *event)
     if (!m_dragStart || !(event->buttons() & Qt::LeftButton))
         return;
     try {
-        MongolRenderEditable &render = m_state->renderEditable();
         const QPointF to = toGlobal(event->position());
         if (m_dragSelectsWords)
-            render.selectWordsInRange(*m_dragStart, to, SelectionChangedCause::drag);
+            m_state->selectWordsInRange(*m_dragStart, to, SelectionChangedCause::drag);
         else
-            render.selectPositionAt(*m_dragStart, to, SelectionChangedCause::drag);
+            m_state->selectPositionAt(*m_dragStart, to, SelectionChangedCause::drag);
     } catch (const std::exception &error) {
         qWarning().noquote() << "MongolEditableTextWidget.mouseMoveEvent" << error.what();
     }
@@ -319,10 +313,9 @@ void MongolEditableTextWidget::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     }
     try {
-        MongolRenderEditable &render = m_state->renderEditable();
         const QPointF global = toGlobal(event->position());
-        render.handleTapDown(global);
-        render.selectWord(SelectionChangedCause::doubleTap);
+        m_state->renderEditable().handleTapDown(global);
+        m_state->selectWordsInRange(global, std::nullopt, SelectionChangedCause::doubleTap);
         m_dragStart = global;
         m_dragSelectsWords = true;
     } catch (const std::exception &error) {

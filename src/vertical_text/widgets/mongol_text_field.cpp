@@ -1,6 +1,5 @@
 #include "vertical_text/widgets/mongol_text_field.h"
 
-#include "vertical_text/editing/focus_node.h"
 #include "vertical_text/editing/text_editing_controller.h"
 #include "vertical_text/render/mongol_render_editable.h"
 #include "vertical_text/widgets/mongol_editable_text_widget.h"
@@ -36,13 +35,13 @@ protected:
         if (!selectionEnabled())
             return;
         render().handleTapDown(point);
-        render().selectWord(SelectionChangedCause::longPress);
+        state().selectWordsInRange(point, std::nullopt, SelectionChangedCause::longPress);
     }
 
     void onLongPressMove(QPointF point, QPointF origin) override
     {
         if (selectionEnabled())
-            render().selectWordsInRange(origin, point, SelectionChangedCause::longPress);
+            state().selectWordsInRange(origin, point, SelectionChangedCause::longPress);
     }
 
 private:
@@ -52,8 +51,6 @@ private:
 MongolTextField::MongolTextField(MongolTextFieldConfig config, QWidget *parent)
     : QWidget(parent), m_config(std::move(config))
 {
-    if (!m_config.focusNode)
-        m_ownFocusNode = std::make_unique<FocusNode>(QStringLiteral("MongolTextField"));
     setAttribute(Qt::WA_Hover);
     m_editable = new MongolEditableTextWidget(editableConfig());
     m_decorator = new MongolInputDecorator(m_editable, m_config.decoration, this);
@@ -61,7 +58,8 @@ MongolTextField::MongolTextField(MongolTextFieldConfig config, QWidget *parent)
     m_gestures = new GestureBuilder(*this);
     m_gestures->setSelectionEnabled(m_config.enableInteractiveSelection);
 
-    connect(&effectiveFocusNode(), &FocusNode::focusChanged, this, [this] { updateDecorator(); });
+    connect(&m_editable->state(), &MongolEditableTextState::focusChanged, this,
+            [this] { updateDecorator(); });
     if (m_config.controller)
         connect(m_config.controller, &TextEditingController::changed, this,
                 [this] { updateDecorator(); });
@@ -72,7 +70,7 @@ MongolTextField::~MongolTextField()
 {
     // The editable, a child, is destroyed after this body and may move the focus or change the
     // controller on its way out; this half-destroyed field must not update its decorator then.
-    disconnect(&effectiveFocusNode(), nullptr, this, nullptr);
+    disconnect(&m_editable->state(), nullptr, this, nullptr);
     if (m_config.controller)
         disconnect(m_config.controller, nullptr, this, nullptr);
 }
@@ -82,16 +80,10 @@ MongolEditableTextState &MongolTextField::editableState() const
     return m_editable->state();
 }
 
-FocusNode &MongolTextField::effectiveFocusNode() const
-{
-    return m_config.focusNode ? *m_config.focusNode : *m_ownFocusNode;
-}
-
 MongolEditableText MongolTextField::editableConfig()
 {
     MongolEditableText editable;
     editable.controller = m_config.controller;
-    editable.focusNode = &effectiveFocusNode();
     editable.style = m_config.style;
     editable.readOnly = m_config.readOnly;
     editable.showCursor = m_config.showCursor;
@@ -123,7 +115,7 @@ void MongolTextField::setConfig(MongolTextFieldConfig config)
 {
     const bool readOnlyChanged = config.readOnly != m_config.readOnly;
     m_config = std::move(config);
-    if (readOnlyChanged && effectiveFocusNode().hasFocus()
+    if (readOnlyChanged && m_editable->state().hasFocus()
         && editableState().textEditingValue().selection.isCollapsed())
         m_showSelectionHandles = !m_config.readOnly;
     m_editable->setConfig(editableConfig());
@@ -176,7 +168,7 @@ void MongolTextField::requestKeyboard()
 
 void MongolTextField::updateDecorator()
 {
-    m_decorator->setFocused(effectiveFocusNode().hasFocus());
+    m_decorator->setFocused(m_editable->state().hasFocus());
     m_decorator->setHovering(m_hovering);
     m_decorator->setEmpty(!m_config.controller || m_config.controller->text().isEmpty());
     DecoratorColors colors;

@@ -10,15 +10,13 @@
 
 namespace quilvane {
 
-class FocusNode;
 class MongolEditableTextWidget;
 class MongolTextSelectionGestureDetectorBuilder;
 
-// What a vertical text field is given: the shared controller, its focus handle (the field makes
-// its own when none is given), the decoration and the editing options.
+// What a vertical text field is given: the shared controller, the decoration and the editing
+// options. The field's focus is Qt's.
 struct MongolTextFieldConfig {
     TextEditingController *controller = nullptr;
-    FocusNode *focusNode = nullptr;
     InputDecoration decoration;
     TextStyle style;
     bool readOnly = false;
@@ -57,7 +55,6 @@ public:
     MongolEditableTextWidget &editable() const { return *m_editable; }
     MongolEditableTextState &editableState() const;
     MongolInputDecorator &decorator() const { return *m_decorator; }
-    FocusNode &effectiveFocusNode() const;
     bool showsSelectionHandles() const { return m_showSelectionHandles; }
     bool isHovering() const { return m_hovering; }
     MongolTextSelectionGestureDetectorBuilder &gestures() const { return *m_gestures; }
@@ -82,7 +79,6 @@ private:
     void updateDecorator();
 
     MongolTextFieldConfig m_config;
-    std::unique_ptr<FocusNode> m_ownFocusNode;
     MongolInputDecorator *m_decorator = nullptr;
     MongolEditableTextWidget *m_editable = nullptr;
     MongolTextSelectionGestureDetectorBuilder *m_gestures = nullptr;

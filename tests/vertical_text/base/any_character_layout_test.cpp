@@ -107,8 +107,8 @@ Observed observe(MongolParagraph &paragraph, double height, bool paint)
     return seen;
 }
 
-// Lays `text` out fresh, then rebuilt through a cache that saw an edited copy first, and checks
-// the two agree.
+// Lays `text` out fresh, then rebuilt from an edited copy built through the same cache, and
+// checks the two agree.
 void expectRebuiltEqualsFresh(const QString &text)
 {
     const TextStyle style = bundledStyle();
@@ -117,8 +117,10 @@ void expectRebuiltEqualsFresh(const QString &text)
     edited.remove(text.size() / 2, 7);
     edited.insert(text.size() / 3, u"ᠮᠣᠩᠭᠣᠯ"_qs);
     buildParagraph({{text, style}}, ParagraphOptions().withCache(cache))->layout({600});
-    buildParagraph({{edited, style}}, ParagraphOptions().withCache(cache))->layout({600});
-    const auto rebuilt = buildParagraph({{text, style}}, ParagraphOptions().withCache(cache));
+    const auto earlier = buildParagraph({{edited, style}}, ParagraphOptions().withCache(cache));
+    earlier->layout({600});
+    const auto rebuilt = buildParagraph(
+        {{text, style}}, ParagraphOptions().withCache(cache).withEarlierBuild(*earlier));
     const auto fresh = buildParagraph({{text, style}});
     const Observed freshSeen = observe(*fresh, 600, true);
     EXPECT_GT(freshSeen.width, 0.0);

@@ -16,13 +16,19 @@ Pieces plain(const QString &text)
     return {{text, bundledStyle()}};
 }
 
-QString edited(QString text, int position, int removed, const QString &inserted)
+// The sample with `removed` code units at `position` replaced by `inserted`, and that change.
+struct EditedSample {
+    QString text;
+    TextChange change;
+};
+EditedSample edited(int position, int removed, const QString &inserted)
 {
-    return text.replace(position, removed, inserted);
+    return {QString(sample).replace(position, removed, inserted),
+            {position, removed, int(inserted.size())}};
 }
 
-// A rebuild through a cache that remembers an earlier build must equal a build from scratch,
-// whatever the edit did to the segments around it.
+// A rebuild from an earlier build must equal a build from scratch, whatever the edit did to the
+// segments around it, whether the builder is told where the text changed or compares the texts.
 TEST(MongolParagraphBuilderTest, ARebuildAfterAnEditEqualsABuildFromScratch)
 {
     TextStyle highlight = bundledStyle();
@@ -31,39 +37,44 @@ TEST(MongolParagraphBuilderTest, ARebuildAfterAnEditEqualsABuildFromScratch)
     const int inWord = sample.indexOf(u"ᠬᠡᠯᠡ"_qs) + 2;
     const int atSpace = sample.indexOf(u" ᠬᠡᠯᠡ"_qs);
     const int afterReturn = sample.indexOf(u'\r') + 1;
+    const int length = int(sample.size());
+    // The text with the word after `atSpace` highlighted.
+    const auto highlightedIn = [&](const QString &text) -> Pieces {
+        return {{text.left(atSpace + 1), bundledStyle()},
+                {text.mid(atSpace + 1, 4), highlight},
+                {text.mid(atSpace + 5), bundledStyle()}};
+    };
+    const Pieces highlighted = highlightedIn(sample);
+    const TextChange none;
+    const struct {
+        const char *name;
+        Pieces before;
+        EditedSample after;
+    } textEdits[] = {
+        {"unchanged", plain(sample), {sample, none}},
+        {"letter typed inside a word", plain(sample), edited(inWord, 0, u"ᠠ"_qs)},
+        {"letter deleted", plain(sample), edited(inWord, 1, "")},
+        {"space joins two words", plain(sample), edited(atSpace, 1, "")},
+        {"space splits a word", plain(sample), edited(inWord, 0, " ")},
+        {"line feed splits a word", plain(sample), edited(inWord, 0, "\n")},
+        {"line feed removed", plain(sample), edited(int(sample.indexOf(u'\n')), 1, "")},
+        {"upright character inside a word", plain(sample), edited(inWord, 0, u"字"_qs)},
+        {"combining mark after a space", plain(sample), edited(atSpace + 1, 0, u"\u0301"_qs)},
+        {"line feed parted from its return", plain(sample), edited(afterReturn, 0, "x")},
+        {"typed at the start", plain(sample), edited(0, 0, "a")},
+        {"typed at the end", plain(sample), edited(length, 0, u"ᠠ"_qs)},
+        {"everything replaced", plain(sample), edited(0, length, u"ᠠᠪᠤ ᠡᠵᠢ"_qs)},
+        {"emptied", plain(sample), edited(0, length, "")},
+        {"from empty", plain(""), {sample, {0, 0, length}}},
+        {"edited after a highlighted word", highlighted, edited(afterReturn + 3, 0, u"ᠠ"_qs)},
+    };
     const struct {
         const char *name;
         Pieces before;
         Pieces after;
-    } cases[] = {
-        {"unchanged", plain(sample), plain(sample)},
-        {"letter typed inside a word", plain(sample), plain(edited(sample, inWord, 0, u"ᠠ"_qs))},
-        {"letter deleted", plain(sample), plain(edited(sample, inWord, 1, ""))},
-        {"space joins two words", plain(sample), plain(edited(sample, atSpace, 1, ""))},
-        {"space splits a word", plain(sample), plain(edited(sample, inWord, 0, " "))},
-        {"line feed splits a word", plain(sample), plain(edited(sample, inWord, 0, "\n"))},
-        {"line feed removed", plain(sample), plain(edited(sample, sample.indexOf(u'\n'), 1, ""))},
-        {"upright character inside a word", plain(sample),
-         plain(edited(sample, inWord, 0, u"字"_qs))},
-        {"combining mark after a space", plain(sample),
-         plain(edited(sample, atSpace + 1, 0, u"\u0301"_qs))},
-        {"line feed parted from its return", plain(sample),
-         plain(edited(sample, afterReturn, 0, "x"))},
-        {"typed at the start", plain(sample), plain("a" + sample)},
-        {"typed at the end", plain(sample), plain(sample + u"ᠠ"_qs)},
-        {"everything replaced", plain(sample), plain(u"ᠠᠪᠤ ᠡᠵᠢ"_qs)},
-        {"emptied", plain(sample), plain("")},
-        {"from empty", plain(""), plain(sample)},
-        {"a match highlighted",
-         plain(sample),
-         {{sample.left(atSpace + 1), bundledStyle()},
-          {sample.mid(atSpace + 1, 4), highlight},
-          {sample.mid(atSpace + 5), bundledStyle()}}},
-        {"highlight cleared",
-         {{sample.left(atSpace + 1), bundledStyle()},
-          {sample.mid(atSpace + 1, 4), highlight},
-          {sample.mid(atSpace + 5), bundledStyle()}},
-         plain(sample)},
+    } styleEdits[] = {
+        {"a match highlighted", plain(sample), highlighted},
+        {"highlight cleared", highlighted, plain(sample)},
         {"highlight moved inside a word",
          {{sample.left(inWord), bundledStyle()},
           {sample.mid(inWord, 1), highlight},
@@ -75,15 +86,28 @@ TEST(MongolParagraphBuilderTest, ARebuildAfterAnEditEqualsABuildFromScratch)
          plain(sample),
          {{sample.left(inWord), bundledStyle()}, {sample.mid(inWord), larger}}},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
+    const auto expectRebuiltEqualsFresh = [](const Pieces &before, const Pieces &after,
+                                             std::optional<TextChange> change) {
         auto cache = std::make_shared<ShapedRunCache>();
-        (void)buildParagraph(c.before, ParagraphOptions().withCache(cache));
-        auto rebuilt = buildParagraph(c.after, ParagraphOptions().withCache(cache));
-        auto fresh = buildParagraph(c.after);
+        auto earlier = buildParagraph(before, ParagraphOptions().withCache(cache));
+        auto rebuilt = buildParagraph(
+            after, ParagraphOptions().withCache(cache).withEarlierBuild(*earlier, change));
+        auto fresh = buildParagraph(after);
         EXPECT_EQ(rebuilt->text(), fresh->text());
         EXPECT_EQ(snapshot(*rebuilt), snapshot(*fresh));
         EXPECT_EQ(snapshot(*rebuilt, unbounded), snapshot(*fresh, unbounded));
+    };
+    for (const auto &c : textEdits) {
+        SCOPED_TRACE(c.name);
+        const Pieces after =
+            c.before.size() == 1 ? plain(c.after.text) : highlightedIn(c.after.text);
+        expectRebuiltEqualsFresh(c.before, after, std::nullopt);
+        expectRebuiltEqualsFresh(c.before, after, c.after.change);
+    }
+    for (const auto &c : styleEdits) {
+        SCOPED_TRACE(c.name);
+        expectRebuiltEqualsFresh(c.before, c.after, std::nullopt);
+        expectRebuiltEqualsFresh(c.before, c.after, none);
     }
 }
 

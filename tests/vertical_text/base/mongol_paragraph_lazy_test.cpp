@@ -160,19 +160,26 @@ TEST(MongolParagraphLazyTest, ARebuildOfAPartlyShapedTextEqualsAFreshBuild)
             if (firstComplete)
                 first->completeLayout();
             // A second edit too, so that a build taken over while still being laid out is met.
+            std::unique_ptr<MongolParagraph> earlier = std::move(first);
             for (int typed = 0; typed < 2; ++typed) {
                 const QString edited =
                     typed == 0 ? edit.edited : QString(edit.edited).insert(near, u' ');
-                auto rebuilt = buildParagraph(edited, lazily);
+                auto rebuilt =
+                    buildParagraph(edited, ParagraphOptions(lazily).withEarlierBuild(*earlier));
                 rebuilt->layout({120});
                 auto fresh =
                     buildParagraph(edited, ParagraphOptions().withLazyShaping(std::nullopt));
                 EXPECT_EQ(snapshot(*rebuilt), snapshot(*fresh));
+                earlier = std::move(rebuilt);
             }
-            // Completed, the first build is remembered whole: a rebuild takes its runs over.
+            // Completed, a build's record is whole: a rebuild takes its runs over.
+            first = buildParagraph(text, lazily);
+            first->layout({120});
             first->completeLayout();
             const std::size_t shapedBefore = cache->misses();
-            auto again = buildParagraph(text + u"ᠠ"_qs, ParagraphOptions().withCache(cache));
+            auto again =
+                buildParagraph(text + u"ᠠ"_qs, ParagraphOptions().withCache(cache).withEarlierBuild(
+                                                   *first, TextChange{int(text.size()), 0, 1}));
             again->layout({120});
             EXPECT_TRUE(again->isComplete());
             EXPECT_LE(cache->misses() - shapedBefore, 2u);

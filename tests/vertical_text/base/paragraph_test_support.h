@@ -33,6 +33,8 @@ struct ParagraphOptions {
     MongolParagraphOptions paragraph;
     std::shared_ptr<ShapedRunCache> cache; // null: a fresh one, so counts start at zero
     std::optional<MongolParagraphBuilder::LazyShaping> lazyShaping;
+    std::shared_ptr<const BuildRecord> earlierBuild; // null: none to take runs over from
+    std::optional<TextChange> change;                // of the earlier build's text
 
     ParagraphOptions &withAlign(MongolTextAlign value)
     {
@@ -61,6 +63,14 @@ struct ParagraphOptions {
         cache = std::move(value);
         return *this;
     }
+    // Takes runs over from `earlier`, whose text changed as `edit` says (unset: compared).
+    ParagraphOptions &withEarlierBuild(const MongolParagraph &earlier,
+                                       std::optional<TextChange> edit = std::nullopt)
+    {
+        earlierBuild = earlier.buildRecord();
+        change = edit;
+        return *this;
+    }
 };
 
 // Builds a paragraph of texts, each added with its own style (all in the bundled font).
@@ -72,6 +82,7 @@ buildParagraph(const std::vector<std::pair<QString, TextStyle>> &pieces,
     builder.setShapedRunCache(options.cache ? options.cache : std::make_shared<ShapedRunCache>());
     if (options.lazyShaping)
         builder.setLazyShaping(*options.lazyShaping);
+    builder.setEarlierBuild(options.earlierBuild, options.change);
     for (const auto &[text, style] : pieces) {
         builder.pushStyle(style);
         builder.addText(text);

@@ -179,29 +179,6 @@ TEST(ShapedRunCacheTest, TheMemoryOfTheCachedRunsStaysWithinTheByteBudget)
     EXPECT_EQ(cache->bytes(), 0u);
 }
 
-TEST(ShapedRunCacheTest, RemembersFewBuildsKeepingLargeOnesAndOnePlacePerEditedText)
-{
-    auto cache = std::make_shared<ShapedRunCache>();
-    const auto rememberedTexts = [&] {
-        QStringList texts;
-        for (const auto &build : cache->recentBuilds())
-            texts.append(build->text);
-        return texts;
-    };
-    QString large;
-    for (int i = 0; i < 50; ++i)
-        large += u"ᠮᠣᠩ"_qs + QString::number(i) + " ";
-    (void)buildParagraph(large, ParagraphOptions().withCache(cache));
-    for (const QString small : {"a", "b", "c", "d", "e"})
-        (void)buildParagraph(small, ParagraphOptions().withCache(cache));
-    EXPECT_EQ(rememberedTexts(), (QStringList{"e", "d", "c", large}));
-
-    // Rebuilding the edited large text takes the place of the build it came from.
-    const QString edited = large + "x";
-    (void)buildParagraph(edited, ParagraphOptions().withCache(cache));
-    EXPECT_EQ(rememberedTexts(), (QStringList{edited, "e", "d", "c"}));
-}
-
 // A reference for the cache's keys and order of use: a list of keys, most recently used first,
 // with the run each was kept with.
 class ReferenceLru {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 
 #include <memory>
 
@@ -130,6 +131,41 @@ TEST(InputMethodEditTest, TurnsEachEventIntoTheEditOfItsRange)
 TEST(InputMethodEditTest, AnEventThatNeitherComposesCommitsNorSelectsIsNoEdit)
 {
     EXPECT_FALSE(inputMethodEdit({"abcd", {1, 3}}, *event({}, {}).make()));
+}
+
+// Which key presses type text, as Qt's own editors decide: Ctrl+Alt (AltGr on Windows) and Alt
+// type what they produce, a format character types with any modifier, Ctrl or Ctrl+Shift alone
+// and Meta are shortcuts.
+TEST(InputMethodEditTest, KeyPressesTypeTheTextQtsEditorsAccept)
+{
+    const struct {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        std::optional<QString> typed;
+    } cases[] = {
+        {"a letter", Qt::Key_A, Qt::NoModifier, "a", "a"},
+        {"a Mongolian letter", Qt::Key_unknown, Qt::NoModifier, u"ᠠ"_qs, u"ᠠ"_qs},
+        {"Ctrl+Alt+@ (AltGr)", Qt::Key_At, Qt::ControlModifier | Qt::AltModifier, "@", "@"},
+        {"Alt+letter", Qt::Key_A, Qt::AltModifier, u"å"_qs, u"å"_qs},
+        {"Ctrl+Shift+ZWJ", Qt::Key_unknown, Qt::ControlModifier | Qt::ShiftModifier, u"\u200D"_qs,
+         u"\u200D"_qs},
+        {"Ctrl+letter is a shortcut", Qt::Key_A, Qt::ControlModifier, "a", std::nullopt},
+        {"Ctrl+Shift+letter is a shortcut", Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier, "A",
+         std::nullopt},
+        {"Meta+letter is a shortcut", Qt::Key_A, Qt::MetaModifier, "a", std::nullopt},
+        {"Return types a line feed", Qt::Key_Return, Qt::NoModifier, "\r", "\n"},
+        {"Ctrl+Return does not", Qt::Key_Return, Qt::ControlModifier, "\r", std::nullopt},
+        {"Tab moves the focus", Qt::Key_Tab, Qt::NoModifier, "\t", std::nullopt},
+        {"a control character", Qt::Key_Escape, Qt::NoModifier, "\x1b", std::nullopt},
+        {"no text", Qt::Key_Left, Qt::NoModifier, "", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers, c.text);
+        EXPECT_EQ(typedText(event), c.typed);
+    }
 }
 
 } // namespace

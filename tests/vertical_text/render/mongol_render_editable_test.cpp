@@ -1,6 +1,7 @@
 #include "vertical_text/render/mongol_render_editable.h"
 
 #include "vertical_text/base/ink.h"
+#include "vertical_text/base/mongol_paragraph.h"
 #include "vertical_text/base/paragraph_test_support.h"
 #include "vertical_text/base/state_error.h"
 
@@ -22,19 +23,6 @@ TextSpan span(const QString &text)
 {
     return TextSpan{text, bundledStyle(), {}};
 }
-
-// Takes the selections the render object hands out, as the editable text state would.
-struct RecordingDelegate final : TextSelectionDelegate {
-    TextEditingValue value;
-    std::vector<std::pair<TextSelection, SelectionChangedCause>> changes;
-    const TextEditingValue &textEditingValue() const override { return value; }
-    void userUpdateTextEditingValue(const TextEditingValue &newValue,
-                                    SelectionChangedCause cause) override
-    {
-        value = newValue;
-        changes.emplace_back(newValue.selection, cause);
-    }
-};
 
 std::unique_ptr<MongolRenderEditable> laidOut(const QString &text, QSizeF size = {300, 200})
 {
@@ -178,36 +166,25 @@ TEST(MongolRenderEditableTest, PointsPastTheEndSelectTheEnd)
 {
     const QString text = first + second;
     auto editable = laidOut(text);
-    RecordingDelegate delegate;
-    delegate.value = {text, TextSelection::collapsed(0)};
-    editable->setTextSelectionDelegate(&delegate);
     const QPointF pastEnd(5.0, 190.0);
     EXPECT_EQ(editable->getPositionForPoint(pastEnd).offset, text.size());
 
-    editable->handleTapDown(pastEnd);
-    editable->selectPosition(SelectionChangedCause::tap);
-    EXPECT_EQ(delegate.value.selection.baseOffset, text.size());
-    EXPECT_TRUE(delegate.value.selection.isCollapsed());
-    editable->handleLongPress();
-    EXPECT_EQ(delegate.changes.back().first,
+    const TextSelection tapped = editable->selectionBetween(pastEnd);
+    EXPECT_EQ(tapped.baseOffset, text.size());
+    EXPECT_TRUE(tapped.isCollapsed());
+    EXPECT_EQ(editable->wordsBetween(pastEnd),
               TextSelection::collapsed(int(text.size()), TextAffinity::upstream));
-    EXPECT_EQ(delegate.changes.back().second, SelectionChangedCause::longPress);
 }
 
 TEST(MongolRenderEditableTest, WordsDraggedBackwardsRunFromTheLaterWordsEndToTheEarlierStart)
 {
     const QString text = first + second;
     auto editable = laidOut(text);
-    RecordingDelegate delegate;
-    delegate.value = {text, TextSelection::collapsed(0)};
-    editable->setTextSelectionDelegate(&delegate);
     const double x = editable->preferredLineWidth() / 2;
     const QPointF inSecond(x, lengthOf(first) + 10);
     const QPointF inFirst(x, 10);
-    editable->selectWordsInRange(inSecond, inFirst, SelectionChangedCause::drag);
-    EXPECT_EQ(delegate.value.selection, (TextSelection{int(text.size()), 0}));
-    editable->selectWordsInRange(inFirst, inSecond, SelectionChangedCause::drag);
-    EXPECT_EQ(delegate.value.selection, (TextSelection{0, int(text.size())}));
+    EXPECT_EQ(editable->wordsBetween(inSecond, inFirst), (TextSelection{int(text.size()), 0}));
+    EXPECT_EQ(editable->wordsBetween(inFirst, inSecond), (TextSelection{0, int(text.size())}));
 }
 
 TEST(MongolRenderEditableTest, HorizontalMovementKeepsItsHeightAcrossShorterColumns)
@@ -318,6 +295,28 @@ TEST(MongolRenderEditableTest, BlinkingRepaintsOnlyTheCaret)
     const QRectF caret = editable->getLocalRectForCaret({4});
     EXPECT_TRUE(repaints[0].contains(caret));
     EXPECT_LT(repaints[0].width() * repaints[0].height(), 3 * caret.width() * caret.height() + 40);
+}
+
+// A change of colour alone is laid out in the layout step; painting, again and again, lays
+// nothing out.
+TEST(MongolRenderEditableTest, PaintingLaysNothingOut)
+{
+    const auto paintTwice = [](MongolRenderEditable &editable) {
+        QImage image(300, 200, QImage::Format_ARGB32_Premultiplied);
+        QPainter canvas(&image);
+        editable.paint(canvas, {0, 0});
+        editable.paint(canvas, {0, 0});
+    };
+    auto editable = laidOut(first + second);
+    TextSpan red = span(first + second);
+    red.style->color = QColor(Qt::red);
+    editable->setText(red);
+    EXPECT_TRUE(editable->needsLayout()) << "the colour is rebuilt in the layout step";
+    editable->layout(BoxConstraints::tight({300, 200}));
+
+    const long before = MongolParagraph::layoutsDone();
+    paintTwice(*editable);
+    EXPECT_EQ(MongolParagraph::layoutsDone(), before);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "vertical_text/base/paragraph_test_support.h"
-#include "vertical_text/editing/focus_node.h"
 #include "vertical_text/editing/text_clipboard.h"
 #include "vertical_text/editing/text_editing_controller.h"
 #include "vertical_text/editing/text_editing_history.h"
@@ -49,7 +48,6 @@ private:
 // throttle fired by hand.
 struct EditableFixture {
     TextEditingController controller;
-    FocusNode focusNode;
     std::optional<QString> clipboardText;
     std::function<void()> *historyTimer = nullptr;
     std::unique_ptr<MongolEditableTextWidget> widget;
@@ -60,7 +58,6 @@ struct EditableFixture {
         controller.setText(text);
         MongolEditableText config;
         config.controller = &controller;
-        config.focusNode = &focusNode;
         config.style = bundledStyle();
         config.cursorColor = Qt::red;
         config.selectionColor = QColor(0x33, 0x99, 0xFF, 0x80);
@@ -81,8 +78,8 @@ struct EditableFixture {
     void focus()
     {
         widget->activateWindow();
+        QApplication::setActiveWindow(widget.get());
         widget->setFocus();
-        focusNode.setHasFocus(true);
         settle();
     }
 

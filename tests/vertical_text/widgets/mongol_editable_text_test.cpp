@@ -1,5 +1,6 @@
 #include "vertical_text/widgets/mongol_editable_text.h"
 
+#include "vertical_text/base/mongol_paragraph.h"
 #include "vertical_text/render/mongol_render_editable.h"
 #include "vertical_text/widgets/editable_test_support.h"
 
@@ -387,6 +388,40 @@ TEST(MongolEditableTextTest, AHiddenCaretRunsNoBlinkTimer)
     EXPECT_EQ(field.state().cursorOpacity(), 0.0);
 }
 
+// The caret blinks every 20 ms over a text of many columns, shown and repainted: neither the
+// ticks nor the paint events lay the text out again. Unfocused, nothing runs at all.
+TEST(MongolEditableTextTest, ABlinkingCaretAndRepaintsLayNothingOut)
+{
+    QString text;
+    for (int i = 0; i < 40; ++i)
+        text += twoWords + QLatin1Char(' ');
+    EditableFixture field(text, {240, 200},
+                          [](MongolEditableText &config) { config.cursorBlinkIntervalMs = 20; });
+    field.focus();
+    field.controller.setSelection(TextSelection::collapsed(3));
+    while (field.state().isBackgroundLayoutActive())
+        EditableFixture::settle();
+    int repaintRequests = 0;
+    QObject::connect(&field.state(), &MongolEditableTextState::needsPaint,
+                     [&] { ++repaintRequests; });
+
+    const long before = MongolParagraph::layoutsDone();
+    for (int i = 0; i < 5; ++i) {
+        field.widget->repaint();
+        QTest::qWait(30);
+    }
+    EXPECT_GE(repaintRequests, 4) << "the caret blinked";
+    EXPECT_EQ(MongolParagraph::layoutsDone(), before);
+
+    field.widget->clearFocus();
+    EditableFixture::settle();
+    repaintRequests = 0;
+    QTest::qWait(100);
+    EXPECT_FALSE(field.state().isCursorTimerActive());
+    EXPECT_EQ(repaintRequests, 0);
+    EXPECT_EQ(MongolParagraph::layoutsDone(), before);
+}
+
 TEST(MongolEditableTextTest, TypingKeepsTheCaretVisibleAndFocusLossHidesIt)
 {
     EditableFixture field;
@@ -396,7 +431,7 @@ TEST(MongolEditableTextTest, TypingKeepsTheCaretVisibleAndFocusLossHidesIt)
     EXPECT_TRUE(field.state().isCursorTimerActive());
     EXPECT_TRUE(field.render().showCursor());
 
-    field.focusNode.setHasFocus(false);
+    field.widget->clearFocus();
     EXPECT_EQ(field.state().cursorOpacity(), 0.0);
     EXPECT_FALSE(field.state().isCursorTimerActive());
     EXPECT_FALSE(field.render().showCursor());
@@ -577,7 +612,7 @@ TEST(MongolEditableTextTest, AutofocusTakesFocusOnceShown)
                           [](MongolEditableText &config) { config.autofocus = true; });
     field.widget->activateWindow();
     QTest::qWait(20);
-    EXPECT_TRUE(field.focusNode.hasFocus());
+    EXPECT_TRUE(field.state().hasFocus());
     EXPECT_EQ(field.controller.selection(), TextSelection::collapsed(int(twoWords.size())))
         << "a caret at the end of the text";
 }

@@ -141,7 +141,7 @@ TEST(MongolEditableTextWidgetTest, ClickPlacesTheCaretAndDragSelects)
     EditableFixture field(sample);
     field.state().ensureLayout();
     const QRectF caret = field.render().getLocalRectForCaret({4});
-    QSignalSpy focusRequests(&field.focusNode, &FocusNode::focusRequested);
+    QSignalSpy focusRequests(&field.state(), &MongolEditableTextState::focusRequested);
     QTest::mouseClick(field.widget.get(), Qt::LeftButton, Qt::NoModifier,
                       caret.center().toPoint() + QPoint(0, 1));
     EditableFixture::settle();

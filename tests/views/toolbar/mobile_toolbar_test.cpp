@@ -5,7 +5,6 @@
 #include "providers/search_provider.h"
 #include "providers/settings_provider.h"
 #include "screens/home_screen.h"
-#include "vertical_text/editing/focus_node.h"
 #include "vertical_text/widgets/mongol_editable_text_widget.h"
 #include "views/app_test_fakes.h"
 #include "views/font_picker_sheet.h"
@@ -61,6 +60,13 @@ struct ToolbarFixture : AppFixture {
     SearchProvider &search() const { return app->search(); }
     HomeScreen &screen() const { return app->homeScreen(); }
     MobileToolbar &bar() const { return *screen().mobileToolbar(); }
+    // Whether the document's field acts as focused: a pop-up takes its focus events (and the
+    // input method) while Qt keeps it as the window's focus widget.
+    bool editorHasFocus() const
+    {
+        auto *field = screen().findChild<MongolEditableTextWidget *>("editableText");
+        return field && field->state().hasFocus();
+    }
 
     void choose(const QString &key) const
     {
@@ -166,18 +172,18 @@ TEST(MobileToolbarTest, ButtonsUndoSaveFindAndSwitchTheMode)
 TEST(MobileToolbarTest, FindAndReplaceFromTheMenuPutTheFocusIntoTheKeywordField)
 {
     ToolbarFixture f;
-    ASSERT_TRUE(f.editor().focusNode().hasFocus());
+    ASSERT_TRUE(f.editorHasFocus());
     for (const char *key : {"find", "replace"}) {
         f.search().hide();
         f.editor().requestFocus();
         f.settle();
-        ASSERT_TRUE(f.editor().focusNode().hasFocus());
+        ASSERT_TRUE(f.editorHasFocus());
         f.choose(QString::fromLatin1(key));
         EXPECT_TRUE(f.search().isVisible());
         EXPECT_EQ(f.search().showReplace(), QByteArray(key) == "replace");
         // Leaving the document's field ends its input-method composition.
-        EXPECT_FALSE(f.editor().focusNode().hasFocus()) << key;
-        EXPECT_TRUE(f.screen().searchPanel()->keywordFocusNode().hasFocus()) << key;
+        EXPECT_FALSE(f.editorHasFocus()) << key;
+        EXPECT_TRUE(f.screen().searchPanel()->keywordHasFocus()) << key;
     }
 }
 
@@ -192,7 +198,7 @@ TEST(MobileToolbarTest, FontSheetWithAMenksoftDocumentShowsThreeRowsAndPicksASta
     FontPickerSheet *sheet = f.bar().fontPicker();
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->isVisible());
-    EXPECT_FALSE(f.editor().focusNode().hasFocus()); // the input method closed first
+    EXPECT_FALSE(f.editorHasFocus()); // the input method closed first
     ASSERT_EQ(sheet->rows().size(), 3);
     QStringList names;
     for (const QPushButton *row : sheet->rows())

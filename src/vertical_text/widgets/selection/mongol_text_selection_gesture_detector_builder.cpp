@@ -190,7 +190,7 @@ void MongolTextSelectionGestureDetectorBuilder::onTapDown(QPointF point, bool to
     m_showToolbar = touch;
     m_state.hideToolbar();
     if (m_selectionEnabled)
-        render().selectPosition(SelectionChangedCause::tap);
+        state().selectPositionAt(point, std::nullopt, SelectionChangedCause::tap);
 }
 
 void MongolTextSelectionGestureDetectorBuilder::onSingleTapUp(QPointF) {}
@@ -201,7 +201,7 @@ void MongolTextSelectionGestureDetectorBuilder::onDoubleTapDown(QPointF point)
     render().handleTapDown(point);
     if (!m_selectionEnabled)
         return;
-    render().selectWord(SelectionChangedCause::doubleTap);
+    state().selectWordsInRange(point, std::nullopt, SelectionChangedCause::doubleTap);
     if (m_showToolbar)
         m_state.showToolbar();
 }
@@ -232,7 +232,7 @@ void MongolTextSelectionGestureDetectorBuilder::onDragStart(QPointF point, bool 
     m_showToolbar = touch;
     m_dragStartScrollOffset = ownScrollOffset();
     if (m_selectionEnabled && selection::effectiveClickCount(m_clicks) <= 1)
-        render().selectPositionAt(point, std::nullopt, SelectionChangedCause::drag);
+        state().selectPositionAt(point, std::nullopt, SelectionChangedCause::drag);
 }
 
 void MongolTextSelectionGestureDetectorBuilder::onDragUpdate(QPointF point)
@@ -243,13 +243,13 @@ void MongolTextSelectionGestureDetectorBuilder::onDragUpdate(QPointF point)
     const QPointF from = *m_pressPoint - QPointF(ownScrollOffset() - m_dragStartScrollOffset, 0);
     switch (selection::effectiveClickCount(m_clicks)) {
     case 2:
-        render().selectWordsInRange(from, point, SelectionChangedCause::drag);
+        state().selectWordsInRange(from, point, SelectionChangedCause::drag);
         break;
     case 3:
         selectParagraphs(from, point);
         break;
     default:
-        render().selectPositionAt(from, point, SelectionChangedCause::drag);
+        state().selectPositionAt(from, point, SelectionChangedCause::drag);
         break;
     }
 }
@@ -282,7 +282,7 @@ void MongolTextSelectionGestureDetectorBuilder::onSecondaryTap()
     if (!render().hasFocus()) {
         if (const std::optional<QPointF> position = render().lastSecondaryTapDownPosition()) {
             render().handleTapDown(*position);
-            render().selectPosition(SelectionChangedCause::tap);
+            state().selectPositionAt(*position, std::nullopt, SelectionChangedCause::tap);
         }
     }
     m_state.toggleToolbar(render().lastSecondaryTapDownPosition());
