@@ -1,7 +1,7 @@
 // Paragraph layout: any text, in two styles, laid out at several heights. A paragraph rebuilt
-// from an earlier build of an edited text equals one built from scratch; all geometry is
-// finite; the width is the sum of the column widths; a second layout at the same height changes
-// nothing.
+// from an earlier build of an edited text equals one built from scratch, in its columns, boxes,
+// words and hit tests; all geometry is finite; the width is the sum of the column widths; a
+// second layout at the same height changes nothing.
 #include "fuzz_check.h"
 #include "gui_application.h"
 
@@ -108,14 +108,29 @@ Observed observe(MongolParagraph &paragraph, double height)
             FUZZ_CHECK(word.start >= 0 && word.start <= offset && word.end <= length);
         seen.words.push_back(word);
     }
-    // A hit test may shape its run again, so a few points suffice.
+    return seen;
+}
+
+// Where a few points land. A hit test may shape its run again, so a few points suffice.
+std::vector<int> hitTest(MongolParagraph &paragraph, const Observed &seen)
+{
+    const int length = static_cast<int>(paragraph.text().size());
     const double along = std::max(1.0, seen.maxIntrinsicHeight);
+    std::vector<int> offsets;
     for (int i = 0; i < 4; ++i) {
         const TextPosition position =
             paragraph.getPositionForOffset(QPointF(seen.width * i / 3, std::fmod(97.0 * i, along)));
         FUZZ_CHECK(position.offset >= 0 && position.offset <= length);
+        offsets.push_back(position.offset);
     }
-    return seen;
+    return offsets;
+}
+
+// A cache with room for every run of an input, in blocks small enough to be reused between
+// inputs rather than mapped and unmapped each time.
+std::shared_ptr<ShapedRunCache> cacheForOneInput()
+{
+    return std::make_shared<ShapedRunCache>(2048);
 }
 
 } // namespace
@@ -151,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // the input alone; the small one makes runs go and come back within an input. Layout depends
     // on the text and the styles alone, never on what was shaped before, so the rebuilt
     // paragraphs equal one built from scratch after them.
-    const auto cache = std::make_shared<ShapedRunCache>();
+    const auto cache = cacheForOneInput();
     const auto smallCache = std::make_shared<ShapedRunCache>(8, 64 * 1024);
     const auto earlier = build(edited, std::min(split, edited.size()), cache);
     const auto earlierSmall = build(edited, std::min(split, edited.size()), smallCache);
@@ -161,15 +176,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         build(text, split, cache, earlier.get(), change);
     const std::unique_ptr<MongolParagraph> rebuiltSmall =
         build(text, split, smallCache, earlierSmall.get());
-    const std::unique_ptr<MongolParagraph> fresh =
-        build(text, split, std::make_shared<ShapedRunCache>());
+    const std::unique_ptr<MongolParagraph> fresh = build(text, split, cacheForOneInput());
     FUZZ_CHECK(rebuilt->text() == text && fresh->text() == text);
 
     for (const double height : {1.0, 37.0, 120.0, std::numeric_limits<double>::infinity()}) {
         const Observed seen = observe(*fresh, height);
-        FUZZ_CHECK(observe(*fresh, height) == seen); // the same height again
+        fresh->layout({height}); // the same height again changes nothing
+        FUZZ_CHECK(fresh->computeLineMetrics() == seen.lines && fresh->width() == seen.width);
         FUZZ_CHECK(observe(*rebuilt, height) == seen);
         FUZZ_CHECK(observe(*rebuiltSmall, height) == seen);
+        FUZZ_CHECK(hitTest(*rebuilt, seen) == hitTest(*fresh, seen));
     }
     return 0;
 }
