@@ -168,23 +168,26 @@ std::vector<qint32> caretsOf(const QTextLine &line, int size)
 // Whether `c` is a control character that Qt shapes with whichever font happens to be loaded:
 // fontconfig leaves C0 controls out of every font's character set, so Qt never loads a fallback
 // font for them, yet a fallback font already loaded that maps them (Noto Sans Symbols2 draws
-// each as its control picture) is used. Tab, line feed, form feed and carriage return are
-// spaces or line breaks to Qt, and NUL draws nothing, whatever is loaded.
+// each as its control picture) is used. NUL too: it takes the advance of whatever font shapes
+// its neighbours, and which one that is can change with the fonts loaded so far. Tab, line
+// feed, form feed and carriage return are spaces or line breaks to Qt, whatever is loaded.
 bool isUnsteadyControl(QChar c)
 {
     const char16_t u = c.unicode();
-    return u < 0x20 && u != 0x00 && u != u'\t' && u != u'\n' && u != 0x0C && u != u'\r';
+    return u < 0x20 && u != u'\t' && u != u'\n' && u != 0x0C && u != u'\r';
 }
 
-// `text` with each such control replaced by its picture (U+2401 for U+0001, ...), a character
-// every font lists truly, so that the control looks the same whatever was shaped before and
-// keeps its one code unit.
+// `text` with each such control replaced by a character every font lists truly, keeping its one
+// code unit, so that the control looks the same whatever was shaped before: NUL by a zero width
+// space (it draws nothing and takes no room), the others by their pictures (U+2401 for U+0001).
 QString withControlPictures(QString text)
 {
     if (std::none_of(text.cbegin(), text.cend(), isUnsteadyControl))
         return text;
     for (QChar &c : text) {
-        if (isUnsteadyControl(c))
+        if (c.unicode() == 0)
+            c = QChar(0x200B);
+        else if (isUnsteadyControl(c))
             c = QChar(char16_t(0x2400 + c.unicode()));
     }
     return text;
