@@ -25,13 +25,10 @@ bool isComposing(const TextEditingValue &value)
     return value.composing.isValid() && !value.composing.isCollapsed();
 }
 
-// The edit that replaces [from, to) of `before` so it reads as `after` does there, knowing the
-// two texts agree outside that range; what agrees at its two ends is trimmed off.
-Edit editWithin(const QString &before, const QString &after, int from, int to)
+// The edit at `from` that replaces `removed` with `inserted`, with what agrees at their two ends
+// trimmed off.
+Edit trimmedEdit(int from, QStringView removed, QStringView inserted)
 {
-    const int tail = int(before.size()) - to;
-    QStringView removed = QStringView(before).sliced(from, to - from);
-    QStringView inserted = QStringView(after).sliced(from, after.size() - from - tail);
     const qsizetype prefix = commonPrefixLength(removed, inserted);
     removed = removed.sliced(prefix);
     inserted = inserted.sliced(prefix);
@@ -46,16 +43,25 @@ SurroundingText surroundingTextOf(const TextEditingValue &value)
     const TextSelection selection = value.selection.isValid()
                                         ? value.selection
                                         : TextSelection::collapsed(int(value.text.size()));
-    QString text = value.text;
     int cursor = selection.extentOffset;
     int anchor = selection.baseOffset;
+    // The preedit is left out; only the reach around the caret is copied, never the whole text.
+    int preeditFrom = int(value.text.size());
+    int preeditLength = 0;
     if (isComposing(value)) {
-        text.remove(value.composing.start, value.composing.end - value.composing.start);
-        cursor = anchor = value.composing.start;
+        preeditFrom = cursor = anchor = value.composing.start;
+        preeditLength = value.composing.end - value.composing.start;
     }
-    const int from = std::max(0, std::min(cursor, anchor) - surroundingTextReach);
-    const int to = std::min(int(text.size()), std::max(cursor, anchor) + surroundingTextReach);
-    return {text.mid(from, to - from), from, cursor - from, anchor - from};
+    const int length = int(value.text.size()) - preeditLength;
+    const int from = std::clamp(std::min(cursor, anchor) - surroundingTextReach, 0, length);
+    const int to = std::clamp(std::max(cursor, anchor) + surroundingTextReach, from, length);
+    const QStringView text(value.text);
+    const int beforePreedit = std::clamp(preeditFrom, from, to);
+    QString around;
+    around.reserve(to - from);
+    around.append(text.sliced(from, beforePreedit - from));
+    around.append(text.sliced(beforePreedit + preeditLength, to - beforePreedit));
+    return {around, from, cursor - from, anchor - from};
 }
 
 std::optional<InputMethodEdit> inputMethodEdit(const TextEditingValue &current,
@@ -75,12 +81,11 @@ std::optional<InputMethodEdit> inputMethodEdit(const TextEditingValue &current,
     if (!composing && !inserts && !setsSelection)
         return std::nullopt;
 
-    // Work on the text, and keep the range of the old text that was touched: the edit lies
-    // within it, so it is found without comparing the whole texts.
-    QString text = current.text;
+    // The range of the old text the event touches: the composing range or the selection, and
+    // the replacement it asks for. The edit lies within it, so it is made on a copy of that
+    // stretch alone, without copying or comparing the whole text.
     int touchedFrom;
-    int touchedTo; // in the old text
-    int caret;
+    int touchedTo;
     if (composing) {
         touchedFrom = current.composing.start;
         touchedTo = current.composing.end;
@@ -90,28 +95,37 @@ std::optional<InputMethodEdit> inputMethodEdit(const TextEditingValue &current,
     } else {
         touchedFrom = touchedTo = selection.extentOffset;
     }
-    text.remove(touchedFrom, touchedTo - touchedFrom);
-    caret = touchedFrom;
+    const int touchedLength = touchedTo - touchedFrom;
+    // Offsets below are in the text without the touched range, until the commit is typed.
+    const int lengthWithoutTouched = length - touchedLength;
     const auto inOldText = [&](int offset) {
-        return offset <= touchedFrom ? offset : offset + (touchedTo - touchedFrom);
+        return offset <= touchedFrom ? offset : offset + touchedLength;
     };
-
-    const int replacementStart = std::clamp(caret + event.replacementStart(), 0, int(text.size()));
+    int caret = touchedFrom;
+    const int replacementStart =
+        std::clamp(caret + event.replacementStart(), 0, lengthWithoutTouched);
     const int replacementLength =
-        std::clamp(event.replacementLength(), 0, int(text.size()) - replacementStart);
+        std::clamp(event.replacementLength(), 0, lengthWithoutTouched - replacementStart);
+    const bool replaces = replacementLength > 0 || event.replacementStart() != 0;
+    int from = touchedFrom;
+    int to = touchedTo;
+    if (replaces) {
+        from = std::min(from, inOldText(replacementStart));
+        to = std::max(to, inOldText(replacementStart + replacementLength));
+    }
+    // The stretch [from, to) of the old text as the event leaves it; offsets from `from` on
+    // are the same in it less `from`.
+    QString stretch = current.text.mid(from, to - from);
+    stretch.remove(touchedFrom - from, touchedLength);
     int insertAt = caret;
-    if (replacementLength > 0 || event.replacementStart() != 0) {
-        const int oldFrom = inOldText(replacementStart);
-        const int oldTo = inOldText(replacementStart + replacementLength);
-        text.remove(replacementStart, replacementLength);
+    if (replaces) {
+        stretch.remove(replacementStart - from, replacementLength);
         insertAt = replacementStart;
         if (caret > replacementStart)
             caret = std::max(replacementStart, caret - replacementLength);
-        touchedFrom = std::min(touchedFrom, oldFrom);
-        touchedTo = std::max(touchedTo, oldTo);
     }
     const QString &commit = event.commitString();
-    text.insert(insertAt, commit);
+    stretch.insert(insertAt - from, commit);
     if (insertAt <= caret)
         caret += int(commit.size());
 
@@ -131,14 +145,15 @@ std::optional<InputMethodEdit> inputMethodEdit(const TextEditingValue &current,
     InputMethodEdit result;
     TextSelection after;
     if (!preedit.isEmpty()) {
-        text.insert(caret, preedit);
+        stretch.insert(caret - from, preedit);
         result.composing = {caret, caret + int(preedit.size())};
         after = TextSelection::collapsed(caret + preeditCaret);
     } else {
-        after = requestedSelection ? clampedSelection(*requestedSelection, int(text.size()))
+        const int newLength = length - (to - from) + int(stretch.size());
+        after = requestedSelection ? clampedSelection(*requestedSelection, newLength)
                                    : TextSelection::collapsed(caret);
     }
-    result.edit = editWithin(current.text, text, touchedFrom, touchedTo);
+    result.edit = trimmedEdit(from, QStringView(current.text).sliced(from, to - from), stretch);
     result.edit.selectionBefore = current.selection;
     result.edit.selectionAfter = after;
     result.edit.kind = EditKind::typing;

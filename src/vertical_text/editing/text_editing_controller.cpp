@@ -29,13 +29,20 @@ void TextEditingController::applyEdit(Edit edit, TextRange composing)
     edit.start = std::clamp(edit.start, 0, length);
     edit.removedLength = std::clamp(edit.removedLength, 0, length - edit.start);
     edit.selectionBefore = m_value.selection;
-    TextEditingValue value{m_value.text, edit.selectionAfter, composing};
-    edit.applyTo(value.text);
-    value = value.clampedToText();
-    edit.selectionAfter = value.selection;
-    if (value == m_value)
+    const TextEditingValue marks =
+        TextEditingValue{{}, edit.selectionAfter, composing}.clampedToLength(
+            length - edit.removedLength + edit.insertedLength());
+    edit.selectionAfter = marks.selection;
+    const QStringView replaced = QStringView(m_value.text).sliced(edit.start, edit.removedLength);
+    if (replaced == edit.inserted && marks.selection == m_value.selection
+        && marks.composing == m_value.composing)
         return;
-    commit(std::move(value), edit.changesText() ? &edit : nullptr);
+    // In place: a long text is moved once, not copied and compared.
+    edit.removed = replaced.toString();
+    m_value.text.replace(edit.start, edit.removedLength, edit.inserted);
+    m_value.selection = marks.selection;
+    m_value.composing = marks.composing;
+    announce(edit.changesText() ? &edit : nullptr);
 }
 
 void TextEditingController::commit(TextEditingValue value, Edit *edit)
@@ -43,6 +50,11 @@ void TextEditingController::commit(TextEditingValue value, Edit *edit)
     if (edit)
         edit->removed = m_value.text.mid(edit->start, edit->removedLength);
     m_value = std::move(value);
+    announce(edit);
+}
+
+void TextEditingController::announce(const Edit *edit)
+{
     if (edit) {
         ++m_textVersion;
         m_lastEdit = *edit;

@@ -53,6 +53,8 @@ protected:
 
 private:
     void commit(TextEditingValue value, Edit *edit);
+    // Tells listeners of the change just made: edited() for a change of the text, then changed().
+    void announce(const Edit *edit);
 
     TextEditingValue m_value;
     int m_textVersion = 0;

@@ -4,9 +4,8 @@
 
 namespace quilvane {
 
-TextEditingValue TextEditingValue::clampedToText() const
+TextEditingValue TextEditingValue::clampedToLength(int length) const
 {
-    const int length = int(text.size());
     TextEditingValue result = *this;
     if (selection.isValid()) {
         result.selection.baseOffset = std::min(selection.baseOffset, length);

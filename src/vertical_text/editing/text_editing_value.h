@@ -42,7 +42,9 @@ struct TextEditingValue {
     // The same value with a selection and composing range that fit the text: a valid selection
     // is clamped to 0..length, an invalid one becomes the invalid caret, and a composing range
     // that does not lie within the text becomes empty.
-    TextEditingValue clampedToText() const;
+    TextEditingValue clampedToText() const { return clampedToLength(int(text.size())); }
+    // The same, for a text of `length` code units (the text itself is kept as it is).
+    TextEditingValue clampedToLength(int length) const;
 
     friend bool operator==(const TextEditingValue &, const TextEditingValue &) = default;
 };

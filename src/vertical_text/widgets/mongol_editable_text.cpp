@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <functional>
 
 namespace quilvane {
 
@@ -32,6 +33,12 @@ QEasingCurve easeOutCurve()
     QEasingCurve curve(QEasingCurve::BezierSpline);
     curve.addCubicBezierSegment(QPointF(0.4, 0.0), QPointF(0.2, 1.0), QPointF(1.0, 1.0));
     return curve;
+}
+
+// Whether two selections cover the same range, whatever their direction and affinity.
+bool sameRange(const TextSelection &a, const TextSelection &b)
+{
+    return a.isCollapsed() == b.isCollapsed() && a.start() == b.start() && a.end() == b.end();
 }
 
 } // namespace
@@ -270,30 +277,44 @@ void MongolEditableTextState::formatAndSetValue(TextEditingValue value, Selectio
             value = formatter(textEditingValue(), value);
     }
     beginBatchEdit();
-    if (std::optional<Edit> edit = std::exchange(m_pendingEdit, std::nullopt);
-        edit && m_config.inputFormatters.empty()) {
-        // The range is known: the controller applies it without comparing the texts.
-        edit->selectionAfter = value.selection;
-        controller().applyEdit(*edit, value.composing);
-    } else {
-        controller().setValue(value, m_pendingEditKind);
-    }
+    controller().setValue(value, m_pendingEditKind);
     m_pendingEditKind = EditKind::other;
     if (selectionChanged
         || (userInteraction
             && (cause == SelectionChangedCause::longPress
                 || cause == SelectionChangedCause::keyboard)))
         handleSelectionChanged(controller().selection(), cause);
-    if (textChanged && m_config.onChanged) {
-        try {
-            m_config.onChanged(controller().text());
-        } catch (const std::exception &error) {
-            qWarning().noquote() << "while calling onChanged:" << error.what();
-        } catch (...) {
-            qWarning().noquote() << "while calling onChanged";
-        }
-    }
+    if (textChanged)
+        notifyOnChanged();
     endBatchEdit();
+}
+
+void MongolEditableTextState::setValueByEdit(const Edit &edit, TextRange composing,
+                                             bool textChanges)
+{
+    const bool endsComposing = isComposing() && (!composing.isValid() || composing.isCollapsed());
+    const bool selectionChanged = controller().selection() != edit.selectionAfter;
+    beginBatchEdit();
+    controller().applyEdit(edit, composing);
+    m_pendingEditKind = EditKind::other;
+    if (selectionChanged)
+        handleSelectionChanged(controller().selection(), SelectionChangedCause::keyboard);
+    if (textChanges || endsComposing)
+        notifyOnChanged();
+    endBatchEdit();
+}
+
+void MongolEditableTextState::notifyOnChanged()
+{
+    if (!m_config.onChanged)
+        return;
+    try {
+        m_config.onChanged(controller().text());
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "while calling onChanged:" << error.what();
+    } catch (...) {
+        qWarning().noquote() << "while calling onChanged";
+    }
 }
 
 void MongolEditableTextState::handleSelectionChanged(const TextSelection &selection,
@@ -378,7 +399,7 @@ void MongolEditableTextState::didChangeTextEditingValue()
     }
     // A change that did not come from the input method and ended its composition (the text was
     // replaced from outside) leaves nothing for the input method to compose on.
-    if (m_lastKnownRemoteValue && m_lastKnownRemoteValue != controller().value()) {
+    if (m_lastKnownRemoteValue && *m_lastKnownRemoteValue != remoteValueOfController()) {
         const TextRange was = m_lastKnownRemoteValue->composing;
         if (was.isValid() && !was.isCollapsed() && !isComposing())
             emit inputMethodResetRequested();
@@ -420,10 +441,16 @@ void MongolEditableTextState::updateRemoteEditingValueIfNeeded()
 {
     if (m_batchEditDepth > 0 || !hasFocus() || m_config.readOnly)
         return;
-    if (m_lastKnownRemoteValue == controller().value())
+    const RemoteValue now = remoteValueOfController();
+    if (m_lastKnownRemoteValue == now)
         return;
-    m_lastKnownRemoteValue = controller().value();
+    m_lastKnownRemoteValue = now;
     emit inputMethodUpdateRequested(Qt::ImQueryAll);
+}
+
+MongolEditableTextState::RemoteValue MongolEditableTextState::remoteValueOfController() const
+{
+    return {controller().textVersion(), controller().selection(), controller().composing()};
 }
 
 void MongolEditableTextState::selectPositionAt(QPointF from, std::optional<QPointF> to,
@@ -475,27 +502,51 @@ void MongolEditableTextState::updateEditingValue(TextEditingValue value)
 {
     if (m_config.readOnly)
         return;
+    takeInputMethodValue(value.text != textEditingValue().text, int(value.text.size()),
+                         value.selection, value.composing, [&](const TextEditingValue &marks) {
+                             value.selection = marks.selection;
+                             value.composing = marks.composing;
+                             formatAndSetValue(value, SelectionChangedCause::keyboard, false);
+                         });
+}
+
+void MongolEditableTextState::applyInputMethodEdit(Edit edit, TextRange composing)
+{
     const TextEditingValue &current = textEditingValue();
-    if (value.text == current.text
-        && value.selection.isCollapsed() == current.selection.isCollapsed()
-        && value.selection.start() == current.selection.start()
-        && value.selection.end() == current.selection.end()
-        && value.selection.affinity != current.selection.affinity)
-        value.selection.affinity = current.selection.affinity;
-    value = value.clampedToText();
-    m_lastKnownRemoteValue = value;
-    if (value == current)
+    const bool textChanges =
+        QStringView(current.text).sliced(edit.start, edit.removedLength) != edit.inserted;
+    const int newLength = int(current.text.size()) - edit.removedLength + edit.insertedLength();
+    takeInputMethodValue(textChanges, newLength, edit.selectionAfter, composing,
+                         [&](const TextEditingValue &marks) {
+                             edit.selectionAfter = marks.selection;
+                             setValueByEdit(edit, marks.composing, textChanges);
+                         });
+}
+
+void MongolEditableTextState::takeInputMethodValue(
+    bool textChanges, int newLength, TextSelection selection, TextRange composing,
+    const std::function<void(const TextEditingValue &marks)> &setText)
+{
+    const TextEditingValue &current = textEditingValue();
+    if (!textChanges && sameRange(selection, current.selection))
+        selection.affinity = current.selection.affinity;
+    const TextEditingValue marks =
+        TextEditingValue{{}, selection, composing}.clampedToLength(newLength);
+    // The controller's text version once it has the value.
+    m_lastKnownRemoteValue = RemoteValue{controller().textVersion() + (textChanges ? 1 : 0),
+                                         marks.selection, marks.composing};
+    if (!textChanges && marks.selection == current.selection
+        && marks.composing == current.composing)
         return;
-    if (value.text == current.text && value.composing == current.composing) {
-        handleSelectionChanged(value.selection, SelectionChangedCause::keyboard);
+    if (!textChanges && marks.composing == current.composing) {
+        handleSelectionChanged(marks.selection, SelectionChangedCause::keyboard);
     } else {
         hideToolbar(false);
-        formatAndSetValue(value, SelectionChangedCause::keyboard, false);
+        setText(marks);
     }
     scheduleShowCaretOnScreen(true);
-    if (hasFocus()) {
+    if (hasFocus())
         m_caretBlink->start();
-    }
 }
 
 // Preedit and commit map onto the editing value: the composing range holds the preedit, and a
@@ -507,12 +558,15 @@ void MongolEditableTextState::handleInputMethodEvent(const QInputMethodEvent &ev
     const std::optional<InputMethodEdit> change = inputMethodEdit(textEditingValue(), event);
     if (!change)
         return;
+    if (m_config.inputFormatters.empty()) {
+        applyInputMethodEdit(change->edit, change->composing);
+        return;
+    }
+    // A formatter may change the value the edit makes: the value is made and handed over whole.
     TextEditingValue value{textEditingValue().text, change->edit.selectionAfter, change->composing};
     change->edit.applyTo(value.text);
-    m_pendingEdit = change->edit;
     m_pendingEditKind = EditKind::typing; // input-method commits are typing
     updateEditingValue(value);
-    m_pendingEdit.reset();
     m_pendingEditKind = EditKind::other;
 }
 

@@ -229,6 +229,19 @@ private:
 
     void formatAndSetValue(TextEditingValue value, SelectionChangedCause cause,
                            bool userInteraction = false);
+    // An input-method edit applied as updateEditingValue applies the value it makes, without
+    // making that value: a long text is neither copied nor compared whole.
+    void applyInputMethodEdit(Edit edit, TextRange composing);
+    // The known edit given to the controller, as formatAndSetValue does with a value.
+    void setValueByEdit(const Edit &edit, TextRange composing, bool textChanges);
+    void notifyOnChanged();
+    // The input method's value, as whether it changes the text, its length and the selection
+    // and composing range it leaves: a change of the selection alone is applied here, a change
+    // of the text goes to `setText` with the two clamped to the text. The caret then shows
+    // steadily and is brought into view.
+    void takeInputMethodValue(bool textChanges, int newLength, TextSelection selection,
+                              TextRange composing,
+                              const std::function<void(const TextEditingValue &marks)> &setText);
     void handleSelectionChanged(const TextSelection &selection, SelectionChangedCause cause);
     void didChangeTextEditingValue();
     // Commits the preedit where it stands: asks the input method, or ends the composition here.
@@ -267,12 +280,20 @@ private:
     QMetaObject::Connection m_controllerConnection;
     QMetaObject::Connection m_editConnection;
     EditKind m_pendingEditKind = EditKind::other; // of the next change of the text
-    std::optional<Edit> m_pendingEdit;            // the next change, when its range is known
     bool m_hasFocus = false;                      // Qt's focus, as the widget reports it
     TextEditingValue m_displayedValue;
     // The controller's text version the render object shows (-1: another controller's).
     int m_displayedTextVersion = -1;
-    std::optional<TextEditingValue> m_lastKnownRemoteValue;
+    // What the input method was last told of, or sent itself: the controller's text version
+    // with the selection and composing range, compared instead of whole texts.
+    struct RemoteValue {
+        int textVersion = 0;
+        TextSelection selection = TextSelection::invalid();
+        TextRange composing = TextRange::empty();
+        friend bool operator==(const RemoteValue &, const RemoteValue &) = default;
+    };
+    RemoteValue remoteValueOfController() const;
+    std::optional<RemoteValue> m_lastKnownRemoteValue;
     int m_batchEditDepth = 0;
 
     QTimer *m_backgroundLayoutTimer = nullptr; // zero-interval while columns remain

@@ -133,6 +133,41 @@ TEST(InputMethodEditTest, AnEventThatNeitherComposesCommitsNorSelectsIsNoEdit)
     EXPECT_FALSE(inputMethodEdit({"abcd", {1, 3}}, *event({}, {}).make()));
 }
 
+// The input method sees the text within reach of the caret, without the preedit it composes.
+TEST(InputMethodEditTest, SurroundingTextIsTheReachAroundTheCaretWithoutThePreedit)
+{
+    const int reach = surroundingTextReach;
+    const QString before(reach + 5, u'a');
+    const QString after(reach + 7, u'b');
+    const struct {
+        const char *name;
+        TextEditingValue value;
+        SurroundingText expected;
+    } cases[] = {
+        {"a short text", {"abcd", {1, 3}}, {"abcd", 0, 3, 1}},
+        {"a preedit is left out",
+         {"abxycd", TextSelection::collapsed(4), {2, 4}},
+         {"abcd", 0, 2, 2}},
+        {"a long text is cut at the reach",
+         {before + after, TextSelection::collapsed(int(before.size()))},
+         {QString(reach, u'a') + QString(reach, u'b'), 5, reach, reach}},
+        {"the reach is counted without the preedit",
+         {before + "xy" + after,
+          TextSelection::collapsed(int(before.size()) + 1),
+          {int(before.size()), int(before.size()) + 2}},
+         {QString(reach, u'a') + QString(reach, u'b'), 5, reach, reach}},
+        {"no caret: the end", {"abc", TextSelection::invalid()}, {"abc", 0, 3, 3}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const SurroundingText seen = surroundingTextOf(c.value);
+        EXPECT_EQ(seen.text, c.expected.text);
+        EXPECT_EQ(seen.start, c.expected.start);
+        EXPECT_EQ(seen.cursor, c.expected.cursor);
+        EXPECT_EQ(seen.anchor, c.expected.anchor);
+    }
+}
+
 // Which key presses type text, as Qt's own editors decide: Ctrl+Alt (AltGr on Windows) and Alt
 // type what they produce, a format character types with any modifier, Ctrl or Ctrl+Shift alone
 // and Meta are shortcuts.
