@@ -13,8 +13,11 @@ LineBreaker::LineBreaker(const QString &text)
 
 bool LineBreaker::isBreakChar(QStringView cluster)
 {
-    // A CR LF pair is one cluster; it ends a line just like a lone line feed.
-    return cluster == u" " || cluster == u"\n" || cluster == u"\r\n";
+    // A CR LF pair is one cluster; it ends a line just like a lone line feed. Compared unit by
+    // unit: this runs for every cluster of the text.
+    if (cluster.size() == 1)
+        return cluster.front() == u' ' || cluster.front() == u'\n';
+    return cluster.size() == 2 && cluster.front() == u'\r' && cluster.back() == u'\n';
 }
 
 int LineBreaker::lineBreakLength(QStringView text)

@@ -93,7 +93,7 @@ public:
     static constexpr double firstLayoutExtent = 2048.0;
     // The most code units a column of a finite height holds (unless one run is longer); only
     // text that takes no room (control characters) reaches it.
-    static constexpr int maxUnitsPerColumn = 4096;
+    static constexpr int maxUnitsPerColumn = 1024;
     // Lays out more columns, a stretch at a time, as long as the next stretch is expected to end
     // before `deadline` (at least one); true while some remain.
     bool continueLayout(std::chrono::steady_clock::time_point deadline);
