@@ -152,11 +152,11 @@ void MongolParagraph::takeOverLines()
     if (!inherited || inherited->lines->height != m_height || m_options.maxLines)
         return;
     // Lines are decided in order, by runs further and further on.
-    const std::vector<LineInfo> &lines = inherited->lines->lines;
+    const BlockList<LineInfo> &lines = inherited->lines->lines;
     const auto end = std::partition_point(lines.begin(), lines.end(), [&](const LineInfo &line) {
         return line.firstRun >= 0 && line.decidedAt < inherited->runs;
     });
-    m_lines.assign(lines.begin(), end);
+    m_lines.assignPrefix(lines, static_cast<std::size_t>(end - lines.begin()));
     if (m_lines.empty())
         return;
     const LineInfo &last = m_lines.back();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vertical_text/base/block_list.h"
 #include "vertical_text/base/mongol_line_metrics.h"
 #include "vertical_text/base/mongol_paragraph_constraints.h"
 #include "vertical_text/base/mongol_paragraph_options.h"
@@ -47,7 +48,7 @@ struct LaidOutLines {
         int endCut = -1;
     };
     std::optional<double> height;
-    std::vector<Line> lines; // closed lines; the open one is added when complete
+    BlockList<Line> lines; // closed lines; the open one is added when complete
 };
 
 // Styled text laid out in vertical columns: each column runs top to bottom, columns advance
@@ -262,7 +263,7 @@ private:
     MongolParagraphOptions m_options;
 
     std::shared_ptr<LaidOutLines> m_sharedLines = std::make_shared<LaidOutLines>();
-    std::vector<LineInfo> &m_lines = m_sharedLines->lines;
+    BlockList<LineInfo> &m_lines = m_sharedLines->lines;
     // Columns of an earlier build at some height, whose runs before `runs` this one shares.
     struct InheritedLines {
         std::shared_ptr<const LaidOutLines> lines;
