@@ -125,9 +125,9 @@ std::size_t UnicodeWord::lookedUpOffset(const UnicodeLetters::Cell &cell, std::p
         offset += cell.longToothStride;
     if (cell.longToothAboveStride != 0 && index <= 3 && needsLongToothU(m_inputWord, index - 1))
         offset += cell.longToothAboveStride;
-    if (cell.finalGlyphBelowStride != 0 && codesBelow < m_end
-        && m_table.isFinalGlyphOfNaMaLa(*codesBelow))
-        offset += cell.finalGlyphBelowStride;
+    if (cell.finalGlyphBelowStride != 0 && codesBelow < m_end)
+        offset +=
+            std::size_t(m_table.isFinalGlyphOfNaMaLa(*codesBelow)) * cell.finalGlyphBelowStride;
     offset += UnicodeLetters::Cell::harmonyIndex(gender) * cell.harmonyStride;
     return offset;
 }
