@@ -65,7 +65,7 @@ public:
         std::array<char16_t, MaxWordUnits> m_word{};
         std::array<char16_t, MaxResultUnits> m_result{};
     };
-    static_assert(MaxWordUnits < 256 && MaxResultUnits < 256);
+    static_assert(MaxWordUnits <= 16 && MaxResultUnits < 256);
 
     // The place of `word`, which holds it when it was converted before and not pushed out; null
     // for a word too long to keep.
@@ -101,10 +101,11 @@ private:
         return hash;
     }
 
-    // Calls `visit(at, piece)` for pieces of a word of `size` units that together cover it: runs
-    // of four units, the last one overlapping the one before where the size is no multiple of
-    // four, or single units in a word shorter than four. Hashing and comparing four units at a
-    // time takes a word in two or three steps instead of one step per unit.
+    // Calls `visit(at, piece)` for pieces of a word of `size` units that together cover it: four
+    // runs of four units spread evenly from the first unit to the last, overlapping where the
+    // word is shorter than sixteen, or three single units in a word shorter than four. Hashing
+    // and comparing four units at a time takes a word in four steps, and always four, so that
+    // the length of the word leaves no loop for the processor to mispredict.
     template <typename Visit>
     static void forEachPiece(std::size_t size, Visit visit)
     {
@@ -114,9 +115,13 @@ private:
             visit(size - 1, OneUnit{});
             return;
         }
-        for (std::size_t at = 0; at + 4 < size; at += 4)
-            visit(at, FourUnits{});
-        visit(size - 4, FourUnits{});
+        // Each run starts no more than four units after the one before, as the word has at most
+        // sixteen.
+        const std::size_t span = size - 4;
+        visit(0, FourUnits{});
+        visit(span / 3, FourUnits{});
+        visit(2 * span / 3, FourUnits{});
+        visit(span, FourUnits{});
     }
 
     static constexpr int placeBits = 12;
