@@ -439,6 +439,7 @@ LetterTable::LetterTable()
         row.belowClass = m_belowClass[index];
         if (!row.known)
             continue;
+        m_knownRows[index] = &row;
         for (Cell &cell : row.cells)
             workOutOutcomes(cell, belowClasses, aboveClasses);
     }

@@ -135,7 +135,7 @@ public:
     const LetterRow *row(char16_t c) const
     {
         const std::size_t index = static_cast<char16_t>(c - Mongol::birga);
-        return index < m_rows.size() && m_rows[index].known ? &m_rows[index] : nullptr;
+        return index < rowCount ? m_knownRows[index] : nullptr;
     }
 
     // The class facts of a character standing below or above a letter as the index of their
@@ -177,6 +177,9 @@ private:
                          const std::vector<std::uint64_t> &aboveClasses);
 
     std::array<LetterRow, rowCount> m_rows{};
+    // The row of each character that has one, null for the others: one load instead of a test
+    // of `known` in a row found by multiplying.
+    std::array<const LetterRow *, rowCount> m_knownRows{};
     std::array<std::uint8_t, rowCount> m_belowClass{};
     std::array<std::uint8_t, rowCount> m_aboveClass{};
     std::vector<Rule> m_rules;
