@@ -100,7 +100,14 @@ char16_t *UnicodeWord::writeMenksoftCode(char16_t *out)
             // the answer serves the letters above up to that vowel, which would find the same one.
             if (cell.harmonyStride != 0 && gender == Gender::neuter)
                 gender = genderAtIndex(a);
-            index += lookedUpOffset(cell, a, next, gender);
+            // A stride is not 0 exactly where the cell's rules test the fact.
+            index += UnicodeLetters::Cell::harmonyIndex(gender) * cell.harmonyStride;
+            if (next < m_end)
+                index +=
+                    std::size_t(table.isFinalGlyphOfNaMaLa(*next)) * cell.finalGlyphBelowStride;
+            // Only the first three characters can need the long tooth.
+            if (a <= 3 && (cell.longToothStride | cell.longToothAboveStride) != 0)
+                index += longToothOffset(cell, a);
         }
         const UnicodeLetters::Outcome outcome = outcomes[index];
         if (outcome.glyph != 0)
@@ -137,20 +144,13 @@ char16_t *UnicodeWord::writeMenksoftCode(char16_t *out)
     return std::copy(next, m_end, out);
 }
 
-std::size_t UnicodeWord::lookedUpOffset(const UnicodeLetters::Cell &cell, std::ptrdiff_t index,
-                                        const char16_t *codesBelow, Gender gender)
+std::size_t UnicodeWord::longToothOffset(const UnicodeLetters::Cell &cell, std::ptrdiff_t index)
 {
-    // A stride is not 0 exactly where the cell's rules test the fact. Only the first three
-    // characters can need the long tooth; testing the index first spares the call.
     std::size_t offset = 0;
-    if (cell.longToothStride != 0 && index <= 2 && needsLongToothU(m_inputWord, index))
+    if (cell.longToothStride != 0 && needsLongToothU(m_inputWord, index))
         offset += cell.longToothStride;
-    if (cell.longToothAboveStride != 0 && index <= 3 && needsLongToothU(m_inputWord, index - 1))
+    if (cell.longToothAboveStride != 0 && needsLongToothU(m_inputWord, index - 1))
         offset += cell.longToothAboveStride;
-    if (cell.finalGlyphBelowStride != 0 && codesBelow < m_end)
-        offset +=
-            std::size_t(m_table.isFinalGlyphOfNaMaLa(*codesBelow)) * cell.finalGlyphBelowStride;
-    offset += UnicodeLetters::Cell::harmonyIndex(gender) * cell.harmonyStride;
     return offset;
 }
 
