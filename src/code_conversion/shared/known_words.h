@@ -116,13 +116,24 @@ private:
             return;
         }
         // Each run starts no more than four units after the one before, as the word has at most
-        // sixteen.
-        const std::size_t span = size - 4;
+        // sixteen: the middle runs start a third and two thirds of the way to the last one.
         visit(0, FourUnits{});
-        visit(span / 3, FourUnits{});
-        visit(2 * span / 3, FourUnits{});
-        visit(span, FourUnits{});
+        visit(middleRunStarts[size][0], FourUnits{});
+        visit(middleRunStarts[size][1], FourUnits{});
+        visit(size - 4, FourUnits{});
     }
+
+    // By the size of a word of four units or more; looked up, as working out the thirds takes
+    // more instructions than the rest of a run.
+    static constexpr auto middleRunStarts = [] {
+        std::array<std::array<std::uint8_t, 2>, MaxWordUnits + 1> starts{};
+        for (std::size_t size = 4; size <= MaxWordUnits; ++size) {
+            const std::size_t span = size - 4;
+            starts[size] = {static_cast<std::uint8_t>(span / 3),
+                            static_cast<std::uint8_t>(2 * span / 3)};
+        }
+        return starts;
+    }();
 
     static constexpr int placeBits = 12;
     static constexpr std::size_t placeCount = std::size_t(1) << placeBits;
