@@ -71,7 +71,8 @@ public:
     // for a word too long to keep.
     static Place *placeOf(std::u16string_view word)
     {
-        thread_local std::array<Place, placeCount> places{};
+        // On a cache line boundary, so that a place of 64 bytes takes one line rather than two.
+        alignas(64) thread_local std::array<Place, placeCount> places{};
         if (word.empty() || word.size() > MaxWordUnits)
             return nullptr;
         return &places[hashOf(word) >> (64 - placeBits)];
