@@ -110,6 +110,13 @@ void processMongolianWord(std::u16string_view word, bool hasNnbsp, std::u16strin
         known->keep(word, start, end);
 }
 
+// The units of `text` from `first` to `end`, which lie within it: a view made without the range
+// check of substr, for every word of the text.
+std::u16string_view wordOf(std::u16string_view text, std::size_t first, std::size_t end)
+{
+    return {text.data() + first, end - first};
+}
+
 // MVS, or NNBSP, which before a suffix is shaped as MVS.
 bool isWordSeparator(char16_t c)
 {
@@ -139,20 +146,19 @@ void processMongolianWords(std::u16string_view segment, std::u16string &scratch,
         } else if (isMvsAeWord(segment, i)) {
             hasNnbsp |= segment[i] == nnbsp;
             i += 2;
-            processMongolianWord(segment.substr(wordStart, i - wordStart), hasNnbsp, scratch, out);
+            processMongolianWord(wordOf(segment, wordStart, i), hasNnbsp, scratch, out);
             wordStart = i;
             hasNnbsp = false;
         } else {
             if (i > wordStart)
-                processMongolianWord(segment.substr(wordStart, i - wordStart), hasNnbsp, scratch,
-                                     out);
+                processMongolianWord(wordOf(segment, wordStart, i), hasNnbsp, scratch, out);
             wordStart = i;
             hasNnbsp = segment[i] == nnbsp;
             ++i;
         }
     }
     if (i > wordStart)
-        processMongolianWord(segment.substr(wordStart, i - wordStart), hasNnbsp, scratch, out);
+        processMongolianWord(wordOf(segment, wordStart, i), hasNnbsp, scratch, out);
 }
 
 } // namespace
@@ -177,7 +183,7 @@ std::u16string convertUnicodeToMenksoft(std::u16string_view text)
                 break;
             roles |= role;
         }
-        const std::u16string_view segment = text.substr(start, i - start);
+        const std::u16string_view segment = wordOf(text, start, i);
         if (roles & SegmentRole::todoSibeManchu) {
             // Todo, Sibe and Manchu follow other shaping rules than the ones known here.
             char16_t *at = out.room(segment.size());
