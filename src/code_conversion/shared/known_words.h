@@ -46,7 +46,7 @@ public:
             if (last - first > static_cast<std::ptrdiff_t>(MaxResultUnits))
                 return;
             if (m_size != 0) {
-                const auto missed = static_cast<std::uint16_t>(hashOf(word) >> 32);
+                const std::uint16_t missed = missTag(word);
                 if (missed != m_lastMissed) {
                     m_lastMissed = missed;
                     return;
@@ -59,9 +59,18 @@ public:
         }
 
     private:
+        // What tells the word last missed here from others that land here: its length and its
+        // first and last units, far cheaper than the hash and as good for telling a word that
+        // misses twice in a row from a stream of different words.
+        static std::uint16_t missTag(std::u16string_view word)
+        {
+            return static_cast<std::uint16_t>(word.size() ^ (word.front() * 31u)
+                                              ^ (word.back() * 0x9E37u));
+        }
+
         std::uint8_t m_size = 0; // 0: unused
         std::uint8_t m_resultSize = 0;
-        std::uint16_t m_lastMissed = 0; // part of the hash of the word last missed here
+        std::uint16_t m_lastMissed = 0; // missTag of the word last missed here
         std::array<char16_t, MaxWordUnits> m_word{};
         std::array<char16_t, MaxResultUnits> m_result{};
     };
