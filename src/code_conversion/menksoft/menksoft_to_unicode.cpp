@@ -76,7 +76,8 @@ std::u16string convertMenksoftToUnicode(std::u16string_view text)
                     break;
                 roles |= role;
             }
-            writeMenksoftWord(out, text.substr(start, i - start), roles & CodeRole::masculine);
+            // A view made without the range check of substr.
+            writeMenksoftWord(out, {text.data() + start, i - start}, roles & CodeRole::masculine);
         } else if (c == Menksoft::wordSpace) {
             // The word space only ends the word before it. Were it to start the next word, that
             // word would miss the fixed tables and decode differently than after a plain space.

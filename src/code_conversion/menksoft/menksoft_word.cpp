@@ -46,9 +46,9 @@ public:
         return std::size_t(hasMasculineVowel) * 2 + std::size_t(twoGlyphWord);
     }
     // Where the cells of a word with these facts begin in a row, worked out once per word.
-    std::size_t wordFactsOffset(bool hasMasculineVowel, bool twoGlyphWord) const
+    static std::size_t wordFactsOffset(bool hasMasculineVowel, bool twoGlyphWord)
     {
-        return wordFacts(hasMasculineVowel, twoGlyphWord) * m_classCount * m_classCount;
+        return wordFacts(hasMasculineVowel, twoGlyphWord) * classSlots * classSlots;
     }
 
     // The decoding of `glyph` at `location` between neighbours of these classes in a word whose
@@ -60,7 +60,7 @@ public:
         const std::uint8_t row =
             m_rows[glyph - Menksoft::firstCode][static_cast<std::size_t>(location)];
         const std::uint8_t cell =
-            m_cells[row * m_cellsPerRow + factsOffset + prev * m_classCount + next];
+            m_cells[row * cellsPerRow + factsOffset + prev * classSlots + next];
         // Chosen by index rather than by a branch, which the data would keep mispredicting.
         const Decoding *const choices[] = {&own, &m_decodings[cell]};
         return *choices[cell != 0];
@@ -70,9 +70,12 @@ private:
     // Index of `decoding` among m_decodings, added when new.
     std::uint8_t indexOf(const Decoding &decoding);
 
+    // Room for this many neighbour classes in each dimension of a row, so that a cell's index is
+    // worked out with shifts rather than with multiplications by counts known only at run time.
+    static constexpr std::size_t classSlots = 8;
+    static constexpr std::size_t cellsPerRow = wordFactsCount * classSlots * classSlots;
+
     std::array<std::uint8_t, 0x10000> m_classOf{};
-    std::size_t m_classCount = 0;
-    std::size_t m_cellsPerRow = 0;
     // Per glyph and location, the row in m_cells; row 0 holds only 0 (the glyph's own entry).
     std::array<std::array<std::uint8_t, 4>, Menksoft::lastCode - Menksoft::firstCode + 1> m_rows{};
     std::vector<std::uint8_t> m_cells;
@@ -265,26 +268,31 @@ ContextTable::ContextTable() : m_decodings(1)
             found = classes.insert(classes.end(), bits);
         m_classOf[c] = static_cast<std::uint8_t>(found - classes.begin());
     }
-    m_classCount = classes.size();
-    m_cellsPerRow = wordFactsCount * m_classCount * m_classCount;
-    m_cells.assign(m_cellsPerRow, 0);
+    if (classes.size() > classSlots)
+        throw std::logic_error("too many neighbour classes for the context table");
+    m_cells.assign(cellsPerRow, 0);
     for (char16_t glyph = Menksoft::firstLetter; glyph <= Menksoft::lastCode; ++glyph) {
         for (const Location location : {Location::medi, Location::fina}) {
             const auto where = static_cast<std::size_t>(location);
             if (!table[glyph].byLocation[where].decidedInContext
                 || (table[glyph].context[where].looksAt & ContextFact::fromOutput))
                 continue;
-            const std::size_t row = m_cells.size() / m_cellsPerRow;
+            const std::size_t row = m_cells.size() / cellsPerRow;
             if (row > 255)
                 throw std::logic_error("too many glyphs for the context table");
             m_rows[glyph - Menksoft::firstCode][where] = static_cast<std::uint8_t>(row);
             for (std::size_t facts = 0; facts < wordFactsCount; ++facts) {
                 const std::uint32_t wordFactBits = (facts >= 2 ? ContextFact::masculineWord : 0)
                                                    | (facts % 2 == 1 ? ContextFact::twoGlyphs : 0);
-                for (const std::uint8_t prev : classes) {
-                    for (const std::uint8_t next : classes) {
+                for (std::size_t prev = 0; prev < classSlots; ++prev) {
+                    for (std::size_t next = 0; next < classSlots; ++next) {
+                        if (prev >= classes.size() || next >= classes.size()) {
+                            m_cells.push_back(0); // a slot no class takes
+                            continue;
+                        }
                         const std::uint32_t bits =
-                            MenksoftGlyphs::GlyphTable::neighbourFacts(prev, next) | wordFactBits;
+                            MenksoftGlyphs::GlyphTable::neighbourFacts(classes[prev], classes[next])
+                            | wordFactBits;
                         m_cells.push_back(indexOf(table.decodeInContext(glyph, location, bits)));
                     }
                 }

@@ -46,7 +46,7 @@ public:
             if (last - first > static_cast<std::ptrdiff_t>(MaxResultUnits))
                 return;
             if (m_size != 0) {
-                const auto missed = static_cast<std::uint16_t>(hashOf(word) >> 32);
+                const std::uint16_t missed = missTag(word);
                 if (missed != m_lastMissed) {
                     m_lastMissed = missed;
                     return;
@@ -59,19 +59,29 @@ public:
         }
 
     private:
+        // What tells the word last missed here from others that land here: its length and its
+        // first and last units, far cheaper than the hash and as good for telling a word that
+        // misses twice in a row from a stream of different words.
+        static std::uint16_t missTag(std::u16string_view word)
+        {
+            return static_cast<std::uint16_t>(word.size() ^ (word.front() * 31u)
+                                              ^ (word.back() * 0x9E37u));
+        }
+
         std::uint8_t m_size = 0; // 0: unused
         std::uint8_t m_resultSize = 0;
-        std::uint16_t m_lastMissed = 0; // part of the hash of the word last missed here
+        std::uint16_t m_lastMissed = 0; // missTag of the word last missed here
         std::array<char16_t, MaxWordUnits> m_word{};
         std::array<char16_t, MaxResultUnits> m_result{};
     };
-    static_assert(MaxWordUnits < 256 && MaxResultUnits < 256);
+    static_assert(MaxWordUnits <= 16 && MaxResultUnits < 256);
 
     // The place of `word`, which holds it when it was converted before and not pushed out; null
     // for a word too long to keep.
     static Place *placeOf(std::u16string_view word)
     {
-        thread_local std::array<Place, placeCount> places{};
+        // On a cache line boundary, so that a place of 64 bytes takes one line rather than two.
+        alignas(64) thread_local std::array<Place, placeCount> places{};
         if (word.empty() || word.size() > MaxWordUnits)
             return nullptr;
         return &places[hashOf(word) >> (64 - placeBits)];
@@ -101,10 +111,11 @@ private:
         return hash;
     }
 
-    // Calls `visit(at, piece)` for pieces of a word of `size` units that together cover it: runs
-    // of four units, the last one overlapping the one before where the size is no multiple of
-    // four, or single units in a word shorter than four. Hashing and comparing four units at a
-    // time takes a word in two or three steps instead of one step per unit.
+    // Calls `visit(at, piece)` for pieces of a word of `size` units that together cover it: four
+    // runs of four units spread evenly from the first unit to the last, overlapping where the
+    // word is shorter than sixteen, or three single units in a word shorter than four. Hashing
+    // and comparing four units at a time takes a word in four steps, and always four, so that
+    // the length of the word leaves no loop for the processor to mispredict.
     template <typename Visit>
     static void forEachPiece(std::size_t size, Visit visit)
     {
@@ -114,10 +125,25 @@ private:
             visit(size - 1, OneUnit{});
             return;
         }
-        for (std::size_t at = 0; at + 4 < size; at += 4)
-            visit(at, FourUnits{});
+        // Each run starts no more than four units after the one before, as the word has at most
+        // sixteen: the middle runs start a third and two thirds of the way to the last one.
+        visit(0, FourUnits{});
+        visit(middleRunStarts[size][0], FourUnits{});
+        visit(middleRunStarts[size][1], FourUnits{});
         visit(size - 4, FourUnits{});
     }
+
+    // By the size of a word of four units or more; looked up, as working out the thirds takes
+    // more instructions than the rest of a run.
+    static constexpr auto middleRunStarts = [] {
+        std::array<std::array<std::uint8_t, 2>, MaxWordUnits + 1> starts{};
+        for (std::size_t size = 4; size <= MaxWordUnits; ++size) {
+            const std::size_t span = size - 4;
+            starts[size] = {static_cast<std::uint8_t>(span / 3),
+                            static_cast<std::uint8_t>(2 * span / 3)};
+        }
+        return starts;
+    }();
 
     static constexpr int placeBits = 12;
     static constexpr std::size_t placeCount = std::size_t(1) << placeBits;

@@ -429,8 +429,8 @@ LetterTable::LetterTable()
         for (const char16_t code : notation::codesFromHex(codes))
             m_restacked.emplace_back(code, oneCode(to));
     });
-    const std::u16string finals = notation::codesFromHex(finalGlyphsOfNaMaLa);
-    m_finalGlyphsOfNaMaLa.assign(finals.begin(), finals.end());
+    for (const char16_t code : notation::codesFromHex(finalGlyphsOfNaMaLa))
+        m_finalGlyphsOfNaMaLa[code / 64] |= std::uint64_t(1) << (code % 64);
 
     const std::vector<std::uint64_t> belowClasses = classesOf(belowFacts, m_belowClass);
     const std::vector<std::uint64_t> aboveClasses = classesOf(aboveFacts, m_aboveClass);
@@ -439,6 +439,7 @@ LetterTable::LetterTable()
         row.belowClass = m_belowClass[index];
         if (!row.known)
             continue;
+        m_knownRows[index] = &row;
         for (Cell &cell : row.cells)
             workOutOutcomes(cell, belowClasses, aboveClasses);
     }
@@ -555,11 +556,6 @@ void LetterTable::workOutOutcomes(Cell &cell, const std::vector<std::uint64_t> &
             throw std::logic_error("letter chart: a cell has no rule for every case");
         m_outcomes.push_back({rule->glyph, rule->setsShape, rule->shape});
     }
-}
-
-bool LetterTable::isFinalGlyphOfNaMaLa(char16_t code) const
-{
-    return std::ranges::find(m_finalGlyphsOfNaMaLa, code) != m_finalGlyphsOfNaMaLa.end();
 }
 
 char16_t LetterTable::restacked(char16_t code) const

@@ -107,7 +107,10 @@ struct Cell {
     // The value of the harmony fact, which harmonyStride counts.
     static std::size_t harmonyIndex(Gender gender)
     {
-        return gender == Gender::masculine ? 0 : gender == Gender::feminine ? 1 : 2;
+        // The order of Gender, so that the index is the value and takes no branch.
+        static_assert(int(Gender::masculine) == 0 && int(Gender::feminine) == 1
+                      && int(Gender::neuter) == 2);
+        return static_cast<std::size_t>(gender);
     }
 };
 
@@ -132,7 +135,7 @@ public:
     const LetterRow *row(char16_t c) const
     {
         const std::size_t index = static_cast<char16_t>(c - Mongol::birga);
-        return index < m_rows.size() && m_rows[index].known ? &m_rows[index] : nullptr;
+        return index < rowCount ? m_knownRows[index] : nullptr;
     }
 
     // The class facts of a character standing below or above a letter as the index of their
@@ -143,7 +146,12 @@ public:
     // Indexed by Cell::outcomeIndex plus the offsets a cell adds to it.
     const Outcome *outcomes() const { return m_outcomes.data(); }
 
-    bool isFinalGlyphOfNaMaLa(char16_t code) const;
+    // By a bit per code unit rather than a search, so that the walk asks it of every letter
+    // without a branch.
+    bool isFinalGlyphOfNaMaLa(char16_t code) const
+    {
+        return (m_finalGlyphsOfNaMaLa[code / 64] >> (code % 64)) & 1;
+    }
     // The glyph a MA or LA takes below a GA with a round top, or `code` for any other glyph.
     char16_t restacked(char16_t code) const;
 
@@ -169,11 +177,14 @@ private:
                          const std::vector<std::uint64_t> &aboveClasses);
 
     std::array<LetterRow, rowCount> m_rows{};
+    // The row of each character that has one, null for the others: one load instead of a test
+    // of `known` in a row found by multiplying.
+    std::array<const LetterRow *, rowCount> m_knownRows{};
     std::array<std::uint8_t, rowCount> m_belowClass{};
     std::array<std::uint8_t, rowCount> m_aboveClass{};
     std::vector<Rule> m_rules;
     std::vector<Outcome> m_outcomes;
-    std::vector<char16_t> m_finalGlyphsOfNaMaLa;
+    std::array<std::uint64_t, 0x10000 / 64> m_finalGlyphsOfNaMaLa{};
     std::vector<std::pair<char16_t, char16_t>> m_restacked;
 };
 

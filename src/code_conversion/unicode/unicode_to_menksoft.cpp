@@ -48,8 +48,7 @@ namespace SegmentRole {
 constexpr std::uint8_t none = 0;
 constexpr std::uint8_t mongolian = 1;
 constexpr std::uint8_t todoSibeManchu = 2;
-constexpr std::uint8_t wordSeparator = 4;   // MVS or NNBSP
-constexpr std::uint8_t suffixSeparator = 8; // NNBSP
+constexpr std::uint8_t wordSeparator = 4; // MVS or NNBSP
 } // namespace SegmentRole
 
 // Letters, BIRGA, NIRUGU, MVS, FVS1-FVS4, NNBSP and the letters of Todo, Sibe and Manchu are
@@ -65,8 +64,7 @@ constexpr auto segmentRoles = [] {
             roles[c] = SegmentRole::mongolian | SegmentRole::todoSibeManchu;
     }
     roles[mvs] |= SegmentRole::wordSeparator;
-    roles[nnbsp] =
-        SegmentRole::mongolian | SegmentRole::wordSeparator | SegmentRole::suffixSeparator;
+    roles[nnbsp] = SegmentRole::mongolian | SegmentRole::wordSeparator;
     return roles;
 }();
 
@@ -78,76 +76,89 @@ std::uint8_t segmentRole(char16_t c)
 // Words up to 15 code units, each with its codes (no more than its characters).
 using KnownUnicodeWords = KnownWords<15, 15>;
 
-void processMongolianWord(std::u16string_view word, CodeUnitWriter &out)
+// Converts a word. Where the word holds an NNBSP (the one before a suffix, or before a final A or
+// E), it is converted as if that were MVS, which is how it is shaped; it is known by the word as
+// it stands, so the copy that replaces the NNBSP is made only when the word is not known yet.
+// (ZWJ is not a segment character: it splits the run and is copied as it is, so it never needs
+// replacing here.) `scratch` is kept between words to spare allocations.
+void processMongolianWord(std::u16string_view word, bool hasNnbsp, std::u16string &scratch,
+                          CodeUnitWriter &out)
 {
     KnownUnicodeWords::Place *const known = KnownUnicodeWords::placeOf(word);
     if (known && known->holds(word)) {
         out.advanceTo(known->writeResult(out.room(KnownUnicodeWords::resultRoom)));
         return;
     }
+    std::u16string_view shaped = word;
+    if (hasNnbsp) {
+        scratch.assign(word);
+        std::ranges::replace(scratch, nnbsp, mvs);
+        shaped = scratch;
+    }
     // A fixed word has no more codes than characters, and neither has any other word.
     char16_t *const start = out.room(word.size());
     char16_t *end = start;
-    if (const auto fixed = checkFixedSequenceUniToMenk(word)) {
+    if (const auto fixed = checkFixedSequenceUniToMenk(shaped)) {
         // A few code units: a plain loop is cheaper than a call to memmove.
         for (const char16_t c : *fixed)
             *end++ = c;
     } else {
-        end = UnicodeWord(word).writeMenksoftCode(start);
+        end = UnicodeWord(shaped).writeMenksoftCode(start);
     }
     out.advanceTo(end);
     if (known)
         known->keep(word, start, end);
 }
 
+// The units of `text` from `first` to `end`, which lie within it: a view made without the range
+// check of substr, for every word of the text.
+std::u16string_view wordOf(std::u16string_view text, std::size_t first, std::size_t end)
+{
+    return {text.data() + first, end - first};
+}
+
+// MVS, or NNBSP, which before a suffix is shaped as MVS.
+bool isWordSeparator(char16_t c)
+{
+    return c == mvs || c == nnbsp;
+}
+
 // An MVS followed by a final A or E (the segment's last character, or one followed by another
-// MVS) belongs to the word before it.
+// separator) belongs to the word before it.
 bool isMvsAeWord(std::u16string_view segment, std::size_t i)
 {
     if (i + 1 >= segment.size() || (segment[i + 1] != a && segment[i + 1] != e))
         return false;
-    return i + 2 == segment.size() || segment[i + 2] == mvs;
+    return i + 2 == segment.size() || isWordSeparator(segment[i + 2]);
 }
 
-// Cuts a segment into words at MVS, so that a suffix becomes a word that begins with MVS, and
-// converts each word.
-void processMongolianWords(std::u16string_view segment, CodeUnitWriter &out)
+// Cuts a segment into words at MVS and NNBSP, so that a suffix becomes a word that begins with
+// MVS, and converts each word.
+void processMongolianWords(std::u16string_view segment, std::u16string &scratch,
+                           CodeUnitWriter &out)
 {
     std::size_t wordStart = 0;
+    bool hasNnbsp = false;
     std::size_t i = 0;
     while (i < segment.size()) {
-        if (segment[i] != mvs) {
+        if (!isWordSeparator(segment[i])) {
             ++i;
         } else if (isMvsAeWord(segment, i)) {
+            hasNnbsp |= segment[i] == nnbsp;
             i += 2;
-            processMongolianWord(segment.substr(wordStart, i - wordStart), out);
+            processMongolianWord(wordOf(segment, wordStart, i), hasNnbsp, scratch, out);
             wordStart = i;
+            hasNnbsp = false;
         } else {
             if (i > wordStart)
-                processMongolianWord(segment.substr(wordStart, i - wordStart), out);
+                processMongolianWord(wordOf(segment, wordStart, i), hasNnbsp, scratch, out);
             wordStart = i;
+            hasNnbsp = segment[i] == nnbsp;
             ++i;
         }
     }
     if (i > wordStart)
-        processMongolianWord(segment.substr(wordStart, i - wordStart), out);
-}
-
-// `words` is scratch space, kept between segments to spare allocations.
-void processMongolianSegment(std::u16string_view segment, bool hasNnbsp, std::u16string &words,
-                             CodeUnitWriter &out)
-{
-    if (!hasNnbsp) {
-        processMongolianWords(segment, out);
-        return;
-    }
-    // A suffix separator is shaped as MVS. (ZWJ is not a segment character: it splits the run
-    // and is copied as it is, so it never needs replacing here.)
-    // A select rather than std::ranges::replace, whose branch the place of the NNBSP keeps
-    // mispredicting.
-    words.resize(segment.size());
-    std::ranges::transform(segment, words.begin(), [](char16_t c) { return c == nnbsp ? mvs : c; });
-    processMongolianWords(words, out);
+        processMongolianWord(wordOf(segment, wordStart, i), hasNnbsp, scratch, out);
 }
 
 } // namespace
@@ -156,7 +167,7 @@ std::u16string convertUnicodeToMenksoft(std::u16string_view text)
 {
     // A character gives at most one code, and a fixed word no more codes than characters.
     CodeUnitWriter out(text.size());
-    std::u16string words;
+    std::u16string scratch;
     std::size_t i = 0;
     while (i < text.size()) {
         if (segmentRole(text[i]) == SegmentRole::none) {
@@ -172,15 +183,15 @@ std::u16string convertUnicodeToMenksoft(std::u16string_view text)
                 break;
             roles |= role;
         }
-        const std::u16string_view segment = text.substr(start, i - start);
+        const std::u16string_view segment = wordOf(text, start, i);
         if (roles & SegmentRole::todoSibeManchu) {
             // Todo, Sibe and Manchu follow other shaping rules than the ones known here.
             char16_t *at = out.room(segment.size());
             out.advanceTo(std::ranges::copy(segment, at).out);
         } else if (!(roles & SegmentRole::wordSeparator)) {
-            processMongolianWord(segment, out);
+            processMongolianWord(segment, false, scratch, out);
         } else {
-            processMongolianSegment(segment, roles & SegmentRole::suffixSeparator, words, out);
+            processMongolianWords(segment, scratch, out);
         }
     }
     return std::move(out).text();

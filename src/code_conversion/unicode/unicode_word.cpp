@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 
 namespace quilvane {
 
@@ -61,14 +62,17 @@ char16_t *UnicodeWord::writeMenksoftCode(char16_t *out)
     Shape shapeBelow = Shape::stem;
     std::size_t belowKey = UnicodeLetters::Cell::belowKey(0, shapeBelow);
     std::size_t fvs = 0;
-    // From the last code unit, so that an FVS after the last letter is seen by that letter.
-    for (std::ptrdiff_t a = m_length - 1; a >= 0; --a) {
+    // One character at `a`, which lies at `location` when it is a letter. The location is known
+    // where the walk is written, so that the middle of the word, where most letters are, takes
+    // no test of the location, of the word's start or of a character above.
+    const auto walkCharacter = [&](std::ptrdiff_t a, auto location) {
+        constexpr bool middle = location == Location::medi || location == Location::fina;
         const char16_t c = word[a];
         const UnicodeLetters::LetterRow *row = table.row(c);
         if (row == nullptr) {
             if (isFvs(c)) {
                 fvs = UnicodeLetters::LetterTable::fvsIndex(c);
-                continue;
+                return;
             }
             // A suffix separator is shaped as MVS; ZWJ has no glyph; anything else stays.
             if (c == nnbsp)
@@ -77,36 +81,61 @@ char16_t *UnicodeWord::writeMenksoftCode(char16_t *out)
                 *--next = c;
             belowKey = UnicodeLetters::Cell::belowKey(table.belowClass(c), shapeBelow);
             fvs = 0;
-            continue;
+            return;
         }
-        // The character above, skipping one FVS; 0 at the start.
-        char16_t above = a > 0 ? word[a - 1] : char16_t(0);
+        // The character above, skipping one FVS; 0 at the start. In the middle of the word
+        // there is a letter above, at the first letter at the latest.
+        char16_t above = middle || a > 0 ? word[a - 1] : char16_t(0);
         if (isFvs(above))
-            above = a > 1 ? word[a - 2] : char16_t(0);
+            above = middle || a > 1 ? word[a - 2] : char16_t(0);
         if (row->harmony != Gender::neuter)
             gender = row->harmony;
-        const Location location = locationInWord(a, first, last);
-        const UnicodeLetters::Cell &cell = row->cells[static_cast<std::size_t>(location)];
+        const UnicodeLetters::Cell &cell = row->cells[static_cast<std::size_t>(location())];
         std::size_t index = cell.outcomeIndex(belowKey, table.aboveClass(above));
-        if (fvs != 0 || a == 0)
-            index += cell.selectorOffset(fvs, a == 0);
+        const bool atStart = !middle && a == 0;
+        if (fvs != 0 || atStart)
+            index += cell.selectorOffset(fvs, atStart);
         if (cell.looksUp != 0) {
             // No vowel below has decided the harmony yet: the nearest vowel above does. Keeping
             // the answer serves the letters above up to that vowel, which would find the same one.
             if (cell.harmonyStride != 0 && gender == Gender::neuter)
                 gender = genderAtIndex(a);
-            index += lookedUpOffset(cell, a, next, gender);
+            // A stride is not 0 exactly where the cell's rules test the fact.
+            index += UnicodeLetters::Cell::harmonyIndex(gender) * cell.harmonyStride;
+            if (next < m_end)
+                index +=
+                    std::size_t(table.isFinalGlyphOfNaMaLa(*next)) * cell.finalGlyphBelowStride;
+            // Only the first three characters can need the long tooth.
+            if (a <= 3 && (cell.longToothStride | cell.longToothAboveStride) != 0)
+                index += longToothOffset(cell, a);
         }
         const UnicodeLetters::Outcome outcome = outcomes[index];
         if (outcome.glyph != 0)
             *--next = outcome.glyph;
         if (outcome.setsShape)
             shapeBelow = outcome.shape;
-        if (row->restacksBelow && shapeBelow == Shape::round && m_end - next >= 2
-            && (location == Location::init || location == Location::medi))
-            next[1] = table.restacked(next[1]);
+        if constexpr (location == Location::init || location == Location::medi) {
+            if (row->restacksBelow && shapeBelow == Shape::round && m_end - next >= 2)
+                next[1] = table.restacked(next[1]);
+        }
         belowKey = UnicodeLetters::Cell::belowKey(row->belowClass, shapeBelow);
         fvs = 0;
+    };
+    constexpr std::integral_constant<Location, Location::isol> isol;
+    constexpr std::integral_constant<Location, Location::init> init;
+    constexpr std::integral_constant<Location, Location::medi> medi;
+    constexpr std::integral_constant<Location, Location::fina> fina;
+    // From the last code unit, so that an FVS after the last letter is seen by that letter. The
+    // selectors before the first letter are seen by no letter.
+    for (std::ptrdiff_t a = m_length - 1; a > last; --a)
+        fvs = UnicodeLetters::LetterTable::fvsIndex(word[a]);
+    if (first == last) {
+        walkCharacter(first, isol);
+    } else {
+        walkCharacter(last, fina);
+        for (std::ptrdiff_t a = last - 1; a > first; --a)
+            walkCharacter(a, medi);
+        walkCharacter(first, init);
     }
     // Characters without a code of their own (FVS, a MVS inside the word) leave room before the
     // codes; close it.
@@ -115,20 +144,13 @@ char16_t *UnicodeWord::writeMenksoftCode(char16_t *out)
     return std::copy(next, m_end, out);
 }
 
-std::size_t UnicodeWord::lookedUpOffset(const UnicodeLetters::Cell &cell, std::ptrdiff_t index,
-                                        const char16_t *codesBelow, Gender gender)
+std::size_t UnicodeWord::longToothOffset(const UnicodeLetters::Cell &cell, std::ptrdiff_t index)
 {
-    // A stride is not 0 exactly where the cell's rules test the fact. Only the first three
-    // characters can need the long tooth; testing the index first spares the call.
     std::size_t offset = 0;
-    if (cell.longToothStride != 0 && index <= 2 && needsLongToothU(m_inputWord, index))
+    if (cell.longToothStride != 0 && needsLongToothU(m_inputWord, index))
         offset += cell.longToothStride;
-    if (cell.longToothAboveStride != 0 && index <= 3 && needsLongToothU(m_inputWord, index - 1))
+    if (cell.longToothAboveStride != 0 && needsLongToothU(m_inputWord, index - 1))
         offset += cell.longToothAboveStride;
-    if (cell.finalGlyphBelowStride != 0 && codesBelow < m_end
-        && m_table.isFinalGlyphOfNaMaLa(*codesBelow))
-        offset += cell.finalGlyphBelowStride;
-    offset += UnicodeLetters::Cell::harmonyIndex(gender) * cell.harmonyStride;
     return offset;
 }
 

@@ -34,11 +34,9 @@ public:
     char16_t *writeMenksoftCode(char16_t *out);
 
 private:
-    // The part of the outcome's index in `cell` that the facts of Fact::lookedUp add, for the
-    // letter at `index`; `codesBelow` is where the codes chosen so far begin, `gender` the
-    // harmony where the letter stands.
-    std::size_t lookedUpOffset(const UnicodeLetters::Cell &cell, std::ptrdiff_t index,
-                               const char16_t *codesBelow, Gender gender);
+    // The part of the outcome's index in `cell` that the long-tooth facts add for the letter at
+    // `index`, one of the first four characters (needsLongToothU holds for no other).
+    std::size_t longToothOffset(const UnicodeLetters::Cell &cell, std::ptrdiff_t index);
     Gender genderAtIndex(std::ptrdiff_t index);
 
     std::u16string_view m_inputWord;
