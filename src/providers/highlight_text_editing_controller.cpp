@@ -19,7 +19,7 @@ void HighlightTextEditingController::updateMatches(const QList<SearchMatch> &mat
         return;
     m_matches = matches;
     m_currentMatchIndex = currentMatchIndex;
-    notifyChanged();
+    notifyHighlightsChanged();
 }
 
 void HighlightTextEditingController::clearMatches()
