@@ -64,6 +64,11 @@ public:
     std::vector<TextHighlight> highlights() const;
 
 private:
+    // Calls `visit(end of the match before, match, whether current)` for each match shown, in
+    // order, skipping those that are stale or overlap; returns where the last one ends.
+    template <typename Visit>
+    qsizetype forEachShownMatch(Visit visit) const;
+
     QList<SearchMatch> m_matches;
     int m_currentMatchIndex = -1;
     quint32 m_highlightColor = searchHighlight::lightMatch;

@@ -406,8 +406,7 @@ void MongolEditableTextState::didChangeTextEditingValue()
     // The whole values are compared last, only when the input method was composing.
     if (m_lastKnownRemoteValue) {
         const TextRange was = m_lastKnownRemoteValue->composing;
-        if (was.isValid() && !was.isCollapsed() && !isComposing()
-            && m_lastKnownRemoteValue != controller().value())
+        if (was.isValid() && !was.isCollapsed() && !isComposing() && !isRemoteValueCurrent())
             emit inputMethodResetRequested();
     }
     updateRemoteEditingValueIfNeeded();
@@ -443,11 +442,26 @@ void MongolEditableTextState::createHistory(std::unique_ptr<OneShotTimer> timer)
         std::move(timer));
 }
 
+// Equal texts that share their characters are not read: after an input-method edit the input
+// method's text is the controller's own.
+bool MongolEditableTextState::isRemoteValueCurrent() const
+{
+    if (!m_lastKnownRemoteValue)
+        return false;
+    const TextEditingValue &known = *m_lastKnownRemoteValue;
+    const TextEditingValue &value = controller().value();
+    if (known.selection != value.selection || known.composing != value.composing)
+        return false;
+    const bool shared =
+        known.text.constData() == value.text.constData() && known.text.size() == value.text.size();
+    return shared || known.text == value.text;
+}
+
 void MongolEditableTextState::updateRemoteEditingValueIfNeeded()
 {
     if (m_batchEditDepth > 0 || !hasFocus() || m_config.readOnly)
         return;
-    if (m_lastKnownRemoteValue == controller().value())
+    if (isRemoteValueCurrent())
         return;
     m_lastKnownRemoteValue = controller().value();
     emit inputMethodUpdateRequested(Qt::ImQueryAll);
@@ -538,7 +552,17 @@ void MongolEditableTextState::handleInputMethodEvent(const QInputMethodEvent &ev
     change->edit.applyTo(value.text);
     m_pendingEdit = change->edit;
     m_pendingEditKind = EditKind::typing; // input-method commits are typing
+    const int version = controller().textVersion();
+    beginBatchEdit();
     updateEditingValue(value);
+    // The controller made this very edit on the same text: the input method's text is the
+    // controller's, and need not be read to know it.
+    const Edit &made = controller().lastEdit();
+    if (m_lastKnownRemoteValue && controller().textVersion() == version + 1
+        && made.start == change->edit.start && made.removedLength == change->edit.removedLength
+        && made.inserted == change->edit.inserted)
+        m_lastKnownRemoteValue->text = controller().text();
+    endBatchEdit();
     m_pendingEdit.reset();
     m_pendingEditKind = EditKind::other;
 }

@@ -243,6 +243,7 @@ private:
     void replaceRange(const ReplaceTextIntent &intent, EditKind kind) override;
     TextSelectionOverlay &ensureSelectionOverlay() override;
 
+    bool isRemoteValueCurrent() const;
     void updateRemoteEditingValueIfNeeded();
     // Shows the controller's value; `configChanged`: the span is built again even for the same
     // text.
