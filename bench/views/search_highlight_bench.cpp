@@ -16,8 +16,9 @@
 // ten blink periods of an idle caret, no paragraph layout. With a change of the matches only
 // repainted, the caret's line counted from the edit, the runs of a paragraph still being laid out
 // taken over, and the matches filled one path per colour (pinned to one core, load average 2 to
-// 4, eight repetitions, minimum and median): a keystroke 0.90 and 1.0 ms without matches and 0.87
-// and 1.16 ms with 2 000, where the code before took 1.80 and 1.84 ms, and 1.81 and 2.05 ms.
+// 4, two sessions of eight repetitions, minimum / median): a keystroke 0.85-0.90 / 0.90-1.0 ms
+// without matches and 0.87-0.98 / 1.16-1.24 ms with 2 000 (1.2 to 1.4 times as long), where the
+// code before took 1.72-1.80 / 1.81-1.84 ms and 1.81-1.93 / 2.05-2.16 ms in the same sessions.
 #include "providers/editor_provider.h"
 #include "providers/highlight_text_editing_controller.h"
 #include "providers/search_provider.h"
