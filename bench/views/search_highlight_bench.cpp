@@ -13,7 +13,12 @@
 // repaint 4.8-6.7 ms; next match 1.5-2.4 ms; a keystroke 1.5-2.3 ms without matches and
 // 1.9-2.6 ms with 2 000 (1.1 to 1.4 times as long); 200 keystrokes with pauses hold 78-114 KiB
 // more than one (934 KiB while the shared run cache kept the last four builds of the text);
-// ten blink periods of an idle caret, no paragraph layout.
+// ten blink periods of an idle caret, no paragraph layout. With a change of the matches only
+// repainted, the caret's line counted from the edit, the runs of a paragraph still being laid out
+// taken over, and the matches filled one path per colour (pinned to one core, load average 2 to
+// 4, two sessions of eight repetitions, minimum / median): a keystroke 0.85-0.90 / 0.90-1.0 ms
+// without matches and 0.87-0.98 / 1.16-1.24 ms with 2 000 (1.2 to 1.4 times as long), where the
+// code before took 1.72-1.80 / 1.81-1.84 ms and 1.81-1.93 / 2.05-2.16 ms in the same sessions.
 #include "providers/editor_provider.h"
 #include "providers/highlight_text_editing_controller.h"
 #include "providers/search_provider.h"

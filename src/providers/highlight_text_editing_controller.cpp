@@ -19,7 +19,7 @@ void HighlightTextEditingController::updateMatches(const QList<SearchMatch> &mat
         return;
     m_matches = matches;
     m_currentMatchIndex = currentMatchIndex;
-    notifyChanged();
+    notifyHighlightsChanged();
 }
 
 void HighlightTextEditingController::clearMatches()
@@ -35,16 +35,10 @@ void HighlightTextEditingController::setHighlightColors(quint32 highlightColor,
     m_textColor = textColor;
 }
 
-std::vector<HighlightSegment> HighlightTextEditingController::highlightSegments() const
+template <typename Visit>
+qsizetype HighlightTextEditingController::forEachShownMatch(Visit visit) const
 {
-    using Kind = HighlightSegment::Kind;
     const qsizetype length = text().size();
-    std::vector<HighlightSegment> segments;
-    auto add = [&segments](qsizetype start, qsizetype end, Kind kind) {
-        if (start < end)
-            segments.push_back({int(start), int(end), kind});
-    };
-
     qsizetype pos = 0;
     for (qsizetype i = 0; i < m_matches.size(); ++i) {
         const SearchMatch &match = m_matches[i];
@@ -52,14 +46,30 @@ std::vector<HighlightSegment> HighlightTextEditingController::highlightSegments(
         if (match.start > length || match.end > length || match.start < pos
             || match.end < match.start)
             continue;
-        add(pos, match.start, Kind::plain);
-        add(match.start, match.end, i == m_currentMatchIndex ? Kind::currentMatch : Kind::match);
+        visit(pos, match, i == m_currentMatchIndex);
         pos = match.end;
     }
-    add(pos, length, Kind::plain);
+    return pos;
+}
+
+std::vector<HighlightSegment> HighlightTextEditingController::highlightSegments() const
+{
+    using Kind = HighlightSegment::Kind;
+    std::vector<HighlightSegment> segments;
+    auto add = [&segments](qsizetype start, qsizetype end, Kind kind) {
+        if (start < end)
+            segments.push_back({int(start), int(end), kind});
+    };
+    const qsizetype pos =
+        forEachShownMatch([&](qsizetype from, const SearchMatch &match, bool current) {
+            add(from, match.start, Kind::plain);
+            add(match.start, match.end, current ? Kind::currentMatch : Kind::match);
+        });
+    add(pos, text().size(), Kind::plain);
     return segments;
 }
 
+// Asked after every keystroke while matches show: the matches alone, not the pieces between.
 std::vector<TextHighlight> HighlightTextEditingController::highlights() const
 {
     std::vector<TextHighlight> result;
@@ -68,12 +78,10 @@ std::vector<TextHighlight> HighlightTextEditingController::highlights() const
     result.reserve(std::size_t(m_matches.size()));
     const QColor match = QColor::fromRgba(m_highlightColor);
     const QColor current = QColor::fromRgba(m_currentMatchColor);
-    for (const HighlightSegment &segment : highlightSegments()) {
-        if (segment.kind != HighlightSegment::Kind::plain)
-            result.push_back(
-                {{segment.start, segment.end},
-                 segment.kind == HighlightSegment::Kind::currentMatch ? current : match});
-    }
+    forEachShownMatch([&](qsizetype, const SearchMatch &shown, bool isCurrent) {
+        if (shown.start < shown.end)
+            result.push_back({{int(shown.start), int(shown.end)}, isCurrent ? current : match});
+    });
     return result;
 }
 

@@ -41,8 +41,9 @@ public:
     // Text colour of a match that is not current; none: the style's colour.
     std::optional<quint32> textColor() const { return m_textColor; }
 
-    // Stores the matches (in text order) and the index of the current one; notifies when either
-    // differs from what was stored.
+    // Stores the matches (in text order) and the index of the current one; emits
+    // highlightsChanged() (not changed(): the value is the same) when either differs from what
+    // was stored.
     void updateMatches(const QList<SearchMatch> &matches, int currentMatchIndex);
     void clearMatches();
     // Sets the colour of other matches and their text colour; the current match keeps its fixed
@@ -63,6 +64,11 @@ public:
     std::vector<TextHighlight> highlights() const;
 
 private:
+    // Calls `visit(end of the match before, match, whether current)` for each match shown, in
+    // order, skipping those that are stale or overlap; returns where the last one ends.
+    template <typename Visit>
+    qsizetype forEachShownMatch(Visit visit) const;
+
     QList<SearchMatch> m_matches;
     int m_currentMatchIndex = -1;
     quint32 m_highlightColor = searchHighlight::lightMatch;

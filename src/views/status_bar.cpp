@@ -181,19 +181,30 @@ QString StatusBar::caretPlaceText() const
 
 QString StatusBar::caretPlace(const QString &text, int offset)
 {
+    const qsizetype lineFeeds =
+        offset < 0 ? 0
+                   : QStringView(text).left(std::min<qsizetype>(offset, text.size())).count(u'\n');
+    return caretPlace(text, offset, lineFeeds);
+}
+
+// Only the caret's own line is read: the line feeds before it are counted by the caller.
+QString StatusBar::caretPlace(const QString &text, int offset, qsizetype lineFeedsBefore)
+{
     if (offset < 0)
         return QStringLiteral("列 -，字 -");
     const QStringView before = QStringView(text).left(std::min<qsizetype>(offset, text.size()));
     const qsizetype lineStart = before.lastIndexOf(u'\n') + 1;
     return QStringLiteral("列 %1，字 %2")
-        .arg(before.count(u'\n') + 1)
+        .arg(lineFeedsBefore + 1)
         .arg(before.size() - lineStart + 1);
 }
 
 void StatusBar::refreshCaretPlace()
 {
     const TextEditingController &controller = m_editor.controller();
-    m_caretPlace.text->setText(caretPlace(controller.text(), controller.selection().extentOffset));
+    const int offset = controller.selection().extentOffset;
+    const qsizetype lineFeeds = offset < 0 ? 0 : m_lineCounter.lineFeedsBefore(controller, offset);
+    m_caretPlace.text->setText(caretPlace(controller.text(), offset, lineFeeds));
 }
 
 void StatusBar::refresh()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "theme/app_theme.h"
+#include "views/caret_line_counter.h"
 
 #include <QList>
 #include <QWidget>
@@ -16,7 +17,8 @@ class EditorProvider;
 // The strip at the bottom of the home screen: the encoding the document is saved in (a menu
 // that changes it), a badge
 // telling standard from Menksoft code, the character, word and line counts, and a modified mark.
-// Recounts the whole text at every change of the editor. Its items wrap onto further rows when
+// The counts are the editor's; the caret's line is counted from the last count and the edit
+// since. Its items wrap onto further rows when
 // the window is too narrow.
 class StatusBar : public QWidget {
     Q_OBJECT
@@ -36,6 +38,7 @@ public:
     // place in that line, both counted from 1.
     QString caretPlaceText() const;
     static QString caretPlace(const QString &text, int caretOffset);
+    static QString caretPlace(const QString &text, int caretOffset, qsizetype lineFeedsBefore);
     bool showsModifiedMark() const;
     // The encoding item: a button whose menu chooses the encoding of the next save.
     QToolButton *encodingButton() const { return m_encodingButton; }
@@ -72,6 +75,7 @@ private:
     QWidget *m_modifiedDivider;
     QWidget *m_modifiedItem;
     QList<QWidget *> m_dividers;
+    CaretLineCounter m_lineCounter; // the line feeds before the caret, moved by each change
     bool m_badgeIsMenksoft = false; // the code kind the badge's colours were chosen for
 };
 

@@ -92,7 +92,7 @@ VerticalEditor::VerticalEditor(const CommandContext &context, QWidget *parent)
         if (m_editable)
             m_editable->setFocus(Qt::OtherFocusReason);
     });
-    connect(m_context.search, &SearchProvider::changed, this, &VerticalEditor::refreshText);
+    connect(m_context.search, &SearchProvider::changed, this, &VerticalEditor::showMatches);
     // After the round of changes: a replacement changes the search first and the text after.
     connect(m_context.search, &SearchProvider::changed, this, [this] {
         if (m_revealScheduled)
@@ -368,6 +368,16 @@ void VerticalEditor::revealCurrentMatch()
     } catch (const std::exception &) {
         // no layout yet: nothing to scroll to
     }
+}
+
+// The editable text paints the matches over its layout; the text shown in read mode is styled
+// with them.
+void VerticalEditor::showMatches()
+{
+    if (m_field)
+        applyMatches();
+    else
+        refreshText();
 }
 
 void VerticalEditor::refreshText()

@@ -72,9 +72,9 @@ protected:
 private:
     void rebuild();
     void refreshText();
+    void showMatches();
     void buildReadMode();
     void buildEditMode();
-    void setContent(MongolRichText *view, int inset);
     bool showsMatches() const;
     MongolTextFieldConfig editConfig() const;
     void applyMatches();

@@ -48,7 +48,8 @@ TEST(HighlightTextEditingControllerTest, SegmentsCoverTheTextOnceAndSkipStaleOrO
 TEST(HighlightTextEditingControllerTest, MatchUpdatesNotifyColourChangesDoNot)
 {
     HighlightTextEditingController controller(u"abcabc"_qs);
-    QSignalSpy changed(&controller, &TextEditingController::changed);
+    QSignalSpy valueChanged(&controller, &TextEditingController::changed);
+    QSignalSpy changed(&controller, &TextEditingController::highlightsChanged);
     EXPECT_EQ(controller.currentMatchIndex(), -1);
     EXPECT_EQ(controller.highlightColor(), 0x66FFEB3Bu);
     EXPECT_EQ(controller.currentMatchColor(), 0xAAFF9800u);
@@ -75,6 +76,7 @@ TEST(HighlightTextEditingControllerTest, MatchUpdatesNotifyColourChangesDoNot)
     EXPECT_TRUE(controller.matches().isEmpty());
     EXPECT_EQ(controller.currentMatchIndex(), -1);
     EXPECT_EQ(controller.text(), u"abcabc"_qs);
+    EXPECT_EQ(valueChanged.count(), 0) << "the value stayed as it was";
 }
 
 TEST(HighlightTextEditingControllerTest, BuildsStyledSpansForMatchesOrTheComposingRange)

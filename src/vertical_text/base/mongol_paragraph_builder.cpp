@@ -15,6 +15,19 @@ namespace quilvane {
 // for the paragraph to shape as it is asked for.
 namespace {
 
+// Where the runs of a build end. A build still being shaped adds runs after where its own build
+// stopped (coveredEnd), each as a shaping of the whole text gives it, ending where a run ends.
+int shapedEndOf(const BuildRecord &record)
+{
+    const RunList &runs = *record.runs;
+    return runs.empty() ? record.coveredEnd : std::max(record.coveredEnd, runs.back().end);
+}
+
+bool isPartial(const BuildRecord &record)
+{
+    return shapedEndOf(record) < record.text.size();
+}
+
 } // namespace
 
 struct MongolParagraphBuilder::ReusePlan {
@@ -153,15 +166,19 @@ MongolParagraphBuilder::ReusePlan MongolParagraphBuilder::planReuse() const
     const int newLength = static_cast<int>(m_plainText.size());
     if (const std::shared_ptr<const BuildRecord> &record = m_earlierBuild) {
         if (record->textScaleFactor != m_options.textScaleFactor
-            || !(record->paragraphStyle == m_paragraphStyle) || record->coveredEnd == 0)
+            || !(record->paragraphStyle == m_paragraphStyle) || shapedEndOf(*record) == 0)
             return best;
         const QString &oldText = record->text;
         const int oldLength = static_cast<int>(oldText.size());
         const auto [prefix, suffix] = unchangedEnds(oldText);
-        // Of a build that was still being shaped, only its runs at the start can be taken over.
-        const bool partial = !record->complete();
-        const int prefixLimit = std::min({prefix, piecePrefixLimit(*record), record->coveredEnd});
-        const int suffixLimit = partial ? 0 : std::min(suffix, pieceSuffixLimit(*record));
+        // Of a build that was still being shaped, the runs it has so far are taken over; after
+        // them a lazy build shapes on as the paragraph gets there. A build shaped at once takes
+        // over only the runs at the start.
+        const int shapedEnd = shapedEndOf(*record);
+        const bool suffixUsable =
+            shapedEnd >= oldLength || (!m_options.maxLines && !m_options.ellipsis);
+        const int prefixLimit = std::min({prefix, piecePrefixLimit(*record), shapedEnd});
+        const int suffixLimit = suffixUsable ? std::min(suffix, pieceSuffixLimit(*record)) : 0;
 
         // A run is taken over only when the run after it (before it, at the end) lies in the
         // unchanged part too: that run's first cluster decides where this one ends.
@@ -182,7 +199,7 @@ MongolParagraphBuilder::ReusePlan MongolParagraphBuilder::planReuse() const
             (suffixFrom < runCount ? runs[suffixFrom].start : oldLength) + (newLength - oldLength)};
         // A long stretch to shape afresh (a whole text replaced) is left to the paragraph too;
         // the runs after it come from the cache as it gets there.
-        if (partial || plan.middleEnd - plan.middleStart >= m_lazyShaping.threshold) {
+        if (!suffixUsable || plan.middleEnd - plan.middleStart >= m_lazyShaping.threshold) {
             plan.suffixFrom = runCount;
             plan.middleEnd = plan.middleStart;
             plan.lazyRest = true;
@@ -230,8 +247,10 @@ int MongolParagraphBuilder::buildFromPlan(const ReusePlan &plan, RunShaper &shap
     }
     const int shift = length - static_cast<int>(plan.record->text.size());
     const int suffixLength = length - plan.middleEnd;
-    if (!m_options.maxLines && !m_options.ellipsis && suffixLength >= m_lazyShaping.threshold) {
-        // A long suffix is taken over as the paragraph gets there.
+    if (!m_options.maxLines && !m_options.ellipsis
+        && (suffixLength >= m_lazyShaping.threshold || isPartial(*plan.record))) {
+        // A long suffix, or the runs a build still being shaped has, are taken over as the
+        // paragraph gets there.
         shaper.setTail(plan.record, static_cast<std::size_t>(plan.suffixFrom), shift);
         return plan.middleEnd;
     }

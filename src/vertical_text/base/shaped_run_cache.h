@@ -43,9 +43,6 @@ struct BuildRecord {
     int coveredEnd = 0; // the runs cover [0, coveredEnd) of the text
     // The columns the paragraph has laid out, at the height of its latest layout.
     std::shared_ptr<const LaidOutLines> lines;
-
-    // Whether the runs cover the whole text; a build still being shaped covers a start of it.
-    bool complete() const { return coveredEnd >= text.size(); }
 };
 
 // Shaped runs reused across paragraph rebuilds. The key

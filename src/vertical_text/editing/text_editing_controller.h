@@ -46,10 +46,13 @@ signals:
     // The text changed by `edit`; changed() follows.
     void edited(const quilvane::Edit &edit);
     void changed();
+    // What the fields paint behind the text (search matches) changed; the value did not, so
+    // nothing is laid out again.
+    void highlightsChanged();
 
 protected:
-    // For subclasses with state of their own that the fields show (e.g. highlights).
-    void notifyChanged() { emit changed(); }
+    // For subclasses that hold the ranges the fields paint behind the text.
+    void notifyHighlightsChanged() { emit highlightsChanged(); }
 
 private:
     void commit(TextEditingValue value, Edit *edit);

@@ -667,12 +667,23 @@ void MongolRenderEditable::paintHighlights(QPainter &painter)
     auto it =
         std::lower_bound(m_highlights.begin(), m_highlights.end(), first,
                          [](const TextHighlight &h, int start) { return h.range.end < start; });
+    // One fill per colour: the raster engine hands every tall fill to its thread pool, which
+    // costs more than the fill itself when each match is filled on its own.
+    std::vector<std::pair<QColor, QPainterPath>> fills;
     for (; it != m_highlights.end() && it->range.start <= last; ++it) {
         if (!it->range.isValid() || it->range.isCollapsed())
             continue;
+        auto fill = std::find_if(fills.begin(), fills.end(),
+                                 [&](const auto &f) { return f.first == it->color; });
+        if (fill == fills.end()) {
+            fill = fills.insert(fills.end(), {it->color, QPainterPath()});
+            fill->second.setFillRule(Qt::WindingFill); // overlapping boxes are filled once
+        }
         for (const QRectF &box : m_textPainter.getBoxesForSelection(it->range))
-            painter.fillRect(box.translated(offset), it->color);
+            fill->second.addRect(box.translated(offset));
     }
+    for (const auto &[color, path] : fills)
+        painter.fillPath(path, color);
 }
 
 void MongolRenderEditable::paintContents(QPainter &painter, QPointF offset)

@@ -5,10 +5,10 @@
 #include "vertical_text/editing/caret_reveal.h"
 #include "vertical_text/editing/input_method_edit.h"
 #include "vertical_text/editing/mongol_text_editing_shortcuts.h"
-#include "vertical_text/editing/text_clipboard.h"
 #include "vertical_text/editing/text_editing_controller.h"
 #include "vertical_text/editing/text_editing_history.h"
 #include "vertical_text/render/mongol_render_editable.h"
+#include "vertical_text/widgets/editable_text_clipboard.h"
 
 #include <QDebug>
 #include <QEasingCurve>
@@ -54,7 +54,9 @@ MongolEditableTextState::MongolEditableTextState(MongolEditableText config, Serv
 {
     if (!m_config.controller)
         throw StateError(QStringLiteral("MongolEditableText needs a controller."));
-    m_clipboard = services.clipboard ? std::move(services.clipboard) : makeSystemClipboard();
+    EditableTextClipboard::Host &clipboardHost = *this;
+    m_clipboard = std::make_unique<EditableTextClipboard>(
+        clipboardHost, services.clipboard ? std::move(services.clipboard) : makeSystemClipboard());
 
     m_displayedValue = controller().value();
     m_displayedTextVersion = controller().textVersion();
@@ -94,18 +96,31 @@ MongolEditableTextState::MongolEditableTextState(MongolEditableText config, Serv
     connect(m_backgroundLayoutTimer, &QTimer::timeout, this,
             &MongolEditableTextState::continueBackgroundLayout);
 
-    m_controllerConnection = connect(m_config.controller, &TextEditingController::changed, this,
-                                     &MongolEditableTextState::didChangeTextEditingValue);
-    m_editConnection = connect(m_config.controller, &TextEditingController::edited, this,
-                               &MongolEditableTextState::didEditText);
+    connectController();
 }
 
 MongolEditableTextState::~MongolEditableTextState()
 {
-    disconnect(m_controllerConnection);
-    disconnect(m_editConnection);
+    disconnectController();
     m_history.reset();
     m_selectionOverlay.reset();
+}
+
+void MongolEditableTextState::connectController()
+{
+    TextEditingController *controller = m_config.controller;
+    m_controllerConnections = {connect(controller, &TextEditingController::changed, this,
+                                       &MongolEditableTextState::didChangeTextEditingValue),
+                               connect(controller, &TextEditingController::edited, this,
+                                       &MongolEditableTextState::didEditText),
+                               connect(controller, &TextEditingController::highlightsChanged, this,
+                                       &MongolEditableTextState::showHighlights)};
+}
+
+void MongolEditableTextState::disconnectController()
+{
+    for (const QMetaObject::Connection &connection : m_controllerConnections)
+        disconnect(connection);
 }
 
 void MongolEditableTextState::setConfig(MongolEditableText config)
@@ -114,12 +129,8 @@ void MongolEditableTextState::setConfig(MongolEditableText config)
         return;
     const MongolEditableText old = std::exchange(m_config, std::move(config));
     if (old.controller != m_config.controller) {
-        disconnect(m_controllerConnection);
-        disconnect(m_editConnection);
-        m_controllerConnection = connect(m_config.controller, &TextEditingController::changed, this,
-                                         &MongolEditableTextState::didChangeTextEditingValue);
-        m_editConnection = connect(m_config.controller, &TextEditingController::edited, this,
-                                   &MongolEditableTextState::didEditText);
+        disconnectController();
+        connectController();
         if (m_history)
             m_history->setController(m_config.controller);
         m_displayedTextVersion = -1;
@@ -138,7 +149,7 @@ void MongolEditableTextState::setConfig(MongolEditableText config)
     m_caretBlink->setIntervalMs(m_config.cursorBlinkIntervalMs);
     m_caretBlink->setAnimates(m_config.cursorOpacityAnimates);
     startOrStopCursorTimerIfNeeded();
-    rebuild();
+    rebuild(true);
 }
 
 const TextEditingValue &MongolEditableTextState::textEditingValue() const
@@ -217,24 +228,37 @@ TextSpan MongolEditableTextState::buildTextSpan() const
     return span;
 }
 
-void MongolEditableTextState::rebuild()
+void MongolEditableTextState::rebuild(bool configChanged)
 {
+    const TextRange shownComposing = m_displayedValue.composing;
     m_displayedValue = controller().value();
-    // One edit since the text shown: the render object rebuilds around its range. A span
-    // builder of the caller's may show another text than the controller's.
     const int version = controller().textVersion();
-    std::optional<TextChange> change;
-    if (version == m_displayedTextVersion + 1
-        && (!m_config.buildTextSpan || m_config.obscureText)) {
-        const Edit &edit = controller().lastEdit();
-        change = TextChange{edit.start, edit.removedLength, edit.insertedLength()};
+    // A span builder of the caller's may show another text than the controller's.
+    const bool ownSpan = !m_config.buildTextSpan || m_config.obscureText;
+    // The text and the composing range shown are the controller's: the span is the same, and
+    // comparing it would only read the whole text again (a caret move, new highlights).
+    const bool sameSpan = ownSpan && !configChanged && version == m_displayedTextVersion
+                          && shownComposing == m_displayedValue.composing;
+    if (!sameSpan) {
+        // One edit since the text shown: the render object rebuilds around its range.
+        std::optional<TextChange> change;
+        if (ownSpan && version == m_displayedTextVersion + 1) {
+            const Edit &edit = controller().lastEdit();
+            change = TextChange{edit.start, edit.removedLength, edit.insertedLength()};
+        }
+        m_render->setText(buildTextSpan(), change);
+        m_displayedTextVersion = version;
     }
-    m_render->setText(buildTextSpan(), change);
-    m_displayedTextVersion = version;
-    m_render->setHighlights(m_config.highlights ? m_config.highlights()
-                                                : std::vector<TextHighlight>());
+    showHighlights();
     m_render->setSelection(m_displayedValue.selection);
     m_render->setHasFocus(hasFocus());
+}
+
+// Only repaints: the highlights are ranges painted over the laid-out text.
+void MongolEditableTextState::showHighlights()
+{
+    m_render->setHighlights(m_config.highlights ? m_config.highlights()
+                                                : std::vector<TextHighlight>());
 }
 
 // The caret moves away while the input method composes: the preedit is committed where it stands
@@ -257,7 +281,7 @@ void MongolEditableTextState::userUpdateTextEditingValue(const TextEditingValue 
     if (value == current) {
         if (!hasFocus()) {
             emit focusRequested();
-            createSelectionOverlayIfNeeded();
+            ensureSelectionOverlay();
         }
         return;
     }
@@ -334,7 +358,7 @@ void MongolEditableTextState::handleSelectionChanged(const TextSelection &select
         break;
     }
     if (!m_selectionOverlay)
-        createSelectionOverlayIfNeeded();
+        ensureSelectionOverlay();
     else
         m_selectionOverlay->update(controller().value());
     m_selectionOverlay->setHandlesVisible(m_config.showSelectionHandles);
@@ -356,15 +380,16 @@ void MongolEditableTextState::handleSelectionChanged(const TextSelection &select
     }
 }
 
-void MongolEditableTextState::createSelectionOverlayIfNeeded()
+TextSelectionOverlay &MongolEditableTextState::ensureSelectionOverlay()
 {
     if (m_selectionOverlay)
-        return;
+        return *m_selectionOverlay;
     m_selectionOverlay = m_config.selectionOverlayFactory
                              ? m_config.selectionOverlayFactory(*this)
                              : std::make_unique<TextSelectionOverlay>();
     if (!m_selectionOverlay)
         m_selectionOverlay = std::make_unique<TextSelectionOverlay>();
+    return *m_selectionOverlay;
 }
 
 void MongolEditableTextState::finishComposing()
@@ -832,108 +857,46 @@ void MongolEditableTextState::scrollToDocumentBoundary(bool forward)
     bringIntoView({forward ? int(controller().text().size()) : 0, TextAffinity::downstream});
 }
 
-// Clipboard and selection operations.
+// Clipboard and toolbar: EditableTextClipboard.
 
 void MongolEditableTextState::copySelection(SelectionChangedCause cause)
 {
-    const TextEditingValue value = textEditingValue();
-    const TextSelection selection = value.selection;
-    if (!selection.isValid() || selection.isCollapsed())
-        return;
-    m_clipboard->setText(value.text.mid(selection.start(), selection.end() - selection.start()));
-    if (cause == SelectionChangedCause::toolbar) {
-        bringIntoView(selection.extent());
-        hideToolbar(false);
-    }
+    m_clipboard->copySelection(cause);
 }
 
 void MongolEditableTextState::cutSelection(SelectionChangedCause cause)
 {
-    const TextEditingValue value = textEditingValue();
-    const TextSelection selection = value.selection;
-    if (m_config.readOnly || !selection.isValid() || selection.isCollapsed())
-        return;
-    m_clipboard->setText(value.text.mid(selection.start(), selection.end() - selection.start()));
-    replaceRange(ReplaceTextIntent{value, QString(), selection.range(), cause}, EditKind::other);
-    if (cause == SelectionChangedCause::toolbar)
-        finishToolbarEdit();
-}
-
-// After a toolbar button changed the text: show the caret once the change is laid out, and
-// close the toolbar.
-void MongolEditableTextState::finishToolbarEdit()
-{
-    QPointer<MongolEditableTextState> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->bringIntoView(self->controller().selection().extent());
-    });
-    hideToolbar();
+    m_clipboard->cutSelection(cause);
 }
 
 void MongolEditableTextState::pasteText(SelectionChangedCause cause)
 {
-    if (m_config.readOnly)
-        return;
-    const TextSelection selection = textEditingValue().selection;
-    if (!selection.isValid())
-        return;
-    const std::optional<QString> text = m_clipboard->text();
-    if (!text)
-        return;
-    TextEditingValue value = textEditingValue();
-    value.selection = TextSelection::collapsed(selection.end());
-    const TextEditingValue pasted = replacedValue(value, selection.range(), *text);
-    userUpdateTextEditingValue(pasted, cause);
-    if (cause == SelectionChangedCause::toolbar)
-        finishToolbarEdit();
+    m_clipboard->pasteText(cause);
 }
 
 void MongolEditableTextState::selectAll(SelectionChangedCause cause)
 {
-    TextEditingValue value = textEditingValue();
-    value.selection = {0, int(value.text.size()), TextAffinity::downstream};
-    userUpdateTextEditingValue(value, cause);
-    if (cause == SelectionChangedCause::toolbar) {
-        hideToolbar();
-        bringIntoView(controller().selection().extent());
-    }
+    m_clipboard->selectAll(cause);
 }
 
 bool MongolEditableTextState::showToolbar(std::optional<QPointF> pointer)
 {
-    if (!m_selectionOverlay || m_selectionOverlay->toolbarIsVisible())
-        return false;
-    m_selectionOverlay->showToolbar(pointer);
-    return true;
+    return m_clipboard->showToolbar(pointer);
 }
 
 void MongolEditableTextState::hideToolbar(bool hideHandles)
 {
-    if (!m_selectionOverlay)
-        return;
-    if (hideHandles)
-        m_selectionOverlay->hide();
-    else
-        m_selectionOverlay->hideToolbar();
+    m_clipboard->hideToolbar(hideHandles);
 }
 
 void MongolEditableTextState::toggleToolbar(std::optional<QPointF> pointer)
 {
-    createSelectionOverlayIfNeeded();
-    if (m_selectionOverlay->toolbarIsVisible())
-        hideToolbar();
-    else
-        showToolbar(pointer);
+    m_clipboard->toggleToolbar(pointer);
 }
 
 bool MongolEditableTextState::hideToolbarIfVisible()
 {
-    if (m_selectionOverlay && m_selectionOverlay->toolbarIsVisible()) {
-        hideToolbar(false);
-        return true;
-    }
-    return false;
+    return m_clipboard->hideToolbarIfVisible();
 }
 
 void MongolEditableTextState::moveFocus(bool forward)

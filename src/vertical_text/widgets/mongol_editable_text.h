@@ -6,12 +6,12 @@
 #include "vertical_text/editing/caret_blink.h"
 #include "vertical_text/editing/caret_reveal.h"
 #include "vertical_text/editing/editing_intents.h"
-#include "vertical_text/editing/text_clipboard.h"
 #include "vertical_text/editing/text_editing_actions.h"
 #include "vertical_text/editing/text_editing_history.h"
 #include "vertical_text/editing/text_editing_value.h"
 #include "vertical_text/editing/text_layout_metrics.h"
 #include "vertical_text/render/mongol_render_editable.h"
+#include "vertical_text/widgets/editable_text_clipboard.h"
 #include "vertical_text/widgets/text_selection_overlay.h"
 
 #include <QColor>
@@ -21,6 +21,7 @@
 #include <QRectF>
 #include <QVariant>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -82,7 +83,7 @@ struct MongolEditableText {
     std::function<TextSpan(const TextEditingValue &, const TextStyle &, bool markComposing)>
         buildTextSpan;
     // The ranges painted behind the text (search matches), asked for after every change of the
-    // value; unset: none.
+    // value and whenever the controller announces highlightsChanged(); unset: none.
     std::function<std::vector<TextHighlight>()> highlights;
 
     bool effectiveShowCursor() const { return showCursor.value_or(!readOnly); }
@@ -97,13 +98,14 @@ struct MongolEditableText {
 // overlay, the undo history and the clipboard consistent. What stands on its own lives beside
 // it and is tested without a window: the input method's events and typed keys as edits
 // (input_method_edit.h), the blink (CaretBlink), where to scroll to show the caret
-// (CaretReveal); the render object answers geometry and never changes the selection. Not a
-// widget: the widget that shows it forwards focus, key, input-method, pointer and wheel events
-// here and paints the render object; the state asks it through signals to lay out, repaint and
-// update the input method.
+// (CaretReveal), copy, cut, paste and the toolbar (EditableTextClipboard); the render object
+// answers geometry and never changes the selection. Not a widget: the widget that shows it forwards
+// focus, key, input-method, pointer and wheel events here and paints the render object; the state
+// asks it through signals to lay out, repaint and update the input method.
 class MongolEditableTextState : public QObject,
                                 public TextSelectionDelegate,
-                                public EditableTextActionTarget {
+                                public EditableTextActionTarget,
+                                private EditableTextClipboard::Host {
     Q_OBJECT
 
 public:
@@ -181,7 +183,7 @@ public:
     double cursorOpacity() const { return m_caretBlink->opacity(); }
     bool isCursorTimerActive() const { return m_caretBlink->isTimerActive(); }
     bool isCaretRevealScheduled() const { return m_showCaretOnScreenScheduled; }
-    TextSelectionOverlay *selectionOverlay() const { return m_selectionOverlay.get(); }
+    TextSelectionOverlay *selectionOverlay() const override { return m_selectionOverlay.get(); }
     bool isComposing() const;
 
     // A long text is laid out a stretch at a time: what is on screen first, the rest in slices
@@ -227,6 +229,8 @@ private:
     bool hideToolbarIfVisible() override;
     void moveFocus(bool forward) override;
 
+    void connectController();
+    void disconnectController();
     void formatAndSetValue(TextEditingValue value, SelectionChangedCause cause,
                            bool userInteraction = false);
     // An input-method edit applied as updateEditingValue applies the value it makes, without
@@ -248,15 +252,18 @@ private:
     void finishComposing();
     void didEditText(const Edit &edit);
     void createHistory(std::unique_ptr<OneShotTimer> timer);
-    // Replaces a range of the text as a user edit of `kind`.
-    void replaceRange(const ReplaceTextIntent &intent, EditKind kind);
+    // EditableTextClipboard::Host
+    void replaceRange(const ReplaceTextIntent &intent, EditKind kind) override;
+    TextSelectionOverlay &ensureSelectionOverlay() override;
+
     void updateRemoteEditingValueIfNeeded();
-    void rebuild();
+    // Shows the controller's value; `configChanged`: the span is built again even for the same
+    // text.
+    void rebuild(bool configChanged = false);
+    void showHighlights();
     TextSpan buildTextSpan() const;
-    void createSelectionOverlayIfNeeded();
     // Applies a selection a gesture made, within the controller's text.
     void selectFromGesture(TextSelection selection, SelectionChangedCause cause);
-    void finishToolbarEdit();
 
     void continueBackgroundLayout();
 
@@ -272,13 +279,12 @@ private:
 
     MongolEditableText m_config;
     std::unique_ptr<MongolRenderEditable> m_render;
-    std::unique_ptr<TextClipboard> m_clipboard;
+    std::unique_ptr<EditableTextClipboard> m_clipboard; // copy, cut, paste and the toolbar
     std::unique_ptr<MongolEditableTextActions> m_actions;
     ActionTable m_historyActions;
     std::unique_ptr<TextEditingHistory> m_history;
     std::unique_ptr<TextSelectionOverlay> m_selectionOverlay;
-    QMetaObject::Connection m_controllerConnection;
-    QMetaObject::Connection m_editConnection;
+    std::array<QMetaObject::Connection, 3> m_controllerConnections;
     EditKind m_pendingEditKind = EditKind::other; // of the next change of the text
     bool m_hasFocus = false;                      // Qt's focus, as the widget reports it
     TextEditingValue m_displayedValue;

@@ -159,18 +159,31 @@ TEST(MongolParagraphLazyTest, ARebuildOfAPartlyShapedTextEqualsAFreshBuild)
             ASSERT_FALSE(first->isComplete());
             if (firstComplete)
                 first->completeLayout();
-            // A second edit too, so that a build taken over while still being laid out is met.
-            std::unique_ptr<MongolParagraph> earlier = std::move(first);
+            // A second edit too, so that a build taken over while still being laid out is met,
+            // told where the text changed or not. Each build is compared once the next is made:
+            // comparing lays it out whole.
+            std::vector<std::pair<std::unique_ptr<MongolParagraph>, QString>> builds;
+            const MongolParagraph *earlier = first.get();
             for (int typed = 0; typed < 2; ++typed) {
                 const QString edited =
                     typed == 0 ? edit.edited : QString(edit.edited).insert(near, u' ');
-                auto rebuilt =
-                    buildParagraph(edited, ParagraphOptions(lazily).withEarlierBuild(*earlier));
-                rebuilt->layout({120});
+                if (typed == 1) {
+                    builds.emplace_back(
+                        buildParagraph(edited, ParagraphOptions(lazily).withEarlierBuild(
+                                                   *earlier, TextChange{near, 0, 1})),
+                        edited);
+                    builds.back().first->layout({120});
+                }
+                builds.emplace_back(
+                    buildParagraph(edited, ParagraphOptions(lazily).withEarlierBuild(*earlier)),
+                    edited);
+                builds.back().first->layout({120});
+                earlier = builds.back().first.get();
+            }
+            for (auto &[rebuilt, edited] : builds) {
                 auto fresh =
                     buildParagraph(edited, ParagraphOptions().withLazyShaping(std::nullopt));
                 EXPECT_EQ(snapshot(*rebuilt), snapshot(*fresh));
-                earlier = std::move(rebuilt);
             }
             // Completed, a build's record is whole: a rebuild takes its runs over.
             first = buildParagraph(text, lazily);
@@ -184,6 +197,41 @@ TEST(MongolParagraphLazyTest, ARebuildOfAPartlyShapedTextEqualsAFreshBuild)
             EXPECT_TRUE(again->isComplete());
             EXPECT_LE(cache->misses() - shapedBefore, 2u);
         }
+    }
+}
+
+// Typing into a text still being laid out (a long text, typed into quickly) shapes again only
+// the word typed into: the runs the earlier build has on both sides of it are taken over.
+TEST(MongolParagraphLazyTest, ARebuildOfAPartlyShapedTextShapesOnlyAroundTheEdit)
+{
+    QString text;
+    for (const auto &piece : variedPieces())
+        text += piece.first;
+    const int near = 300;
+    auto cache = std::make_shared<ShapedRunCache>();
+    // As the editor shapes: lazily from a length on, so that an edit's own words are shaped at
+    // once and the rest taken over.
+    auto lazily = ParagraphOptions().withCache(cache);
+    lazily.lazyShaping = MongolParagraphBuilder::LazyShaping{1024, 64};
+    ASSERT_GT(text.size(), 1024);
+    const auto runsLookedUp = [&cache] { return cache->hits() + cache->misses(); };
+    std::size_t lookedUp = runsLookedUp();
+    auto first = buildParagraph(text, lazily);
+    first->layout({120});
+    ASSERT_FALSE(first->isComplete());
+    const std::size_t firstLayout = runsLookedUp() - lookedUp;
+    auto earlier = std::move(first);
+    for (int typed = 0; typed < 3; ++typed) {
+        SCOPED_TRACE(typed);
+        text.insert(near + typed, u"ᠠ"_qs);
+        lookedUp = runsLookedUp();
+        auto rebuilt = buildParagraph(text, ParagraphOptions(lazily).withEarlierBuild(
+                                                *earlier, TextChange{near + typed, 0, 1}));
+        rebuilt->layout({120});
+        rebuilt->getBoxesForRange(near, near + 1);
+        ASSERT_FALSE(rebuilt->isComplete());
+        EXPECT_LE(runsLookedUp() - lookedUp, 4u) << "of " << firstLayout << " for the first layout";
+        earlier = std::move(rebuilt);
     }
 }
 
