@@ -61,9 +61,9 @@ public:
 };
 
 struct Fixture {
-    explicit Fixture(TextEditingValue value, std::optional<QString> clipboard = std::nullopt,
+    explicit Fixture(TextEditingValue value, std::optional<QString> onClipboard = std::nullopt,
                      bool readOnly = false)
-        : clipboardText(std::move(clipboard)),
+        : clipboardText(std::move(onClipboard)),
           clipboard(host, std::make_unique<testing::FakeClipboard>(&clipboardText))
     {
         host.value = std::move(value);
