@@ -104,6 +104,18 @@ std::optional<bool> knownBreakBefore(const QString &text, int offset)
 
 } // namespace
 
+namespace {
+
+// What the line breaking rules look back across to the character before: combining marks and
+// the joiner (which take the class of what they follow), spaces, and the second half of a
+// surrogate pair.
+bool isLookedBackAcross(QChar c)
+{
+    return c.isMark() || c == QChar(0x200D) || c == u' ' || c.isLowSurrogate();
+}
+
+} // namespace
+
 void RunShaper::findBreaksBefore(const QString &text, RunList &runs, std::size_t first,
                                  std::size_t end)
 {
@@ -121,10 +133,21 @@ void RunShaper::findBreaksBefore(const QString &text, RunList &runs, std::size_t
         }
     }
     // The break opportunities of UAX #14 for the rest, from a finder over a window of the text
-    // around them: the rules look a few characters back (across spaces) and ahead.
+    // around them: the rules look a few characters back and ahead, and back across any number of
+    // combining marks and spaces to the character before them. A window that started among
+    // those would see them without that character, and the answer would depend on where the
+    // window starts: on which runs were asked about together, so on what was built before.
     constexpr int context = 64;
+    constexpr int longestLookBack = 1024;
+    const auto startOfWindowBefore = [&text](int offset) {
+        const int start = std::max(0, offset - context);
+        int before = start;
+        while (before > 0 && start - before < longestLookBack && isLookedBackAcross(text[before]))
+            --before;
+        return before;
+    };
     for (std::size_t groupFirst = 0; groupFirst < toAsk.size();) {
-        const int windowStart = std::max(0, runs[toAsk[groupFirst]].start - context);
+        const int windowStart = startOfWindowBefore(runs[toAsk[groupFirst]].start);
         std::size_t last = groupFirst;
         while (last + 1 < toAsk.size()
                && runs[toAsk[last + 1]].start - runs[toAsk[last]].start < 2 * context)
