@@ -252,14 +252,26 @@ void RunShaper::segment(int from, int to, std::vector<Segment> &segments) const
     for (; piece != m_pieces.end() && piece->start < to; ++piece) {
         const int start = std::max(from, piece->start);
         const int end = std::min(to, piece->end());
-        LineBreaker breaker(m_text.mid(start, end - start));
         int position = start;
-        while (breaker.moveNext()) {
-            const RotatableString &segment = breaker.current();
-            const int length = static_cast<int>(segment.text.size());
-            segments.push_back({position, position + length, piece->style, segment.upright,
-                                segment.continuesWord});
-            position += length;
+        while (position < end) {
+            // A line feed where a segment starts is one of its own; the text up to the line feed
+            // that ends the next empty line is cut by the line breaker, as the whole would be.
+            if (m_text[position] == u'\n') {
+                segments.push_back({position, position + 1, piece->style, false, false});
+                ++position;
+                continue;
+            }
+            const int emptyLine = static_cast<int>(
+                QStringView(m_text).sliced(position, end - position).indexOf(u"\n\n"));
+            const int stretchEnd = emptyLine < 0 ? end : position + emptyLine + 1;
+            LineBreaker breaker(m_text.mid(position, stretchEnd - position));
+            while (breaker.moveNext()) {
+                const RotatableString &segment = breaker.current();
+                const int length = static_cast<int>(segment.text.size());
+                segments.push_back({position, position + length, piece->style, segment.upright,
+                                    segment.continuesWord});
+                position += length;
+            }
         }
     }
 }
