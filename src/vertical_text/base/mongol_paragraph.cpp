@@ -132,6 +132,7 @@ void MongolParagraph::layout(const MongolParagraphConstraints &constraints)
     m_layoutHeight = constraints.height;
     m_sharedLines->height = constraints.height;
     m_lines.clear();
+    m_columnChain.clear();
     m_openLine = {};
     m_intrinsic = {};
     m_linesClosed = false;
@@ -717,6 +718,56 @@ std::vector<MongolLineMetrics> MongolParagraph::computeLineMetrics(double throug
     for (std::size_t i = 0; i < m_lines.size(); ++i)
         addLineMetrics(static_cast<int>(i), metrics);
     return metrics;
+}
+
+std::vector<MongolLineMetrics> MongolParagraph::computeLineMetricsBetween(double fromX,
+                                                                          double throughX) const
+{
+    if (std::isfinite(throughX))
+        ensureLaidOutThroughX(throughX);
+    else
+        completeLayout();
+    extendColumnChain();
+    auto first =
+        std::lower_bound(m_lines.begin(), m_lines.end(), fromX,
+                         [this](const LineInfo &line, double x) { return rightOf(line) < x; });
+    // The empty line after a trailing line feed copies the whole column before it.
+    if (first != m_lines.begin() && first != m_lines.end() && first->firstRun < 0)
+        --first;
+    const auto end = std::upper_bound(first, m_lines.end(), throughX,
+                                      [](double x, const LineInfo &line) { return x < line.left; });
+    std::vector<MongolLineMetrics> metrics;
+    const int firstIndex = static_cast<int>(first - m_lines.begin());
+    if (firstIndex > 0) {
+        // The column before, as far as the columns after it build on it.
+        MongolLineMetrics before;
+        before.baseline = m_columnChain[firstIndex - 1].baseline;
+        before.ascent = m_columnChain[firstIndex - 1].ascent;
+        metrics.push_back(before);
+    }
+    for (int i = firstIndex; i < static_cast<int>(end - m_lines.begin()); ++i)
+        addLineMetrics(i, metrics);
+    if (firstIndex > 0)
+        metrics.erase(metrics.begin());
+    return metrics;
+}
+
+void MongolParagraph::extendColumnChain() const
+{
+    std::vector<MongolLineMetrics> metrics;
+    for (std::size_t i = m_columnChain.size(); i < m_lines.size(); ++i) {
+        if (i > 0 && m_lines[i].firstRun < 0)
+            break; // the empty line after a trailing line feed: nothing builds on it
+        metrics.clear();
+        if (i > 0) {
+            MongolLineMetrics before;
+            before.baseline = m_columnChain[i - 1].baseline;
+            before.ascent = m_columnChain[i - 1].ascent;
+            metrics.push_back(before);
+        }
+        addLineMetrics(static_cast<int>(i), metrics);
+        m_columnChain.push_back({metrics.back().baseline, metrics.back().ascent});
+    }
 }
 
 void MongolParagraph::addLineMetrics(int index, std::vector<MongolLineMetrics> &metrics) const

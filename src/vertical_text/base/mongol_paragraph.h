@@ -156,6 +156,9 @@ public:
     // reaches past that x (the first of them, all if the layout is complete).
     std::vector<MongolLineMetrics>
     computeLineMetrics(double throughX = std::numeric_limits<double>::infinity()) const;
+    // The metrics of the columns that reach into [fromX, throughX], laid out past throughX: a
+    // caret moving across columns asks about the few around it, wherever it is.
+    std::vector<MongolLineMetrics> computeLineMetricsBetween(double fromX, double throughX) const;
 
 private:
     friend class MongolParagraphBuilder;
@@ -237,6 +240,8 @@ private:
     int columnCount() const;
     // Line metrics of each column of m_lines[index], appended after those of the columns before.
     void addLineMetrics(int index, std::vector<MongolLineMetrics> &metrics) const;
+    // Brings m_columnChain up to the lines laid out.
+    void extendColumnChain() const;
     // The boxes of [start, end) on the empty columns of a line of line feeds; false once past
     // the range.
     bool addLineFeedBoxes(int index, int start, int end, std::vector<QRectF> &boxes) const;
@@ -290,6 +295,13 @@ private:
     OpenLine m_openLine;
     bool m_linesClosed = false;        // every run placed and the last line added
     mutable IntrinsicScan m_intrinsic; // brought up to date when intrinsic heights are asked
+    // For each line, what the metrics of the column after it build on: the baseline and the
+    // ascent of its last column. Found when metrics of columns in the middle are asked for.
+    struct ColumnChainLink {
+        double baseline = 0.0;
+        double ascent = 0.0;
+    };
+    mutable std::vector<ColumnChainLink> m_columnChain;
     std::optional<double> m_layoutHeight;
     double m_width = 0.0;
     double m_height = 0.0;
