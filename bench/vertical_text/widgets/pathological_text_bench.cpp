@@ -202,7 +202,8 @@ void BM_CaretToTheEnd(benchmark::State &state, Shape shape)
     }
 }
 
-void BM_KeystrokeAtTheEnd(benchmark::State &state, Shape shape)
+// Times `step` over and over with the caret at the end of the text.
+void measureAtTheEnd(benchmark::State &state, Shape shape, void (OpenText::*step)())
 {
     if (skippedUnlessLarge(state))
         return;
@@ -211,21 +212,18 @@ void BM_KeystrokeAtTheEnd(benchmark::State &state, Shape shape)
     OpenText open(text);
     open.moveCaretToTheEnd();
     for (auto _ : state)
-        open.type();
+        (open.*step)();
     reportMemory(state, text, before);
+}
+
+void BM_KeystrokeAtTheEnd(benchmark::State &state, Shape shape)
+{
+    measureAtTheEnd(state, shape, &OpenText::type);
 }
 
 void BM_ColumnStepAtTheEnd(benchmark::State &state, Shape shape)
 {
-    if (skippedUnlessLarge(state))
-        return;
-    const QString &text = prepare(shape);
-    const double before = bench::heapBytesInUse();
-    OpenText open(text);
-    open.moveCaretToTheEnd();
-    for (auto _ : state)
-        open.moveAColumnBackAndForth();
-    reportMemory(state, text, before);
+    measureAtTheEnd(state, shape, &OpenText::moveAColumnBackAndForth);
 }
 
 #define QUILVANE_FOR_EVERY_SHAPE(benchmarkFunction, ...)                                           \
