@@ -88,9 +88,13 @@ bool RecoveryStore::claimFile(QString *error)
 
 bool RecoveryStore::write(const RecoveredDocument &document, QString *error)
 {
-    if (!claimFile(error))
-        return false;
-    QSaveFile file(m_filePath);
+    return claimFile(error) && writeFile(m_filePath, document, error);
+}
+
+bool RecoveryStore::writeFile(const QString &path, const RecoveredDocument &document,
+                              QString *error)
+{
+    QSaveFile file(path);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)

@@ -46,6 +46,12 @@ public:
 
     // Writes `document` as this program's recovery file; false (with `error`) on failure.
     bool write(const RecoveredDocument &document, QString *error = nullptr);
+    // Picks and locks this program's recovery file, once; false (with `error`) when it cannot.
+    bool claimFile(QString *error = nullptr);
+    // Writes `document` whole to the claimed file at `path`. Touches no store, so another thread
+    // may write while this one goes on.
+    static bool writeFile(const QString &path, const RecoveredDocument &document,
+                          QString *error = nullptr);
     // Removes this program's recovery file: the document was saved or discarded.
     void clear();
 
@@ -59,8 +65,6 @@ public:
     static std::optional<RecoveredDocument> decode(const QByteArray &bytes);
 
 private:
-    bool claimFile(QString *error);
-
     QString m_folder;
     QString m_filePath;
     std::unique_ptr<QLockFile> m_lock;

@@ -69,6 +69,27 @@ TEST_F(CrashRecoveryTest, AnUnsavedEditIsWrittenSoonAndRemovedOnceSaved)
     EXPECT_FALSE(written()) << "saved work needs no recovery";
 }
 
+TEST_F(CrashRecoveryTest, EditsMadeWhileALargeDocumentIsWrittenAreWrittenAfterIt)
+{
+    testing::writeBytes(path(u"a.txt"_qs), QByteArray("a"));
+    ASSERT_TRUE(m_editor.openFilePath(path(u"a.txt"_qs)));
+    CrashRecovery recovery(m_editor, m_store);
+    const QString large(4 << 20, QChar(0x1820)); // 8 MiB to write
+    type(large);
+    ASSERT_TRUE(waitFor([&] { return written().has_value(); }));
+    type(large + u'x');
+    ASSERT_TRUE(waitFor([&] { return written() && written()->text.endsWith(u'x'); }));
+
+    type(large + u"xy"_qs);
+    recovery.writeNow(); // waits for any write under way, then writes the latest
+    EXPECT_EQ(written()->text, large + u"xy"_qs);
+    type(large + u"xyz"_qs);
+    ASSERT_TRUE(m_editor.save());
+    EXPECT_FALSE(written()) << "a write under way does not bring the file back";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(written());
+}
+
 TEST_F(CrashRecoveryTest, WriteNowWritesAtOnceAndAKeptFileIsRestoredUnsaved)
 {
     {
