@@ -6,10 +6,7 @@
 
 namespace quilvane {
 
-LineBreaker::LineBreaker(const QString &text)
-    : m_text(text), m_finder(QTextBoundaryFinder::Grapheme, m_text)
-{
-}
+LineBreaker::LineBreaker(const QString &text) : m_text(text) {}
 
 bool LineBreaker::isBreakChar(QStringView cluster)
 {
@@ -176,13 +173,20 @@ qsizetype LineBreaker::nextClusterEnd()
     const qsizetype start = m_position;
     if (start >= m_text.size())
         return -1;
-    qsizetype end = m_finder.toNextBoundary();
+    // A control character other than a carriage return is a cluster of its own. A text of
+    // nothing but those (NUL bytes) never needs the finder, which would first look at all of it.
+    const QChar first = m_text.at(start);
+    if (first.category() == QChar::Other_Control && first != u'\r')
+        return start + 1;
+    if (!m_finder)
+        m_finder.emplace(QTextBoundaryFinder::Grapheme, m_text);
+    m_finder->setPosition(start);
+    qsizetype end = m_finder->toNextBoundary();
     if (end - start > maxSegmentLength) {
-        // An endless cluster is cut between code points; the finder goes on from the cut.
+        // An endless cluster is cut between code points.
         end = start + maxSegmentLength;
         if (m_text.at(end - 1).isHighSurrogate() && m_text.at(end).isLowSurrogate())
             --end;
-        m_finder.setPosition(end);
     }
     return end;
 }

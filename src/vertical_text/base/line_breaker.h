@@ -69,7 +69,7 @@ private:
     qsizetype nextClusterEnd();
 
     QString m_text;
-    QTextBoundaryFinder m_finder;
+    std::optional<QTextBoundaryFinder> m_finder; // made when a cluster needs it
     qsizetype m_position = 0;
     qsizetype m_bufferStart = 0;
     RotatableString m_current;
