@@ -443,6 +443,70 @@ LetterTable::LetterTable()
         for (Cell &cell : row.cells)
             workOutOutcomes(cell, belowClasses, aboveClasses);
     }
+    workOutSteps();
+}
+
+void LetterTable::workOutSteps()
+{
+    for (std::size_t index = 0; index < rowCount; ++index) {
+        const bool selector = Mongol::isFvs(static_cast<char16_t>(Mongol::birga + index));
+        m_aboveStepClass[index] = selector ? Cell::maxClasses : m_aboveClass[index];
+        m_harmony[index] = m_rows[index].harmony;
+    }
+    // Column 0 is all special, for the characters without a row.
+    m_steps.assign(belowKeyCount, m_specialStep);
+    std::map<std::vector<std::uint32_t>, std::uint32_t> columnIds;
+    columnIds.emplace(std::vector<std::uint32_t>(belowKeyCount, Step::specialBit << 24), 0);
+    std::vector<Step> column(belowKeyCount);
+    std::vector<std::uint32_t> key(belowKeyCount);
+    for (std::size_t place = 0; place < stepPlaceCount; ++place) {
+        for (std::size_t letter = 0; letter < rowCount; ++letter) {
+            if (!m_rows[letter].known)
+                continue;
+            for (std::size_t above = 0; above < stepAboveClasses; ++above) {
+                for (std::size_t gender = 0; gender < 3; ++gender) {
+                    for (std::size_t below = 0; below < belowKeyCount; ++below) {
+                        column[below] = stepOf(static_cast<StepPlace>(place), m_rows[letter], above,
+                                               static_cast<Gender>(gender), below);
+                        key[below] = std::uint32_t(column[below].glyph)
+                                     | std::uint32_t(column[below].belowKey) << 16
+                                     | std::uint32_t(column[below].shapeAndSpecial) << 24;
+                    }
+                    const auto [found, added] =
+                        columnIds.emplace(key, static_cast<std::uint32_t>(m_steps.size()));
+                    if (added)
+                        m_steps.insert(m_steps.end(), column.begin(), column.end());
+                    m_stepColumns[stepColumn(static_cast<StepPlace>(place), letter, above,
+                                             static_cast<Gender>(gender))] = found->second;
+                }
+            }
+        }
+    }
+}
+
+Step LetterTable::stepOf(StepPlace place, const LetterRow &row, std::size_t aboveClass,
+                         Gender gender, std::size_t belowKey) const
+{
+    if (aboveClass >= Cell::maxClasses)
+        return {}; // a selector above: the letter above it is the one the rules see
+    const Location location = place == StepPlace::last    ? Location::fina
+                              : place == StepPlace::first ? Location::init
+                                                          : Location::medi;
+    const Cell &cell = row.cells[static_cast<std::size_t>(location)];
+    // Facts looked up in the word or in the codes written so far. The long-tooth facts hold for
+    // none of the characters from the fifth on.
+    const bool longTooth = (cell.longToothStride | cell.longToothAboveStride) != 0;
+    if (cell.finalGlyphBelowStride != 0 || (longTooth && place != StepPlace::middle)
+        || (cell.harmonyStride != 0 && gender == Gender::neuter)
+        || (row.restacksBelow && location != Location::fina))
+        return {};
+    const std::size_t index = cell.outcomeIndex(belowKey, static_cast<std::uint8_t>(aboveClass))
+                              + cell.selectorOffset(0, place == StepPlace::first)
+                              + Cell::harmonyIndex(gender) * cell.harmonyStride;
+    const Outcome &outcome = m_outcomes[index];
+    const Shape shape = outcome.setsShape ? outcome.shape : static_cast<Shape>(belowKey % 3);
+    return {outcome.glyph, static_cast<std::uint8_t>(Cell::belowKey(row.belowClass, shape)),
+            static_cast<std::uint8_t>(shape)};
 }
 
 std::vector<std::uint64_t> LetterTable::classesOf(const std::array<std::uint64_t, rowCount> &facts,

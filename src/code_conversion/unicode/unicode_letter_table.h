@@ -114,6 +114,27 @@ struct Cell {
     }
 };
 
+// Where a letter stands, as far as the steps of LetterTable::step tell places apart: the last
+// character, the first one at the word's start, and the middle, whose first three characters
+// may see the long-tooth facts.
+enum class StepPlace : std::uint8_t { last, middle, middleNearStart, first };
+
+// One letter's outcome worked out for a place, the harmony so far, the class of the character
+// above and the belowKey left by the character below: its glyph and the belowKey it leaves. A
+// step is `special` where the facts it stands for do not decide the outcome (a selector, a fact
+// looked up in the word or in the codes written, a glyph below to restack); the walk then takes
+// the letter through its cell.
+struct Step {
+    static constexpr std::uint8_t specialBit = 0x80;
+
+    char16_t glyph = 0; // 0: the letter writes nothing
+    std::uint8_t belowKey = 0;
+    std::uint8_t shapeAndSpecial = specialBit; // the Shape left, with specialBit
+
+    bool isSpecial() const { return shapeAndSpecial & specialBit; }
+    Shape shape() const { return static_cast<Shape>(shapeAndSpecial & 3); }
+};
+
 struct LetterRow {
     bool known = false;
     Gender harmony = Gender::neuter; // a vowel records its harmony before its glyph is chosen
@@ -146,6 +167,29 @@ public:
     // Indexed by Cell::outcomeIndex plus the offsets a cell adds to it.
     const Outcome *outcomes() const { return m_outcomes.data(); }
 
+    // The harmony a character records before its glyph is chosen: that of a vowel, neuter for
+    // any other character.
+    Gender harmonyOf(char16_t c) const
+    {
+        const std::size_t index = static_cast<char16_t>(c - Mongol::birga);
+        return index < rowCount ? m_harmony[index] : Gender::neuter;
+    }
+
+    // The step of the character `c` at `place`, whose neighbour above is `above` (0 for none),
+    // in a word whose harmony so far is `gender`, above a character that left `belowKey`.
+    // Looked up in two loads, with no branch but the ones on the range of the characters.
+    const Step &step(StepPlace place, char16_t c, char16_t above, Gender gender,
+                     std::size_t belowKey) const
+    {
+        const std::size_t letter = static_cast<char16_t>(c - Mongol::birga);
+        const std::size_t aboveIndex = static_cast<char16_t>(above - Mongol::birga);
+        if (letter >= rowCount)
+            return m_specialStep;
+        const std::size_t aboveStepClass =
+            aboveIndex < rowCount ? m_aboveStepClass[aboveIndex] : std::size_t(0);
+        return m_steps[m_stepColumns[stepColumn(place, letter, aboveStepClass, gender)] + belowKey];
+    }
+
     // By a bit per code unit rather than a search, so that the walk asks it of every letter
     // without a branch.
     bool isFinalGlyphOfNaMaLa(char16_t code) const
@@ -163,6 +207,19 @@ public:
 
 private:
     static constexpr std::size_t rowCount = Mongol::chi - Mongol::birga + 1;
+    static constexpr std::size_t belowKeyCount = Cell::maxClasses * 3;
+    // The classes of aboveClass, and one more for a selector above, whose letter is the one
+    // before it.
+    static constexpr std::size_t stepAboveClasses = Cell::maxClasses + 1;
+    static constexpr std::size_t stepPlaceCount = 4;
+
+    static std::size_t stepColumn(StepPlace place, std::size_t letter, std::size_t aboveClass,
+                                  Gender gender)
+    {
+        const std::size_t placeAndLetter = static_cast<std::size_t>(place) * rowCount + letter;
+        return (placeAndLetter * stepAboveClasses + aboveClass) * 3
+               + static_cast<std::size_t>(gender);
+    }
 
     static std::uint8_t classIndex(const std::array<std::uint8_t, rowCount> &classes, char16_t c)
     {
@@ -175,6 +232,9 @@ private:
                                                 std::array<std::uint8_t, rowCount> &classIndexes);
     void workOutOutcomes(Cell &cell, const std::vector<std::uint64_t> &belowClasses,
                          const std::vector<std::uint64_t> &aboveClasses);
+    void workOutSteps();
+    Step stepOf(StepPlace place, const LetterRow &row, std::size_t aboveClass, Gender gender,
+                std::size_t belowKey) const;
 
     std::array<LetterRow, rowCount> m_rows{};
     // The row of each character that has one, null for the others: one load instead of a test
@@ -186,6 +246,15 @@ private:
     std::vector<Outcome> m_outcomes;
     std::array<std::uint64_t, 0x10000 / 64> m_finalGlyphsOfNaMaLa{};
     std::vector<std::pair<char16_t, char16_t>> m_restacked;
+
+    // The steps of LetterTable::step: a column of belowKeyCount steps for each place, letter,
+    // class above and harmony, the same columns kept once.
+    std::array<Gender, rowCount> m_harmony{};
+    std::array<std::uint8_t, rowCount> m_aboveStepClass{};
+    // Where each column begins in m_steps.
+    std::array<std::uint32_t, stepPlaceCount * rowCount * stepAboveClasses * 3> m_stepColumns{};
+    std::vector<Step> m_steps;
+    Step m_specialStep;
 };
 
 const LetterTable &letterTable();

@@ -8,8 +8,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quilvane {
 
@@ -161,6 +166,77 @@ void processMongolianWords(std::u16string_view segment, std::u16string &scratch,
         processMongolianWord(wordOf(segment, wordStart, i), hasNnbsp, scratch, out);
 }
 
+// What the scan for plain segments needs of 16 code units: a bit for each unit that is a letter
+// or an NNBSP, and one for each NNBSP. Found for all 16 at once, so that the length of a word,
+// which varies from one word to the next, costs no branch the processor could mispredict.
+struct PlainUnits {
+    unsigned plain;
+    unsigned nnbsps;
+};
+
+PlainUnits plainUnitsOf(const char16_t *at)
+{
+#if defined(__SSE2__)
+    const __m128i firstLetter = _mm_set1_epi16(static_cast<short>(a));
+    const __m128i lastOffset = _mm_set1_epi16(static_cast<short>(chi - a));
+    const __m128i separator = _mm_set1_epi16(static_cast<short>(nnbsp));
+    const auto load = [](const char16_t *units) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i *>(units));
+    };
+    const auto letters = [&](__m128i units) {
+        // Zero exactly where the offset from the first letter, taken as unsigned, is at most
+        // that of the last letter.
+        const __m128i offset = _mm_sub_epi16(units, firstLetter);
+        return _mm_cmpeq_epi16(_mm_subs_epu16(offset, lastOffset), _mm_setzero_si128());
+    };
+    const __m128i low = load(at);
+    const __m128i high = load(at + 8);
+    const __m128i lowSeparators = _mm_cmpeq_epi16(low, separator);
+    const __m128i highSeparators = _mm_cmpeq_epi16(high, separator);
+    const auto bits = [](__m128i lowLanes, __m128i highLanes) {
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(lowLanes, highLanes)));
+    };
+    return {bits(_mm_or_si128(letters(low), lowSeparators),
+                 _mm_or_si128(letters(high), highSeparators)),
+            bits(lowSeparators, highSeparators)};
+#else
+    PlainUnits units{0, 0};
+    for (unsigned n = 0; n < 16; ++n) {
+        units.plain |= unsigned(isLetter(at[n]) || at[n] == nnbsp) << n;
+        units.nnbsps |= unsigned(at[n] == nnbsp) << n;
+    }
+    return units;
+#endif
+}
+
+// Converts the segment at the start of `text` when it is made of letters and NNBSP alone and
+// is shorter than 16 units, as most segments are, and returns its length; returns 0, having
+// converted nothing, for any other segment. Needs 17 units of text.
+std::size_t processPlainSegment(std::u16string_view text, std::u16string &scratch,
+                                CodeUnitWriter &out)
+{
+    const PlainUnits units = plainUnitsOf(text.data());
+    const auto length = static_cast<std::size_t>(std::countr_one(units.plain));
+    if (length == 0 || length == 16 || segmentRole(text[length]) != SegmentRole::none)
+        return 0;
+    const std::u16string_view segment = text.substr(0, length);
+    const unsigned nnbsps = units.nnbsps & ((1u << length) - 1);
+    if (nnbsps == 0) {
+        processMongolianWord(segment, false, scratch, out);
+        return length;
+    }
+    // One NNBSP, before a suffix: the word before it and the suffix with it.
+    const auto at = static_cast<std::size_t>(std::countr_zero(nnbsps));
+    if ((nnbsps & (nnbsps - 1)) != 0 || isMvsAeWord(segment, at)) {
+        processMongolianWords(segment, scratch, out);
+        return length;
+    }
+    if (at > 0)
+        processMongolianWord(segment.substr(0, at), false, scratch, out);
+    processMongolianWord(segment.substr(at), true, scratch, out);
+    return length;
+}
+
 } // namespace
 
 std::u16string convertUnicodeToMenksoft(std::u16string_view text)
@@ -170,6 +246,12 @@ std::u16string convertUnicodeToMenksoft(std::u16string_view text)
     std::u16string scratch;
     std::size_t i = 0;
     while (i < text.size()) {
+        if (text.size() - i > 16) {
+            if (const std::size_t plain = processPlainSegment(text.substr(i), scratch, out)) {
+                i += plain;
+                continue;
+            }
+        }
         if (segmentRole(text[i]) == SegmentRole::none) {
             out.put(punctuationCode(text[i]));
             ++i;

@@ -121,6 +121,24 @@ char16_t *UnicodeWord::writeMenksoftCode(char16_t *out)
         belowKey = UnicodeLetters::Cell::belowKey(row->belowClass, shapeBelow);
         fvs = 0;
     };
+    // A letter by its step, when the step decides its glyph; false otherwise, for walkCharacter.
+    // Most letters are taken here, with no branch on the letter.
+    const auto takeStep = [&](std::ptrdiff_t a, UnicodeLetters::StepPlace place, char16_t above) {
+        const char16_t c = word[a];
+        const Gender harmony = table.harmonyOf(c);
+        const Gender stepGender = harmony != Gender::neuter ? harmony : gender;
+        const UnicodeLetters::Step &step = table.step(place, c, above, stepGender, belowKey);
+        if (fvs != 0 || step.isSpecial())
+            return false;
+        gender = stepGender;
+        // Written in any case and kept only when there is a glyph: each character before this
+        // one leaves room for its own code.
+        next[-1] = step.glyph;
+        next -= step.glyph != 0;
+        belowKey = step.belowKey;
+        shapeBelow = step.shape();
+        return true;
+    };
     constexpr std::integral_constant<Location, Location::isol> isol;
     constexpr std::integral_constant<Location, Location::init> init;
     constexpr std::integral_constant<Location, Location::medi> medi;
@@ -132,10 +150,23 @@ char16_t *UnicodeWord::writeMenksoftCode(char16_t *out)
     if (first == last) {
         walkCharacter(first, isol);
     } else {
-        walkCharacter(last, fina);
-        for (std::ptrdiff_t a = last - 1; a > first; --a)
-            walkCharacter(a, medi);
-        walkCharacter(first, init);
+        using UnicodeLetters::StepPlace;
+        if (!takeStep(last, StepPlace::last, word[last - 1]))
+            walkCharacter(last, fina);
+        // The long-tooth facts hold only at an OE or UE among the first three characters.
+        const auto isOeOrUe = [](char16_t c) { return static_cast<char16_t>(c - oe) <= ue - oe; };
+        // The word has at least two characters here.
+        const bool mayHaveLongTooth =
+            isOeOrUe(word[0]) | isOeOrUe(word[1]) | (m_length > 2 && isOeOrUe(word[2]));
+        const StepPlace nearStart =
+            mayHaveLongTooth ? StepPlace::middleNearStart : StepPlace::middle;
+        for (std::ptrdiff_t a = last - 1; a > first; --a) {
+            const StepPlace place = a > 3 ? StepPlace::middle : nearStart;
+            if (!takeStep(a, place, word[a - 1]))
+                walkCharacter(a, medi);
+        }
+        if (first != 0 || !takeStep(first, StepPlace::first, 0))
+            walkCharacter(first, init);
     }
     // Characters without a code of their own (FVS, a MVS inside the word) leave room before the
     // codes; close it.
