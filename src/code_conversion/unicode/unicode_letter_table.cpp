@@ -453,8 +453,8 @@ void LetterTable::workOutSteps()
         m_aboveStepClass[index] = selector ? Cell::maxClasses : m_aboveClass[index];
         m_harmony[index] = m_rows[index].harmony;
     }
-    // Column 0 is all special, for the characters without a row.
-    m_steps.assign(belowKeyCount, m_specialStep);
+    m_harmony[rowCount] = Gender::neuter;
+    m_steps.assign(belowKeyCount, Step{});
     std::map<std::vector<std::uint32_t>, std::uint32_t> columnIds;
     columnIds.emplace(std::vector<std::uint32_t>(belowKeyCount, Step::specialBit << 24), 0);
     std::vector<Step> column(belowKeyCount);

@@ -4,6 +4,7 @@
 #include "code_conversion/shared/location.h"
 #include "code_conversion/shared/mongol_code.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -169,25 +170,18 @@ public:
 
     // The harmony a character records before its glyph is chosen: that of a vowel, neuter for
     // any other character.
-    Gender harmonyOf(char16_t c) const
-    {
-        const std::size_t index = static_cast<char16_t>(c - Mongol::birga);
-        return index < rowCount ? m_harmony[index] : Gender::neuter;
-    }
+    Gender harmonyOf(char16_t c) const { return m_harmony[stepIndex(c)]; }
 
     // The step of the character `c` at `place`, whose neighbour above is `above` (0 for none),
     // in a word whose harmony so far is `gender`, above a character that left `belowKey`.
-    // Looked up in two loads, with no branch but the ones on the range of the characters.
+    // Looked up in three loads and no branch: the letters of a word come in no order a processor
+    // could foresee.
     const Step &step(StepPlace place, char16_t c, char16_t above, Gender gender,
                      std::size_t belowKey) const
     {
-        const std::size_t letter = static_cast<char16_t>(c - Mongol::birga);
-        const std::size_t aboveIndex = static_cast<char16_t>(above - Mongol::birga);
-        if (letter >= rowCount)
-            return m_specialStep;
-        const std::size_t aboveStepClass =
-            aboveIndex < rowCount ? m_aboveStepClass[aboveIndex] : std::size_t(0);
-        return m_steps[m_stepColumns[stepColumn(place, letter, aboveStepClass, gender)] + belowKey];
+        const std::size_t column =
+            stepColumn(place, stepIndex(c), m_aboveStepClass[stepIndex(above)], gender);
+        return m_steps[m_stepColumns[column] + belowKey];
     }
 
     // By a bit per code unit rather than a search, so that the walk asks it of every letter
@@ -213,10 +207,17 @@ private:
     static constexpr std::size_t stepAboveClasses = Cell::maxClasses + 1;
     static constexpr std::size_t stepPlaceCount = 4;
 
+    // The characters that have a row by their index from BIRGA, and every other one as
+    // rowCount.
+    static std::size_t stepIndex(char16_t c)
+    {
+        return std::min<std::size_t>(static_cast<char16_t>(c - Mongol::birga), rowCount);
+    }
     static std::size_t stepColumn(StepPlace place, std::size_t letter, std::size_t aboveClass,
                                   Gender gender)
     {
-        const std::size_t placeAndLetter = static_cast<std::size_t>(place) * rowCount + letter;
+        const std::size_t placeAndLetter =
+            static_cast<std::size_t>(place) * (rowCount + 1) + letter;
         return (placeAndLetter * stepAboveClasses + aboveClass) * 3
                + static_cast<std::size_t>(gender);
     }
@@ -249,12 +250,14 @@ private:
 
     // The steps of LetterTable::step: a column of belowKeyCount steps for each place, letter,
     // class above and harmony, the same columns kept once.
-    std::array<Gender, rowCount> m_harmony{};
-    std::array<std::uint8_t, rowCount> m_aboveStepClass{};
-    // Where each column begins in m_steps.
-    std::array<std::uint32_t, stepPlaceCount * rowCount * stepAboveClasses * 3> m_stepColumns{};
+    // By stepIndex.
+    std::array<Gender, rowCount + 1> m_harmony{};
+    std::array<std::uint8_t, rowCount + 1> m_aboveStepClass{};
+    // Where each column begins in m_steps; the first column, all special, serves the characters
+    // without a row.
+    std::array<std::uint32_t, stepPlaceCount *(rowCount + 1) * stepAboveClasses * 3>
+        m_stepColumns{};
     std::vector<Step> m_steps;
-    Step m_specialStep;
 };
 
 const LetterTable &letterTable();

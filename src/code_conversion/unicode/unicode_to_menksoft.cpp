@@ -37,10 +37,26 @@ constexpr std::pair<char16_t, char16_t> punctuationMap[] = {
 
 static_assert(std::ranges::is_sorted(punctuationMap, {}, &std::pair<char16_t, char16_t>::first));
 
+// The codes of the characters from BIRGA to before the first letter, where the punctuation of
+// Mongolian text lies, for a lookup without a search.
+constexpr auto punctuationBeforeLetters = [] {
+    std::array<char16_t, a - birga> codes{};
+    for (std::size_t n = 0; n < codes.size(); ++n)
+        codes[n] = static_cast<char16_t>(birga + n);
+    for (const auto &[c, code] : punctuationMap) {
+        if (c >= birga && c < a)
+            codes[c - birga] = code;
+    }
+    return codes;
+}();
+
 char16_t punctuationCode(char16_t c)
 {
     if (c < punctuationMap[0].first)
         return c;
+    if (const std::size_t index = static_cast<char16_t>(c - birga);
+        index < punctuationBeforeLetters.size())
+        return punctuationBeforeLetters[index];
     const auto *found =
         std::ranges::lower_bound(punctuationMap, c, {}, &std::pair<char16_t, char16_t>::first);
     return found != std::end(punctuationMap) && found->first == c ? found->second : c;
@@ -86,10 +102,10 @@ using KnownUnicodeWords = KnownWords<15, 15>;
 // it stands, so the copy that replaces the NNBSP is made only when the word is not known yet.
 // (ZWJ is not a segment character: it splits the run and is copied as it is, so it never needs
 // replacing here.) `scratch` is kept between words to spare allocations.
-void processMongolianWord(std::u16string_view word, bool hasNnbsp, std::u16string &scratch,
-                          CodeUnitWriter &out)
+// `known` is the word's place, KnownUnicodeWords::placeOf(word).
+void processMongolianWord(std::u16string_view word, KnownUnicodeWords::Place *known, bool hasNnbsp,
+                          std::u16string &scratch, CodeUnitWriter &out)
 {
-    KnownUnicodeWords::Place *const known = KnownUnicodeWords::placeOf(word);
     if (known && known->holds(word)) {
         out.advanceTo(known->writeResult(out.room(KnownUnicodeWords::resultRoom)));
         return;
@@ -113,6 +129,12 @@ void processMongolianWord(std::u16string_view word, bool hasNnbsp, std::u16strin
     out.advanceTo(end);
     if (known)
         known->keep(word, start, end);
+}
+
+void processMongolianWord(std::u16string_view word, bool hasNnbsp, std::u16string &scratch,
+                          CodeUnitWriter &out)
+{
+    processMongolianWord(word, KnownUnicodeWords::placeOf(word), hasNnbsp, scratch, out);
 }
 
 // The units of `text` from `first` to `end`, which lie within it: a view made without the range
@@ -209,32 +231,57 @@ PlainUnits plainUnitsOf(const char16_t *at)
 #endif
 }
 
-// Converts the segment at the start of `text` when it is made of letters and NNBSP alone and
-// is shorter than 16 units, as most segments are, and returns its length; returns 0, having
-// converted nothing, for any other segment. Needs 17 units of text.
-std::size_t processPlainSegment(std::u16string_view text, std::u16string &scratch,
+// What is known of the text from `at` before its segment is converted: its first 16 units and,
+// when the segment begins with a word of letters shorter than 16 units, that word's place, which
+// the processor has been asked to bring in meanwhile. The places are spread over more memory
+// than the fastest cache holds, and the text streaming through pushes them out.
+struct Lookahead {
+    std::size_t at;
+    PlainUnits units;
+    KnownUnicodeWords::Place *firstWordPlace;
+};
+
+Lookahead lookAhead(std::u16string_view text, std::size_t at)
+{
+    const PlainUnits units = plainUnitsOf(text.data() + at);
+    const auto length = static_cast<std::size_t>(std::countr_one(units.plain & ~units.nnbsps));
+    KnownUnicodeWords::Place *place = nullptr;
+    if (length != 0 && length != 16) {
+        place = KnownUnicodeWords::placeOf(wordOf(text, at, at + length));
+        __builtin_prefetch(place);
+    }
+    return {at, units, place};
+}
+
+// Converts the segment that `ahead` describes when it is made of letters and NNBSP alone and is
+// shorter than 16 units, as most segments are, together with the character after it, and
+// returns how many units it took; returns 0, having converted nothing, for any other segment.
+// Looks ahead to the text after what it took, in `ahead`. Needs 34 units of text from `ahead.at`.
+std::size_t processPlainSegment(std::u16string_view text, Lookahead &ahead, std::u16string &scratch,
                                 CodeUnitWriter &out)
 {
-    const PlainUnits units = plainUnitsOf(text.data());
+    const std::size_t start = ahead.at;
+    const PlainUnits units = ahead.units;
+    KnownUnicodeWords::Place *const firstWordPlace = ahead.firstWordPlace;
     const auto length = static_cast<std::size_t>(std::countr_one(units.plain));
-    if (length == 0 || length == 16 || segmentRole(text[length]) != SegmentRole::none)
+    if (length == 0 || length == 16 || segmentRole(text[start + length]) != SegmentRole::none)
         return 0;
-    const std::u16string_view segment = text.substr(0, length);
+    ahead = lookAhead(text, start + length + 1);
+    const std::u16string_view segment = wordOf(text, start, start + length);
     const unsigned nnbsps = units.nnbsps & ((1u << length) - 1);
     if (nnbsps == 0) {
-        processMongolianWord(segment, false, scratch, out);
-        return length;
-    }
-    // One NNBSP, before a suffix: the word before it and the suffix with it.
-    const auto at = static_cast<std::size_t>(std::countr_zero(nnbsps));
-    if ((nnbsps & (nnbsps - 1)) != 0 || isMvsAeWord(segment, at)) {
+        processMongolianWord(segment, firstWordPlace, false, scratch, out);
+    } else if (const auto at = static_cast<std::size_t>(std::countr_zero(nnbsps));
+               (nnbsps & (nnbsps - 1)) != 0 || isMvsAeWord(segment, at)) {
         processMongolianWords(segment, scratch, out);
-        return length;
+    } else {
+        // One NNBSP, before a suffix: the word before it and the suffix with it.
+        if (at > 0)
+            processMongolianWord(segment.substr(0, at), firstWordPlace, false, scratch, out);
+        processMongolianWord(segment.substr(at), true, scratch, out);
     }
-    if (at > 0)
-        processMongolianWord(segment.substr(0, at), false, scratch, out);
-    processMongolianWord(segment.substr(at), true, scratch, out);
-    return length;
+    out.put(punctuationCode(text[start + length]));
+    return length + 1;
 }
 
 } // namespace
@@ -245,17 +292,20 @@ std::u16string convertUnicodeToMenksoft(std::u16string_view text)
     CodeUnitWriter out(text.size());
     std::u16string scratch;
     std::size_t i = 0;
+    Lookahead ahead{text.size(), {}, nullptr};
     while (i < text.size()) {
-        if (text.size() - i > 16) {
-            if (const std::size_t plain = processPlainSegment(text.substr(i), scratch, out)) {
-                i += plain;
-                continue;
-            }
-        }
         if (segmentRole(text[i]) == SegmentRole::none) {
             out.put(punctuationCode(text[i]));
             ++i;
             continue;
+        }
+        if (text.size() - i >= 34) {
+            if (ahead.at != i)
+                ahead = lookAhead(text, i);
+            if (const std::size_t taken = processPlainSegment(text, ahead, scratch, out)) {
+                i += taken;
+                continue;
+            }
         }
         const std::size_t start = i;
         std::uint8_t roles = SegmentRole::none;
