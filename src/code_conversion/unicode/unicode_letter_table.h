@@ -170,17 +170,24 @@ public:
 
     // The harmony a character records before its glyph is chosen: that of a vowel, neuter for
     // any other character.
-    Gender harmonyOf(char16_t c) const { return m_harmony[stepIndex(c)]; }
+    // By stepIndex.
+    Gender harmonyOf(std::size_t character) const { return m_harmony[character]; }
 
-    // The step of the character `c` at `place`, whose neighbour above is `above` (0 for none),
-    // in a word whose harmony so far is `gender`, above a character that left `belowKey`.
-    // Looked up in three loads and no branch: the letters of a word come in no order a processor
-    // could foresee.
-    const Step &step(StepPlace place, char16_t c, char16_t above, Gender gender,
+    // The characters that have a row by their index from BIRGA, and every other one as
+    // rowCount: how steps know characters.
+    static std::size_t stepIndex(char16_t c)
+    {
+        return std::min<std::size_t>(static_cast<char16_t>(c - Mongol::birga), rowCount);
+    }
+
+    // The step of the character `character` (by stepIndex) at `place`, whose neighbour above is
+    // `above` (by stepIndex, that of 0 for none), in a word whose harmony so far is `gender`,
+    // above a character that left `belowKey`. Looked up in three loads and no branch: the
+    // letters of a word come in no order a processor could foresee.
+    const Step &step(StepPlace place, std::size_t character, std::size_t above, Gender gender,
                      std::size_t belowKey) const
     {
-        const std::size_t column =
-            stepColumn(place, stepIndex(c), m_aboveStepClass[stepIndex(above)], gender);
+        const std::size_t column = stepColumn(place, character, m_aboveStepClass[above], gender);
         return m_steps[m_stepColumns[column] + belowKey];
     }
 
@@ -207,12 +214,6 @@ private:
     static constexpr std::size_t stepAboveClasses = Cell::maxClasses + 1;
     static constexpr std::size_t stepPlaceCount = 4;
 
-    // The characters that have a row by their index from BIRGA, and every other one as
-    // rowCount.
-    static std::size_t stepIndex(char16_t c)
-    {
-        return std::min<std::size_t>(static_cast<char16_t>(c - Mongol::birga), rowCount);
-    }
     static std::size_t stepColumn(StepPlace place, std::size_t letter, std::size_t aboveClass,
                                   Gender gender)
     {

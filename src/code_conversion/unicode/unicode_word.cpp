@@ -59,8 +59,9 @@ char16_t *UnicodeWord::writeMenksoftCode(char16_t *out)
     const UnicodeLetters::Outcome *const outcomes = table.outcomes();
     char16_t *next = m_end;
     Gender gender = Gender::neuter;
-    Shape shapeBelow = Shape::stem;
-    std::size_t belowKey = UnicodeLetters::Cell::belowKey(0, shapeBelow);
+    // The class of the character below and the shape its glyph left, which the letter joins;
+    // the shape is belowKey % 3.
+    std::size_t belowKey = UnicodeLetters::Cell::belowKey(0, Shape::stem);
     std::size_t fvs = 0;
     // One character at `a`, which lies at `location` when it is a letter. The location is known
     // where the walk is written, so that the middle of the word, where most letters are, takes
@@ -69,6 +70,7 @@ char16_t *UnicodeWord::writeMenksoftCode(char16_t *out)
         constexpr bool middle = location == Location::medi || location == Location::fina;
         const char16_t c = word[a];
         const UnicodeLetters::LetterRow *row = table.row(c);
+        Shape shapeBelow = static_cast<Shape>(belowKey % 3);
         if (row == nullptr) {
             if (isFvs(c)) {
                 fvs = UnicodeLetters::LetterTable::fvsIndex(c);
@@ -123,11 +125,13 @@ char16_t *UnicodeWord::writeMenksoftCode(char16_t *out)
     };
     // A letter by its step, when the step decides its glyph; false otherwise, for walkCharacter.
     // Most letters are taken here, with no branch on the letter.
-    const auto takeStep = [&](std::ptrdiff_t a, UnicodeLetters::StepPlace place, char16_t above) {
-        const char16_t c = word[a];
-        const Gender harmony = table.harmonyOf(c);
+    // The character and the one above come by LetterTable::stepIndex.
+    const auto takeStep = [&](UnicodeLetters::StepPlace place, std::size_t character,
+                              std::size_t above) {
+        const Gender harmony = table.harmonyOf(character);
         const Gender stepGender = harmony != Gender::neuter ? harmony : gender;
-        const UnicodeLetters::Step &step = table.step(place, c, above, stepGender, belowKey);
+        const UnicodeLetters::Step &step =
+            table.step(place, character, above, stepGender, belowKey);
         if (fvs != 0 || step.isSpecial())
             return false;
         gender = stepGender;
@@ -136,7 +140,6 @@ char16_t *UnicodeWord::writeMenksoftCode(char16_t *out)
         next[-1] = step.glyph;
         next -= step.glyph != 0;
         belowKey = step.belowKey;
-        shapeBelow = step.shape();
         return true;
     };
     constexpr std::integral_constant<Location, Location::isol> isol;
@@ -150,8 +153,11 @@ char16_t *UnicodeWord::writeMenksoftCode(char16_t *out)
     if (first == last) {
         walkCharacter(first, isol);
     } else {
+        using UnicodeLetters::LetterTable;
         using UnicodeLetters::StepPlace;
-        if (!takeStep(last, StepPlace::last, word[last - 1]))
+        // The index of the character above, handed down to the next letter as its own.
+        std::size_t above = LetterTable::stepIndex(word[last - 1]);
+        if (!takeStep(StepPlace::last, LetterTable::stepIndex(word[last]), above))
             walkCharacter(last, fina);
         // The long-tooth facts hold only at an OE or UE among the first three characters.
         const auto isOeOrUe = [](char16_t c) { return static_cast<char16_t>(c - oe) <= ue - oe; };
@@ -161,11 +167,13 @@ char16_t *UnicodeWord::writeMenksoftCode(char16_t *out)
         const StepPlace nearStart =
             mayHaveLongTooth ? StepPlace::middleNearStart : StepPlace::middle;
         for (std::ptrdiff_t a = last - 1; a > first; --a) {
+            const std::size_t character = above;
+            above = LetterTable::stepIndex(word[a - 1]);
             const StepPlace place = a > 3 ? StepPlace::middle : nearStart;
-            if (!takeStep(a, place, word[a - 1]))
+            if (!takeStep(place, character, above))
                 walkCharacter(a, medi);
         }
-        if (first != 0 || !takeStep(first, StepPlace::first, 0))
+        if (first != 0 || !takeStep(StepPlace::first, above, LetterTable::stepIndex(0)))
             walkCharacter(first, init);
     }
     // Characters without a code of their own (FVS, a MVS inside the word) leave room before the
