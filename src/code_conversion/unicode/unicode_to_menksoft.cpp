@@ -231,44 +231,52 @@ PlainUnits plainUnitsOf(const char16_t *at)
 #endif
 }
 
-// What is known of the text from `at` before its segment is converted: its first 16 units and,
-// when the segment begins with a word of letters shorter than 16 units, that word's place, which
-// the processor has been asked to bring in meanwhile. The places are spread over more memory
-// than the fastest cache holds, and the text streaming through pushes them out.
+// What is known of the segment from `at` before it is converted: whether it is plain (letters and
+// NNBSP alone, shorter than 16 units), how long it is, where its NNBSPs stand and, when it begins
+// with a word of letters, that word's place, which the processor has been asked to bring in
+// meanwhile. The places are spread over more memory than the fastest cache holds, and the text
+// streaming through pushes them out.
 struct Lookahead {
     std::size_t at;
-    PlainUnits units;
+    std::size_t plainLength; // 0 for a segment that is not plain
+    unsigned nnbsps;
     KnownUnicodeWords::Place *firstWordPlace;
 };
 
+// Needs 17 units of text from `at`.
 Lookahead lookAhead(std::u16string_view text, std::size_t at)
 {
     const PlainUnits units = plainUnitsOf(text.data() + at);
-    const auto length = static_cast<std::size_t>(std::countr_one(units.plain & ~units.nnbsps));
+    const auto length = static_cast<std::size_t>(std::countr_one(units.plain));
+    if (length == 0 || length == 16 || segmentRole(text[at + length]) != SegmentRole::none)
+        return {at, 0, 0, nullptr};
+    const unsigned nnbsps = units.nnbsps & ((1u << length) - 1);
+    const auto firstWordLength =
+        static_cast<std::size_t>(std::countr_zero(nnbsps | (1u << length)));
     KnownUnicodeWords::Place *place = nullptr;
-    if (length != 0 && length != 16) {
-        place = KnownUnicodeWords::placeOf(wordOf(text, at, at + length));
+    if (firstWordLength != 0) {
+        place = KnownUnicodeWords::placeOf(wordOf(text, at, at + firstWordLength));
         __builtin_prefetch(place);
     }
-    return {at, units, place};
+    return {at, length, nnbsps, place};
 }
 
-// Converts the segment that `ahead` describes when it is made of letters and NNBSP alone and is
-// shorter than 16 units, as most segments are, together with the character after it, and
-// returns how many units it took; returns 0, having converted nothing, for any other segment.
-// Looks ahead to the text after what it took, in `ahead`. Needs 34 units of text from `ahead.at`.
+// Converts the segment that `ahead` describes when it is plain, as most segments are, together
+// with the character after it, and returns how many units it took; returns 0, having converted
+// nothing, for any other segment. Looks ahead to the text after what it took, in `ahead`. Needs
+// 34 units of text from `ahead.at`.
 std::size_t processPlainSegment(std::u16string_view text, Lookahead &ahead, std::u16string &scratch,
                                 CodeUnitWriter &out)
 {
-    const std::size_t start = ahead.at;
-    const PlainUnits units = ahead.units;
-    KnownUnicodeWords::Place *const firstWordPlace = ahead.firstWordPlace;
-    const auto length = static_cast<std::size_t>(std::countr_one(units.plain));
-    if (length == 0 || length == 16 || segmentRole(text[start + length]) != SegmentRole::none)
+    const Lookahead segmentAhead = ahead;
+    const std::size_t length = segmentAhead.plainLength;
+    if (length == 0)
         return 0;
+    const std::size_t start = segmentAhead.at;
     ahead = lookAhead(text, start + length + 1);
     const std::u16string_view segment = wordOf(text, start, start + length);
-    const unsigned nnbsps = units.nnbsps & ((1u << length) - 1);
+    const unsigned nnbsps = segmentAhead.nnbsps;
+    KnownUnicodeWords::Place *const firstWordPlace = segmentAhead.firstWordPlace;
     if (nnbsps == 0) {
         processMongolianWord(segment, firstWordPlace, false, scratch, out);
     } else if (const auto at = static_cast<std::size_t>(std::countr_zero(nnbsps));
@@ -292,7 +300,7 @@ std::u16string convertUnicodeToMenksoft(std::u16string_view text)
     CodeUnitWriter out(text.size());
     std::u16string scratch;
     std::size_t i = 0;
-    Lookahead ahead{text.size(), {}, nullptr};
+    Lookahead ahead{text.size(), 0, 0, nullptr};
     while (i < text.size()) {
         if (segmentRole(text[i]) == SegmentRole::none) {
             out.put(punctuationCode(text[i]));
