@@ -628,10 +628,4 @@ char16_t LetterTable::restacked(char16_t code) const
     return found != m_restacked.end() ? found->second : code;
 }
 
-const LetterTable &letterTable()
-{
-    static const LetterTable table;
-    return table;
-}
-
 } // namespace quilvane::UnicodeLetters

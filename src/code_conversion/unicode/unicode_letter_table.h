@@ -217,10 +217,9 @@ private:
     static std::size_t stepColumn(StepPlace place, std::size_t letter, std::size_t aboveClass,
                                   Gender gender)
     {
-        const std::size_t placeAndLetter =
-            static_cast<std::size_t>(place) * (rowCount + 1) + letter;
-        return (placeAndLetter * stepAboveClasses + aboveClass) * 3
-               + static_cast<std::size_t>(gender);
+        const std::size_t placeAndGender =
+            static_cast<std::size_t>(place) * 3 + static_cast<std::size_t>(gender);
+        return (placeAndGender * (rowCount + 1) + letter) * stepAboveClasses + aboveClass;
     }
 
     static std::uint8_t classIndex(const std::array<std::uint8_t, rowCount> &classes, char16_t c)
@@ -261,6 +260,11 @@ private:
     std::vector<Step> m_steps;
 };
 
-const LetterTable &letterTable();
+// Built on first use; inline, as every word that is not known asks for it.
+inline const LetterTable &letterTable()
+{
+    static const LetterTable table;
+    return table;
+}
 
 } // namespace quilvane::UnicodeLetters
