@@ -496,17 +496,43 @@ Step LetterTable::stepOf(StepPlace place, const LetterRow &row, std::size_t abov
     // Facts looked up in the word or in the codes written so far. The long-tooth facts hold for
     // none of the characters from the fifth on.
     const bool longTooth = (cell.longToothStride | cell.longToothAboveStride) != 0;
-    if (cell.finalGlyphBelowStride != 0 || (longTooth && place != StepPlace::middle)
-        || (cell.harmonyStride != 0 && gender == Gender::neuter)
-        || (row.restacksBelow && location != Location::fina))
+    if ((longTooth && place != StepPlace::middle)
+        || (cell.harmonyStride != 0 && gender == Gender::neuter))
         return {};
     const std::size_t index = cell.outcomeIndex(belowKey, static_cast<std::uint8_t>(aboveClass))
                               + cell.selectorOffset(0, place == StepPlace::first)
                               + Cell::harmonyIndex(gender) * cell.harmonyStride;
     const Outcome &outcome = m_outcomes[index];
+    // The glyph below decides only where the outcomes with and without a final NA, MA or LA
+    // glyph below differ.
+    if (cell.finalGlyphBelowStride != 0) {
+        const Outcome &other = m_outcomes[index + cell.finalGlyphBelowStride];
+        if (other.glyph != outcome.glyph || other.setsShape != outcome.setsShape
+            || other.shape != outcome.shape)
+            return {};
+    }
     const Shape shape = outcome.setsShape ? outcome.shape : static_cast<Shape>(belowKey % 3);
+    // A round top restacks the glyph below only where that can be a MA or LA glyph.
+    if (row.restacksBelow && location != Location::fina && shape == Shape::round
+        && !isRestackSafeBelow(belowKey / 3))
+        return {};
     return {outcome.glyph, static_cast<std::uint8_t>(Cell::belowKey(row.belowClass, shape)),
             static_cast<std::uint8_t>(shape)};
+}
+
+bool LetterTable::isRestackSafeBelow(std::size_t belowClass) const
+{
+    // Class 0 holds the characters no rule names, some of which write no glyph and leave the
+    // one below them as the glyph below. Every letter writes a glyph.
+    if (belowClass == 0)
+        return false;
+    for (std::size_t index = 0; index < rowCount; ++index) {
+        const auto c = static_cast<char16_t>(Mongol::birga + index);
+        if (m_belowClass[index] == belowClass
+            && (!Mongol::isLetter(c) || c == Mongol::ma || c == Mongol::la))
+            return false;
+    }
+    return true;
 }
 
 std::vector<std::uint64_t> LetterTable::classesOf(const std::array<std::uint64_t, rowCount> &facts,

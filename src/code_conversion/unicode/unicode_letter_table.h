@@ -236,6 +236,9 @@ private:
     void workOutSteps();
     Step stepOf(StepPlace place, const LetterRow &row, std::size_t aboveClass, Gender gender,
                 std::size_t belowKey) const;
+    // Whether the glyph below a letter, when the character below it has the class `belowClass`,
+    // is never one that a round top above restacks.
+    bool isRestackSafeBelow(std::size_t belowClass) const;
 
     std::array<LetterRow, rowCount> m_rows{};
     // The row of each character that has one, null for the others: one load instead of a test
