@@ -456,7 +456,7 @@ void LetterTable::workOutSteps()
     m_harmony[rowCount] = Gender::neuter;
     m_steps.assign(belowKeyCount, Step{});
     std::map<std::vector<std::uint32_t>, std::uint32_t> columnIds;
-    columnIds.emplace(std::vector<std::uint32_t>(belowKeyCount, Step::specialBit << 24), 0);
+    columnIds.emplace(std::vector<std::uint32_t>(belowKeyCount, Step{}.packed()), 0);
     std::vector<Step> column(belowKeyCount);
     std::vector<std::uint32_t> key(belowKeyCount);
     for (std::size_t place = 0; place < stepPlaceCount; ++place) {
@@ -468,9 +468,7 @@ void LetterTable::workOutSteps()
                     for (std::size_t below = 0; below < belowKeyCount; ++below) {
                         column[below] = stepOf(static_cast<StepPlace>(place), m_rows[letter], above,
                                                static_cast<Gender>(gender), below);
-                        key[below] = std::uint32_t(column[below].glyph)
-                                     | std::uint32_t(column[below].belowKey) << 16
-                                     | std::uint32_t(column[below].shapeAndSpecial) << 24;
+                        key[below] = column[below].packed();
                     }
                     const auto [found, added] =
                         columnIds.emplace(key, static_cast<std::uint32_t>(m_steps.size()));
@@ -516,8 +514,7 @@ Step LetterTable::stepOf(StepPlace place, const LetterRow &row, std::size_t abov
     if (row.restacksBelow && location != Location::fina && shape == Shape::round
         && !isRestackSafeBelow(belowKey / 3))
         return {};
-    return {outcome.glyph, static_cast<std::uint8_t>(Cell::belowKey(row.belowClass, shape)),
-            static_cast<std::uint8_t>(shape)};
+    return {outcome.glyph, static_cast<std::uint8_t>(Cell::belowKey(row.belowClass, shape)), false};
 }
 
 bool LetterTable::isRestackSafeBelow(std::size_t belowClass) const

@@ -121,19 +121,20 @@ struct Cell {
 enum class StepPlace : std::uint8_t { last, middle, middleNearStart, first };
 
 // One letter's outcome worked out for a place, the harmony so far, the class of the character
-// above and the belowKey left by the character below: its glyph and the belowKey it leaves. A
-// step is `special` where the facts it stands for do not decide the outcome (a selector, a fact
-// looked up in the word or in the codes written, a glyph below to restack); the walk then takes
-// the letter through its cell.
+// above and the belowKey left by the character below: its glyph and the belowKey it leaves for
+// the letter above. A step is `special` where the facts it stands for do not decide the outcome
+// (a selector, a fact looked up in the word or in the codes written, a glyph below to restack);
+// the walk then takes the letter through its cell.
 struct Step {
-    static constexpr std::uint8_t specialBit = 0x80;
-
     char16_t glyph = 0; // 0: the letter writes nothing
     std::uint8_t belowKey = 0;
-    std::uint8_t shapeAndSpecial = specialBit; // the Shape left, with specialBit
+    bool special = true;
 
-    bool isSpecial() const { return shapeAndSpecial & specialBit; }
-    Shape shape() const { return static_cast<Shape>(shapeAndSpecial & 3); }
+    // All of the step in one number, to tell steps apart.
+    std::uint32_t packed() const
+    {
+        return std::uint32_t(glyph) | std::uint32_t(belowKey) << 16 | std::uint32_t(special) << 24;
+    }
 };
 
 struct LetterRow {
@@ -168,9 +169,8 @@ public:
     // Indexed by Cell::outcomeIndex plus the offsets a cell adds to it.
     const Outcome *outcomes() const { return m_outcomes.data(); }
 
-    // The harmony a character records before its glyph is chosen: that of a vowel, neuter for
-    // any other character.
-    // By stepIndex.
+    // The harmony a character (by stepIndex) records before its glyph is chosen: that of a
+    // vowel, neuter for any other character.
     Gender harmonyOf(std::size_t character) const { return m_harmony[character]; }
 
     // The characters that have a row by their index from BIRGA, and every other one as
@@ -251,9 +251,8 @@ private:
     std::array<std::uint64_t, 0x10000 / 64> m_finalGlyphsOfNaMaLa{};
     std::vector<std::pair<char16_t, char16_t>> m_restacked;
 
-    // The steps of LetterTable::step: a column of belowKeyCount steps for each place, letter,
-    // class above and harmony, the same columns kept once.
-    // By stepIndex.
+    // The steps of LetterTable::step: a column of belowKeyCount steps for each place, harmony,
+    // letter and class above, the same columns kept once. The two arrays by stepIndex.
     std::array<Gender, rowCount + 1> m_harmony{};
     std::array<std::uint8_t, rowCount + 1> m_aboveStepClass{};
     // Where each column begins in m_steps; the first column, all special, serves the characters

@@ -188,9 +188,13 @@ void processMongolianWords(std::u16string_view segment, std::u16string &scratch,
         processMongolianWord(wordOf(segment, wordStart, i), hasNnbsp, scratch, out);
 }
 
-// What the scan for plain segments needs of 16 code units: a bit for each unit that is a letter
-// or an NNBSP, and one for each NNBSP. Found for all 16 at once, so that the length of a word,
-// which varies from one word to the next, costs no branch the processor could mispredict.
+// How many code units the scan for plain segments classifies at once: a plain segment is shorter.
+constexpr std::size_t plainScanUnits = 16;
+
+// What the scan for plain segments needs of plainScanUnits code units: a bit for each unit that
+// is a letter or an NNBSP, and one for each NNBSP. Found for all of them at once, so that the
+// length of a word, which varies from one word to the next, costs no branch the processor could
+// mispredict.
 struct PlainUnits {
     unsigned plain;
     unsigned nnbsps;
@@ -199,6 +203,7 @@ struct PlainUnits {
 PlainUnits plainUnitsOf(const char16_t *at)
 {
 #if defined(__SSE2__)
+    static_assert(plainScanUnits == 16, "two registers of eight units");
     const __m128i firstLetter = _mm_set1_epi16(static_cast<short>(a));
     const __m128i lastOffset = _mm_set1_epi16(static_cast<short>(chi - a));
     const __m128i separator = _mm_set1_epi16(static_cast<short>(nnbsp));
@@ -223,7 +228,7 @@ PlainUnits plainUnitsOf(const char16_t *at)
             bits(lowSeparators, highSeparators)};
 #else
     PlainUnits units{0, 0};
-    for (unsigned n = 0; n < 16; ++n) {
+    for (unsigned n = 0; n < plainScanUnits; ++n) {
         units.plain |= unsigned(isLetter(at[n]) || at[n] == nnbsp) << n;
         units.nnbsps |= unsigned(at[n] == nnbsp) << n;
     }
@@ -243,12 +248,28 @@ struct Lookahead {
     KnownUnicodeWords::Place *firstWordPlace;
 };
 
-// Needs 17 units of text from `at`.
+// The text after a segment that lookAhead and processPlainSegment read: the segment's units and
+// the character after it, then those of the segment after that.
+constexpr std::size_t lookAheadUnits = plainScanUnits + 1;
+constexpr std::size_t plainSegmentUnits = 2 * lookAheadUnits;
+
+// Asks the processor to bring in what `at` points to.
+void prefetch(const void *at)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(at);
+#else
+    static_cast<void>(at);
+#endif
+}
+
+// Needs lookAheadUnits units of text from `at`.
 Lookahead lookAhead(std::u16string_view text, std::size_t at)
 {
     const PlainUnits units = plainUnitsOf(text.data() + at);
     const auto length = static_cast<std::size_t>(std::countr_one(units.plain));
-    if (length == 0 || length == 16 || segmentRole(text[at + length]) != SegmentRole::none)
+    if (length == 0 || length == plainScanUnits
+        || segmentRole(text[at + length]) != SegmentRole::none)
         return {at, 0, 0, nullptr};
     const unsigned nnbsps = units.nnbsps & ((1u << length) - 1);
     const auto firstWordLength =
@@ -256,7 +277,7 @@ Lookahead lookAhead(std::u16string_view text, std::size_t at)
     KnownUnicodeWords::Place *place = nullptr;
     if (firstWordLength != 0) {
         place = KnownUnicodeWords::placeOf(wordOf(text, at, at + firstWordLength));
-        __builtin_prefetch(place);
+        prefetch(place);
     }
     return {at, length, nnbsps, place};
 }
@@ -264,7 +285,7 @@ Lookahead lookAhead(std::u16string_view text, std::size_t at)
 // Converts the segment that `ahead` describes when it is plain, as most segments are, together
 // with the character after it, and returns how many units it took; returns 0, having converted
 // nothing, for any other segment. Looks ahead to the text after what it took, in `ahead`. Needs
-// 34 units of text from `ahead.at`.
+// plainSegmentUnits units of text from `ahead.at`.
 std::size_t processPlainSegment(std::u16string_view text, Lookahead &ahead, std::u16string &scratch,
                                 CodeUnitWriter &out)
 {
@@ -307,7 +328,7 @@ std::u16string convertUnicodeToMenksoft(std::u16string_view text)
             ++i;
             continue;
         }
-        if (text.size() - i >= 34) {
+        if (text.size() - i >= plainSegmentUnits) {
             if (ahead.at != i)
                 ahead = lookAhead(text, i);
             if (const std::size_t taken = processPlainSegment(text, ahead, scratch, out)) {

@@ -124,15 +124,15 @@ char16_t *UnicodeWord::writeMenksoftCode(char16_t *out)
         fvs = 0;
     };
     // A letter by its step, when the step decides its glyph; false otherwise, for walkCharacter.
-    // Most letters are taken here, with no branch on the letter.
-    // The character and the one above come by LetterTable::stepIndex.
+    // Most letters are taken here, with no branch on the letter. The character and the one above
+    // come by LetterTable::stepIndex.
     const auto takeStep = [&](UnicodeLetters::StepPlace place, std::size_t character,
                               std::size_t above) {
         const Gender harmony = table.harmonyOf(character);
         const Gender stepGender = harmony != Gender::neuter ? harmony : gender;
         const UnicodeLetters::Step &step =
             table.step(place, character, above, stepGender, belowKey);
-        if (fvs != 0 || step.isSpecial())
+        if (fvs != 0 || step.special)
             return false;
         gender = stepGender;
         // Written in any case and kept only when there is a glyph: each character before this
