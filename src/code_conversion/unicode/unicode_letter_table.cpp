@@ -454,28 +454,50 @@ void LetterTable::workOutSteps()
         m_harmony[index] = m_rows[index].harmony;
     }
     m_harmony[rowCount] = Gender::neuter;
+    // Only the classes characters have are worked out; the columns of the others, and of a
+    // selector above, stay the first one, all special, as do the steps below keys no character
+    // leaves.
+    const std::size_t aboveClassCount = std::size_t(*std::ranges::max_element(m_aboveClass)) + 1;
+    const std::size_t belowKeysUsed =
+        (std::size_t(*std::ranges::max_element(m_belowClass)) + 1) * 3;
     m_steps.assign(belowKeyCount, Step{});
     std::map<std::vector<std::uint32_t>, std::uint32_t> columnIds;
     columnIds.emplace(std::vector<std::uint32_t>(belowKeyCount, Step{}.packed()), 0);
     std::vector<Step> column(belowKeyCount);
-    std::vector<std::uint32_t> key(belowKeyCount);
-    for (std::size_t place = 0; place < stepPlaceCount; ++place) {
+    std::vector<std::uint32_t> key(belowKeyCount, Step{}.packed());
+    for (std::size_t placeIndex = 0; placeIndex < stepPlaceCount; ++placeIndex) {
+        const auto place = static_cast<StepPlace>(placeIndex);
         for (std::size_t letter = 0; letter < rowCount; ++letter) {
-            if (!m_rows[letter].known)
+            const LetterRow &row = m_rows[letter];
+            if (!row.known)
                 continue;
-            for (std::size_t above = 0; above < stepAboveClasses; ++above) {
-                for (std::size_t gender = 0; gender < 3; ++gender) {
-                    for (std::size_t below = 0; below < belowKeyCount; ++below) {
-                        column[below] = stepOf(static_cast<StepPlace>(place), m_rows[letter], above,
-                                               static_cast<Gender>(gender), below);
+            // A cell that tests neither the class above nor the harmony has one column for all.
+            const Cell &cell = row.cells[static_cast<std::size_t>(locationOf(place))];
+            const bool testsAbove = std::ranges::any_of(cell.aboveOffset, [](auto o) { return o; });
+            for (std::size_t above = 0; above < aboveClassCount; ++above) {
+                for (std::size_t genderIndex = 0; genderIndex < 3; ++genderIndex) {
+                    const auto gender = static_cast<Gender>(genderIndex);
+                    std::uint32_t &id = m_stepColumns[stepColumn(place, letter, above, gender)];
+                    if ((above > 0 && !testsAbove)
+                        || (genderIndex > 0 && cell.harmonyStride == 0)) {
+                        id = m_stepColumns[stepColumn(place, letter, testsAbove ? above : 0,
+                                                      cell.harmonyStride != 0 ? gender
+                                                                              : Gender::masculine)];
+                        continue;
+                    }
+                    for (std::size_t below = 0; below < belowKeysUsed; ++below) {
+                        column[below] = stepOf(place, row, above, gender, below);
                         key[below] = column[below].packed();
                     }
-                    const auto [found, added] =
-                        columnIds.emplace(key, static_cast<std::uint32_t>(m_steps.size()));
-                    if (added)
+                    // Looked up before it is added: most columns are there already, and adding
+                    // copies the key.
+                    auto found = columnIds.find(key);
+                    if (found == columnIds.end()) {
+                        found = columnIds.emplace(key, static_cast<std::uint32_t>(m_steps.size()))
+                                    .first;
                         m_steps.insert(m_steps.end(), column.begin(), column.end());
-                    m_stepColumns[stepColumn(static_cast<StepPlace>(place), letter, above,
-                                             static_cast<Gender>(gender))] = found->second;
+                    }
+                    id = found->second;
                 }
             }
         }
@@ -487,9 +509,7 @@ Step LetterTable::stepOf(StepPlace place, const LetterRow &row, std::size_t abov
 {
     if (aboveClass >= Cell::maxClasses)
         return {}; // a selector above: the letter above it is the one the rules see
-    const Location location = place == StepPlace::last    ? Location::fina
-                              : place == StepPlace::first ? Location::init
-                                                          : Location::medi;
+    const Location location = locationOf(place);
     const Cell &cell = row.cells[static_cast<std::size_t>(location)];
     // Facts looked up in the word or in the codes written so far. The long-tooth facts hold for
     // none of the characters from the fifth on.

@@ -120,6 +120,13 @@ struct Cell {
 // may see the long-tooth facts.
 enum class StepPlace : std::uint8_t { last, middle, middleNearStart, first };
 
+constexpr Location locationOf(StepPlace place)
+{
+    return place == StepPlace::last    ? Location::fina
+           : place == StepPlace::first ? Location::init
+                                       : Location::medi;
+}
+
 // One letter's outcome worked out for a place, the harmony so far, the class of the character
 // above and the belowKey left by the character below: its glyph and the belowKey it leaves for
 // the letter above. A step is `special` where the facts it stands for do not decide the outcome
