@@ -297,6 +297,39 @@ TEST(ConversionDifferentialTest, ChaoticUnicodeText)
                    });
 }
 
+// The code points of `text`, for a failure message.
+std::string codePoints(std::u16string_view text)
+{
+    std::string hex;
+    char unit[8];
+    for (const char16_t c : text) {
+        std::snprintf(unit, sizeof unit, "%04X ", static_cast<unsigned>(c));
+        hex += unit;
+    }
+    return hex;
+}
+
+// A segment is converted alike wherever it stands: with enough text after it the converter
+// takes it sixteen units at a time and looks ahead to the next one, at the end of the text it
+// goes unit by unit. Text breaks into segments at spaces, so two texts joined by a space and
+// followed by room convert to the two alone, joined and followed alike.
+TEST(ConversionDifferentialTest, UnicodeTextConvertsAlikeWithTextAfterIt)
+{
+    Random random(8);
+    const std::u16string room(40, u' ');
+    const auto someText = [&random] {
+        return random.chance(50) ? structuredText(random) : chaoticUnicode(random, 24);
+    };
+    for (std::uint32_t n = 0; n < caseCount() / 4; ++n) {
+        const std::u16string first = someText();
+        const std::u16string second = someText();
+        const std::u16string joined = first + u' ' + second + room;
+        ASSERT_EQ(convertUnicodeToMenksoft(joined),
+                  convertUnicodeToMenksoft(first) + u' ' + convertUnicodeToMenksoft(second) + room)
+            << codePoints(joined);
+    }
+}
+
 // The word converter directly, also on words the text converter would split or leave alone.
 TEST(ConversionDifferentialTest, UnicodeWords)
 {

@@ -443,6 +443,113 @@ LetterTable::LetterTable()
         for (Cell &cell : row.cells)
             workOutOutcomes(cell, belowClasses, aboveClasses);
     }
+    workOutSteps();
+}
+
+void LetterTable::workOutSteps()
+{
+    for (std::size_t index = 0; index < rowCount; ++index) {
+        const bool selector = Mongol::isFvs(static_cast<char16_t>(Mongol::birga + index));
+        m_aboveStepClass[index] = selector ? Cell::maxClasses : m_aboveClass[index];
+        m_harmony[index] = m_rows[index].harmony;
+    }
+    m_harmony[rowCount] = Gender::neuter;
+    // Only the classes characters have are worked out; the columns of the others, and of a
+    // selector above, stay the first one, all special, as do the steps below keys no character
+    // leaves.
+    const std::size_t aboveClassCount = std::size_t(*std::ranges::max_element(m_aboveClass)) + 1;
+    const std::size_t belowKeysUsed =
+        (std::size_t(*std::ranges::max_element(m_belowClass)) + 1) * 3;
+    m_steps.assign(belowKeyCount, Step{});
+    std::map<std::vector<std::uint32_t>, std::uint32_t> columnIds;
+    columnIds.emplace(std::vector<std::uint32_t>(belowKeyCount, Step{}.packed()), 0);
+    std::vector<Step> column(belowKeyCount);
+    std::vector<std::uint32_t> key(belowKeyCount, Step{}.packed());
+    for (std::size_t placeIndex = 0; placeIndex < stepPlaceCount; ++placeIndex) {
+        const auto place = static_cast<StepPlace>(placeIndex);
+        for (std::size_t letter = 0; letter < rowCount; ++letter) {
+            const LetterRow &row = m_rows[letter];
+            if (!row.known)
+                continue;
+            // A cell that tests neither the class above nor the harmony has one column for all.
+            const Cell &cell = row.cells[static_cast<std::size_t>(locationOf(place))];
+            const bool testsAbove = std::ranges::any_of(cell.aboveOffset, [](auto o) { return o; });
+            for (std::size_t above = 0; above < aboveClassCount; ++above) {
+                for (std::size_t genderIndex = 0; genderIndex < 3; ++genderIndex) {
+                    const auto gender = static_cast<Gender>(genderIndex);
+                    std::uint32_t &id = m_stepColumns[stepColumn(place, letter, above, gender)];
+                    if ((above > 0 && !testsAbove)
+                        || (genderIndex > 0 && cell.harmonyStride == 0)) {
+                        id = m_stepColumns[stepColumn(place, letter, testsAbove ? above : 0,
+                                                      cell.harmonyStride != 0 ? gender
+                                                                              : Gender::masculine)];
+                        continue;
+                    }
+                    for (std::size_t below = 0; below < belowKeysUsed; ++below) {
+                        column[below] = stepOf(place, row, above, gender, below);
+                        key[below] = column[below].packed();
+                    }
+                    // Looked up before it is added: most columns are there already, and adding
+                    // copies the key.
+                    auto found = columnIds.find(key);
+                    if (found == columnIds.end()) {
+                        found = columnIds.emplace(key, static_cast<std::uint32_t>(m_steps.size()))
+                                    .first;
+                        m_steps.insert(m_steps.end(), column.begin(), column.end());
+                    }
+                    id = found->second;
+                }
+            }
+        }
+    }
+}
+
+Step LetterTable::stepOf(StepPlace place, const LetterRow &row, std::size_t aboveClass,
+                         Gender gender, std::size_t belowKey) const
+{
+    if (aboveClass >= Cell::maxClasses)
+        return {}; // a selector above: the letter above it is the one the rules see
+    const Location location = locationOf(place);
+    const Cell &cell = row.cells[static_cast<std::size_t>(location)];
+    // Facts looked up in the word or in the codes written so far. The long-tooth facts hold for
+    // none of the characters from the fifth on.
+    const bool longTooth = (cell.longToothStride | cell.longToothAboveStride) != 0;
+    if ((longTooth && place != StepPlace::middle)
+        || (cell.harmonyStride != 0 && gender == Gender::neuter))
+        return {};
+    const std::size_t index = cell.outcomeIndex(belowKey, static_cast<std::uint8_t>(aboveClass))
+                              + cell.selectorOffset(0, place == StepPlace::first)
+                              + Cell::harmonyIndex(gender) * cell.harmonyStride;
+    const Outcome &outcome = m_outcomes[index];
+    // The glyph below decides only where the outcomes with and without a final NA, MA or LA
+    // glyph below differ.
+    if (cell.finalGlyphBelowStride != 0) {
+        const Outcome &other = m_outcomes[index + cell.finalGlyphBelowStride];
+        if (other.glyph != outcome.glyph || other.setsShape != outcome.setsShape
+            || other.shape != outcome.shape)
+            return {};
+    }
+    const Shape shape = outcome.setsShape ? outcome.shape : static_cast<Shape>(belowKey % 3);
+    // A round top restacks the glyph below only where that can be a MA or LA glyph.
+    if (row.restacksBelow && location != Location::fina && shape == Shape::round
+        && !isRestackSafeBelow(belowKey / 3))
+        return {};
+    return {outcome.glyph, static_cast<std::uint8_t>(Cell::belowKey(row.belowClass, shape)), false};
+}
+
+bool LetterTable::isRestackSafeBelow(std::size_t belowClass) const
+{
+    // Class 0 holds the characters no rule names, some of which write no glyph and leave the
+    // one below them as the glyph below. Every letter writes a glyph.
+    if (belowClass == 0)
+        return false;
+    for (std::size_t index = 0; index < rowCount; ++index) {
+        const auto c = static_cast<char16_t>(Mongol::birga + index);
+        if (m_belowClass[index] == belowClass
+            && (!Mongol::isLetter(c) || c == Mongol::ma || c == Mongol::la))
+            return false;
+    }
+    return true;
 }
 
 std::vector<std::uint64_t> LetterTable::classesOf(const std::array<std::uint64_t, rowCount> &facts,
@@ -562,12 +669,6 @@ char16_t LetterTable::restacked(char16_t code) const
 {
     const auto found = std::ranges::find(m_restacked, code, &std::pair<char16_t, char16_t>::first);
     return found != m_restacked.end() ? found->second : code;
-}
-
-const LetterTable &letterTable()
-{
-    static const LetterTable table;
-    return table;
 }
 
 } // namespace quilvane::UnicodeLetters

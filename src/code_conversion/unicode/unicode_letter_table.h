@@ -4,6 +4,7 @@
 #include "code_conversion/shared/location.h"
 #include "code_conversion/shared/mongol_code.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -114,6 +115,35 @@ struct Cell {
     }
 };
 
+// Where a letter stands, as far as the steps of LetterTable::step tell places apart: the last
+// character, the first one at the word's start, and the middle, whose first three characters
+// may see the long-tooth facts.
+enum class StepPlace : std::uint8_t { last, middle, middleNearStart, first };
+
+constexpr Location locationOf(StepPlace place)
+{
+    return place == StepPlace::last    ? Location::fina
+           : place == StepPlace::first ? Location::init
+                                       : Location::medi;
+}
+
+// One letter's outcome worked out for a place, the harmony so far, the class of the character
+// above and the belowKey left by the character below: its glyph and the belowKey it leaves for
+// the letter above. A step is `special` where the facts it stands for do not decide the outcome
+// (a selector, a fact looked up in the word or in the codes written, a glyph below to restack);
+// the walk then takes the letter through its cell.
+struct Step {
+    char16_t glyph = 0; // 0: the letter writes nothing
+    std::uint8_t belowKey = 0;
+    bool special = true;
+
+    // All of the step in one number, to tell steps apart.
+    std::uint32_t packed() const
+    {
+        return std::uint32_t(glyph) | std::uint32_t(belowKey) << 16 | std::uint32_t(special) << 24;
+    }
+};
+
 struct LetterRow {
     bool known = false;
     Gender harmony = Gender::neuter; // a vowel records its harmony before its glyph is chosen
@@ -146,6 +176,28 @@ public:
     // Indexed by Cell::outcomeIndex plus the offsets a cell adds to it.
     const Outcome *outcomes() const { return m_outcomes.data(); }
 
+    // The harmony a character (by stepIndex) records before its glyph is chosen: that of a
+    // vowel, neuter for any other character.
+    Gender harmonyOf(std::size_t character) const { return m_harmony[character]; }
+
+    // The characters that have a row by their index from BIRGA, and every other one as
+    // rowCount: how steps know characters.
+    static std::size_t stepIndex(char16_t c)
+    {
+        return std::min<std::size_t>(static_cast<char16_t>(c - Mongol::birga), rowCount);
+    }
+
+    // The step of the character `character` (by stepIndex) at `place`, whose neighbour above is
+    // `above` (by stepIndex, that of 0 for none), in a word whose harmony so far is `gender`,
+    // above a character that left `belowKey`. Looked up in three loads and no branch: the
+    // letters of a word come in no order a processor could foresee.
+    const Step &step(StepPlace place, std::size_t character, std::size_t above, Gender gender,
+                     std::size_t belowKey) const
+    {
+        const std::size_t column = stepColumn(place, character, m_aboveStepClass[above], gender);
+        return m_steps[m_stepColumns[column] + belowKey];
+    }
+
     // By a bit per code unit rather than a search, so that the walk asks it of every letter
     // without a branch.
     bool isFinalGlyphOfNaMaLa(char16_t code) const
@@ -163,6 +215,19 @@ public:
 
 private:
     static constexpr std::size_t rowCount = Mongol::chi - Mongol::birga + 1;
+    static constexpr std::size_t belowKeyCount = Cell::maxClasses * 3;
+    // The classes of aboveClass, and one more for a selector above, whose letter is the one
+    // before it.
+    static constexpr std::size_t stepAboveClasses = Cell::maxClasses + 1;
+    static constexpr std::size_t stepPlaceCount = 4;
+
+    static std::size_t stepColumn(StepPlace place, std::size_t letter, std::size_t aboveClass,
+                                  Gender gender)
+    {
+        const std::size_t placeAndGender =
+            static_cast<std::size_t>(place) * 3 + static_cast<std::size_t>(gender);
+        return (placeAndGender * (rowCount + 1) + letter) * stepAboveClasses + aboveClass;
+    }
 
     static std::uint8_t classIndex(const std::array<std::uint8_t, rowCount> &classes, char16_t c)
     {
@@ -175,6 +240,12 @@ private:
                                                 std::array<std::uint8_t, rowCount> &classIndexes);
     void workOutOutcomes(Cell &cell, const std::vector<std::uint64_t> &belowClasses,
                          const std::vector<std::uint64_t> &aboveClasses);
+    void workOutSteps();
+    Step stepOf(StepPlace place, const LetterRow &row, std::size_t aboveClass, Gender gender,
+                std::size_t belowKey) const;
+    // Whether the glyph below a letter, when the character below it has the class `belowClass`,
+    // is never one that a round top above restacks.
+    bool isRestackSafeBelow(std::size_t belowClass) const;
 
     std::array<LetterRow, rowCount> m_rows{};
     // The row of each character that has one, null for the others: one load instead of a test
@@ -186,8 +257,23 @@ private:
     std::vector<Outcome> m_outcomes;
     std::array<std::uint64_t, 0x10000 / 64> m_finalGlyphsOfNaMaLa{};
     std::vector<std::pair<char16_t, char16_t>> m_restacked;
+
+    // The steps of LetterTable::step: a column of belowKeyCount steps for each place, harmony,
+    // letter and class above, the same columns kept once. The two arrays by stepIndex.
+    std::array<Gender, rowCount + 1> m_harmony{};
+    std::array<std::uint8_t, rowCount + 1> m_aboveStepClass{};
+    // Where each column begins in m_steps; the first column, all special, serves the characters
+    // without a row.
+    std::array<std::uint32_t, stepPlaceCount *(rowCount + 1) * stepAboveClasses * 3>
+        m_stepColumns{};
+    std::vector<Step> m_steps;
 };
 
-const LetterTable &letterTable();
+// Built on first use; inline, as every word that is not known asks for it.
+inline const LetterTable &letterTable()
+{
+    static const LetterTable table;
+    return table;
+}
 
 } // namespace quilvane::UnicodeLetters

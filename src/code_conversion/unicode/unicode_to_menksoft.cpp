@@ -8,8 +8,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quilvane {
 
@@ -32,10 +37,26 @@ constexpr std::pair<char16_t, char16_t> punctuationMap[] = {
 
 static_assert(std::ranges::is_sorted(punctuationMap, {}, &std::pair<char16_t, char16_t>::first));
 
+// The codes of the characters from BIRGA to before the first letter, where the punctuation of
+// Mongolian text lies, for a lookup without a search.
+constexpr auto punctuationBeforeLetters = [] {
+    std::array<char16_t, a - birga> codes{};
+    for (std::size_t n = 0; n < codes.size(); ++n)
+        codes[n] = static_cast<char16_t>(birga + n);
+    for (const auto &[c, code] : punctuationMap) {
+        if (c >= birga && c < a)
+            codes[c - birga] = code;
+    }
+    return codes;
+}();
+
 char16_t punctuationCode(char16_t c)
 {
     if (c < punctuationMap[0].first)
         return c;
+    if (const std::size_t index = static_cast<char16_t>(c - birga);
+        index < punctuationBeforeLetters.size())
+        return punctuationBeforeLetters[index];
     const auto *found =
         std::ranges::lower_bound(punctuationMap, c, {}, &std::pair<char16_t, char16_t>::first);
     return found != std::end(punctuationMap) && found->first == c ? found->second : c;
@@ -81,10 +102,10 @@ using KnownUnicodeWords = KnownWords<15, 15>;
 // it stands, so the copy that replaces the NNBSP is made only when the word is not known yet.
 // (ZWJ is not a segment character: it splits the run and is copied as it is, so it never needs
 // replacing here.) `scratch` is kept between words to spare allocations.
-void processMongolianWord(std::u16string_view word, bool hasNnbsp, std::u16string &scratch,
-                          CodeUnitWriter &out)
+// `known` is the word's place, KnownUnicodeWords::placeOf(word).
+void processMongolianWord(std::u16string_view word, KnownUnicodeWords::Place *known, bool hasNnbsp,
+                          std::u16string &scratch, CodeUnitWriter &out)
 {
-    KnownUnicodeWords::Place *const known = KnownUnicodeWords::placeOf(word);
     if (known && known->holds(word)) {
         out.advanceTo(known->writeResult(out.room(KnownUnicodeWords::resultRoom)));
         return;
@@ -108,6 +129,12 @@ void processMongolianWord(std::u16string_view word, bool hasNnbsp, std::u16strin
     out.advanceTo(end);
     if (known)
         known->keep(word, start, end);
+}
+
+void processMongolianWord(std::u16string_view word, bool hasNnbsp, std::u16string &scratch,
+                          CodeUnitWriter &out)
+{
+    processMongolianWord(word, KnownUnicodeWords::placeOf(word), hasNnbsp, scratch, out);
 }
 
 // The units of `text` from `first` to `end`, which lie within it: a view made without the range
@@ -161,6 +188,131 @@ void processMongolianWords(std::u16string_view segment, std::u16string &scratch,
         processMongolianWord(wordOf(segment, wordStart, i), hasNnbsp, scratch, out);
 }
 
+// How many code units the scan for plain segments classifies at once: a plain segment is shorter.
+constexpr std::size_t plainScanUnits = 16;
+
+// What the scan for plain segments needs of plainScanUnits code units: a bit for each unit that
+// is a letter or an NNBSP, and one for each NNBSP. Found for all of them at once, so that the
+// length of a word, which varies from one word to the next, costs no branch the processor could
+// mispredict.
+struct PlainUnits {
+    unsigned plain;
+    unsigned nnbsps;
+};
+
+PlainUnits plainUnitsOf(const char16_t *at)
+{
+#if defined(__SSE2__)
+    static_assert(plainScanUnits == 16, "two registers of eight units");
+    const __m128i firstLetter = _mm_set1_epi16(static_cast<short>(a));
+    const __m128i lastOffset = _mm_set1_epi16(static_cast<short>(chi - a));
+    const __m128i separator = _mm_set1_epi16(static_cast<short>(nnbsp));
+    const auto load = [](const char16_t *units) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i *>(units));
+    };
+    const auto letters = [&](__m128i units) {
+        // Zero exactly where the offset from the first letter, taken as unsigned, is at most
+        // that of the last letter.
+        const __m128i offset = _mm_sub_epi16(units, firstLetter);
+        return _mm_cmpeq_epi16(_mm_subs_epu16(offset, lastOffset), _mm_setzero_si128());
+    };
+    const __m128i low = load(at);
+    const __m128i high = load(at + 8);
+    const __m128i lowSeparators = _mm_cmpeq_epi16(low, separator);
+    const __m128i highSeparators = _mm_cmpeq_epi16(high, separator);
+    const auto bits = [](__m128i lowLanes, __m128i highLanes) {
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(lowLanes, highLanes)));
+    };
+    return {bits(_mm_or_si128(letters(low), lowSeparators),
+                 _mm_or_si128(letters(high), highSeparators)),
+            bits(lowSeparators, highSeparators)};
+#else
+    PlainUnits units{0, 0};
+    for (unsigned n = 0; n < plainScanUnits; ++n) {
+        units.plain |= unsigned(isLetter(at[n]) || at[n] == nnbsp) << n;
+        units.nnbsps |= unsigned(at[n] == nnbsp) << n;
+    }
+    return units;
+#endif
+}
+
+// What is known of the segment from `at` before it is converted: whether it is plain (letters and
+// NNBSP alone, shorter than 16 units), how long it is, where its NNBSPs stand and, when it begins
+// with a word of letters, that word's place, which the processor has been asked to bring in
+// meanwhile. The places are spread over more memory than the fastest cache holds, and the text
+// streaming through pushes them out.
+struct Lookahead {
+    std::size_t at;
+    std::size_t plainLength; // 0 for a segment that is not plain
+    unsigned nnbsps;
+    KnownUnicodeWords::Place *firstWordPlace;
+};
+
+// The text after a segment that lookAhead and processPlainSegment read: the segment's units and
+// the character after it, then those of the segment after that.
+constexpr std::size_t lookAheadUnits = plainScanUnits + 1;
+constexpr std::size_t plainSegmentUnits = 2 * lookAheadUnits;
+
+// Asks the processor to bring in what `at` points to.
+void prefetch(const void *at)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(at);
+#else
+    static_cast<void>(at);
+#endif
+}
+
+// Needs lookAheadUnits units of text from `at`.
+Lookahead lookAhead(std::u16string_view text, std::size_t at)
+{
+    const PlainUnits units = plainUnitsOf(text.data() + at);
+    const auto length = static_cast<std::size_t>(std::countr_one(units.plain));
+    if (length == 0 || length == plainScanUnits
+        || segmentRole(text[at + length]) != SegmentRole::none)
+        return {at, 0, 0, nullptr};
+    const unsigned nnbsps = units.nnbsps & ((1u << length) - 1);
+    const auto firstWordLength =
+        static_cast<std::size_t>(std::countr_zero(nnbsps | (1u << length)));
+    KnownUnicodeWords::Place *place = nullptr;
+    if (firstWordLength != 0) {
+        place = KnownUnicodeWords::placeOf(wordOf(text, at, at + firstWordLength));
+        prefetch(place);
+    }
+    return {at, length, nnbsps, place};
+}
+
+// Converts the segment that `ahead` describes when it is plain, as most segments are, together
+// with the character after it, and returns how many units it took; returns 0, having converted
+// nothing, for any other segment. Looks ahead to the text after what it took, in `ahead`. Needs
+// plainSegmentUnits units of text from `ahead.at`.
+std::size_t processPlainSegment(std::u16string_view text, Lookahead &ahead, std::u16string &scratch,
+                                CodeUnitWriter &out)
+{
+    const Lookahead segmentAhead = ahead;
+    const std::size_t length = segmentAhead.plainLength;
+    if (length == 0)
+        return 0;
+    const std::size_t start = segmentAhead.at;
+    ahead = lookAhead(text, start + length + 1);
+    const std::u16string_view segment = wordOf(text, start, start + length);
+    const unsigned nnbsps = segmentAhead.nnbsps;
+    KnownUnicodeWords::Place *const firstWordPlace = segmentAhead.firstWordPlace;
+    if (nnbsps == 0) {
+        processMongolianWord(segment, firstWordPlace, false, scratch, out);
+    } else if (const auto at = static_cast<std::size_t>(std::countr_zero(nnbsps));
+               (nnbsps & (nnbsps - 1)) != 0 || isMvsAeWord(segment, at)) {
+        processMongolianWords(segment, scratch, out);
+    } else {
+        // One NNBSP, before a suffix: the word before it and the suffix with it.
+        if (at > 0)
+            processMongolianWord(segment.substr(0, at), firstWordPlace, false, scratch, out);
+        processMongolianWord(segment.substr(at), true, scratch, out);
+    }
+    out.put(punctuationCode(text[start + length]));
+    return length + 1;
+}
+
 } // namespace
 
 std::u16string convertUnicodeToMenksoft(std::u16string_view text)
@@ -169,11 +321,20 @@ std::u16string convertUnicodeToMenksoft(std::u16string_view text)
     CodeUnitWriter out(text.size());
     std::u16string scratch;
     std::size_t i = 0;
+    Lookahead ahead{text.size(), 0, 0, nullptr};
     while (i < text.size()) {
         if (segmentRole(text[i]) == SegmentRole::none) {
             out.put(punctuationCode(text[i]));
             ++i;
             continue;
+        }
+        if (text.size() - i >= plainSegmentUnits) {
+            if (ahead.at != i)
+                ahead = lookAhead(text, i);
+            if (const std::size_t taken = processPlainSegment(text, ahead, scratch, out)) {
+                i += taken;
+                continue;
+            }
         }
         const std::size_t start = i;
         std::uint8_t roles = SegmentRole::none;

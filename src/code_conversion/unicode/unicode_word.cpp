@@ -59,8 +59,9 @@ char16_t *UnicodeWord::writeMenksoftCode(char16_t *out)
     const UnicodeLetters::Outcome *const outcomes = table.outcomes();
     char16_t *next = m_end;
     Gender gender = Gender::neuter;
-    Shape shapeBelow = Shape::stem;
-    std::size_t belowKey = UnicodeLetters::Cell::belowKey(0, shapeBelow);
+    // The class of the character below and the shape its glyph left, which the letter joins;
+    // the shape is belowKey % 3.
+    std::size_t belowKey = UnicodeLetters::Cell::belowKey(0, Shape::stem);
     std::size_t fvs = 0;
     // One character at `a`, which lies at `location` when it is a letter. The location is known
     // where the walk is written, so that the middle of the word, where most letters are, takes
@@ -69,6 +70,7 @@ char16_t *UnicodeWord::writeMenksoftCode(char16_t *out)
         constexpr bool middle = location == Location::medi || location == Location::fina;
         const char16_t c = word[a];
         const UnicodeLetters::LetterRow *row = table.row(c);
+        Shape shapeBelow = static_cast<Shape>(belowKey % 3);
         if (row == nullptr) {
             if (isFvs(c)) {
                 fvs = UnicodeLetters::LetterTable::fvsIndex(c);
@@ -121,6 +123,25 @@ char16_t *UnicodeWord::writeMenksoftCode(char16_t *out)
         belowKey = UnicodeLetters::Cell::belowKey(row->belowClass, shapeBelow);
         fvs = 0;
     };
+    // A letter by its step, when the step decides its glyph; false otherwise, for walkCharacter.
+    // Most letters are taken here, with no branch on the letter. The character and the one above
+    // come by LetterTable::stepIndex.
+    const auto takeStep = [&](UnicodeLetters::StepPlace place, std::size_t character,
+                              std::size_t above) {
+        const Gender harmony = table.harmonyOf(character);
+        const Gender stepGender = harmony != Gender::neuter ? harmony : gender;
+        const UnicodeLetters::Step &step =
+            table.step(place, character, above, stepGender, belowKey);
+        if (fvs != 0 || step.special)
+            return false;
+        gender = stepGender;
+        // Written in any case and kept only when there is a glyph: each character before this
+        // one leaves room for its own code.
+        next[-1] = step.glyph;
+        next -= step.glyph != 0;
+        belowKey = step.belowKey;
+        return true;
+    };
     constexpr std::integral_constant<Location, Location::isol> isol;
     constexpr std::integral_constant<Location, Location::init> init;
     constexpr std::integral_constant<Location, Location::medi> medi;
@@ -132,10 +153,28 @@ char16_t *UnicodeWord::writeMenksoftCode(char16_t *out)
     if (first == last) {
         walkCharacter(first, isol);
     } else {
-        walkCharacter(last, fina);
-        for (std::ptrdiff_t a = last - 1; a > first; --a)
-            walkCharacter(a, medi);
-        walkCharacter(first, init);
+        using UnicodeLetters::LetterTable;
+        using UnicodeLetters::StepPlace;
+        // The index of the character above, handed down to the next letter as its own.
+        std::size_t above = LetterTable::stepIndex(word[last - 1]);
+        if (!takeStep(StepPlace::last, LetterTable::stepIndex(word[last]), above))
+            walkCharacter(last, fina);
+        // The long-tooth facts hold only at an OE or UE among the first three characters.
+        const auto isOeOrUe = [](char16_t c) { return static_cast<char16_t>(c - oe) <= ue - oe; };
+        // The word has at least two characters here.
+        const bool mayHaveLongTooth =
+            isOeOrUe(word[0]) | isOeOrUe(word[1]) | (m_length > 2 && isOeOrUe(word[2]));
+        const StepPlace nearStart =
+            mayHaveLongTooth ? StepPlace::middleNearStart : StepPlace::middle;
+        for (std::ptrdiff_t a = last - 1; a > first; --a) {
+            const std::size_t character = above;
+            above = LetterTable::stepIndex(word[a - 1]);
+            const StepPlace place = a > 3 ? StepPlace::middle : nearStart;
+            if (!takeStep(place, character, above))
+                walkCharacter(a, medi);
+        }
+        if (first != 0 || !takeStep(StepPlace::first, above, LetterTable::stepIndex(0)))
+            walkCharacter(first, init);
     }
     // Characters without a code of their own (FVS, a MVS inside the word) leave room before the
     // codes; close it.
