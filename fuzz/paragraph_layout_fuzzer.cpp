@@ -160,23 +160,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     edited.remove(cut, std::min<qsizetype>(3, text.size() - cut));
     edited.insert(cut / 2, QStringLiteral("ᠠ"));
 
-    // Rebuilt: the edited text was built before, so this build takes over its runs where the
-    // texts agree, told where they differ (one change from `cut / 2` to the end of the removed
-    // part) or comparing them. Each input gets caches of its own, so that a failure replays from
-    // the input alone; the small one makes runs go and come back within an input. Layout depends
-    // on the text and the styles alone, never on what was shaped before, so the rebuilt
-    // paragraphs equal one built from scratch after them.
+    // Rebuilt: the edited text was built before, so these builds take over its runs where the
+    // texts agree, one told where they differ (one change from `cut / 2` to the end of the
+    // removed part), the other comparing them. Each input gets caches of its own, so that a
+    // failure replays from the input alone. The fresh paragraph shapes the text through an empty
+    // small cache, which makes runs go and come back within the build; the paragraph rebuilt
+    // after it through that cache meets runs it pushed out and runs it kept. Layout depends on
+    // the text and the styles alone, never on what was shaped before, so the rebuilt paragraphs
+    // equal the fresh one.
     const auto cache = cacheForOneInput();
     const auto smallCache = std::make_shared<ShapedRunCache>(8, 64 * 1024);
     const auto earlier = build(edited, std::min(split, edited.size()), cache);
-    const auto earlierSmall = build(edited, std::min(split, edited.size()), smallCache);
     const int removedEnd = int(std::min<qsizetype>(cut + 3, text.size()));
     const TextChange change{int(cut / 2), int(cut - cut / 2) + 1, removedEnd - int(cut / 2)};
     const std::unique_ptr<MongolParagraph> rebuilt =
         build(text, split, cache, earlier.get(), change);
+    const std::unique_ptr<MongolParagraph> fresh = build(text, split, smallCache);
     const std::unique_ptr<MongolParagraph> rebuiltSmall =
-        build(text, split, smallCache, earlierSmall.get());
-    const std::unique_ptr<MongolParagraph> fresh = build(text, split, cacheForOneInput());
+        build(text, split, smallCache, earlier.get());
     FUZZ_CHECK(rebuilt->text() == text && fresh->text() == text);
 
     for (const double height : {1.0, 37.0, 120.0, std::numeric_limits<double>::infinity()}) {
