@@ -1,7 +1,7 @@
 // Paragraph layout: any text, in two styles, laid out at several heights. A paragraph rebuilt
-// from an earlier build of an edited text equals one built from scratch, in its columns, boxes,
-// words and hit tests; all geometry is finite; the width is the sum of the column widths; a
-// second layout at the same height changes nothing.
+// from an earlier build of an edited text, taking over its runs and columns, equals one built
+// from scratch, in its columns, boxes, words and hit tests; all geometry is finite; the width is
+// the sum of the column widths; a second layout at the same height changes nothing.
 #include "fuzz_check.h"
 #include "gui_application.h"
 
