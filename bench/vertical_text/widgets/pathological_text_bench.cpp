@@ -1,8 +1,8 @@
 // Opening and typing into 20 MB texts of unusual shapes (nothing but line feeds, nothing but NUL
 // characters, one word without a space) beside 20 MB of running text, through the editable text
 // as the editor shows it: the first window painted, a keystroke after opening, the caret taken
-// to the end (Ctrl+End) and a keystroke there. Each reports the heap the editor holds beyond its
-// text. One frame is 16 ms.
+// to the end (Ctrl+End), a keystroke there and a step to the column before. Each reports the heap
+// the editor holds beyond its text. One frame is 16 ms.
 #include "support/deterministic_random.h"
 #include "support/process_memory.h"
 #include "support/running_text.h"
@@ -85,6 +85,18 @@ public:
         m_editable->bringIntoView({end});
         QCoreApplication::sendPostedEvents();
         paintWindow();
+    }
+
+    // The left arrow: the caret to the column before, at the same height, and back.
+    void moveAColumnBackAndForth()
+    {
+        MongolRenderEditable &render = m_editable->renderEditable();
+        const std::unique_ptr<CaretMovementRun> run =
+            render.startHorizontalCaretMovement(m_controller.selection().extent());
+        run->movePrevious();
+        benchmark::DoNotOptimize(run->current());
+        run->moveNext();
+        benchmark::DoNotOptimize(run->current());
     }
 
     // Types a letter at the caret, or a space after every seventh, and paints the window.
@@ -190,7 +202,8 @@ void BM_CaretToTheEnd(benchmark::State &state, Shape shape)
     }
 }
 
-void BM_KeystrokeAtTheEnd(benchmark::State &state, Shape shape)
+// Times `step` over and over with the caret at the end of the text.
+void measureAtTheEnd(benchmark::State &state, Shape shape, void (OpenText::*step)())
 {
     if (skippedUnlessLarge(state))
         return;
@@ -199,8 +212,18 @@ void BM_KeystrokeAtTheEnd(benchmark::State &state, Shape shape)
     OpenText open(text);
     open.moveCaretToTheEnd();
     for (auto _ : state)
-        open.type();
+        (open.*step)();
     reportMemory(state, text, before);
+}
+
+void BM_KeystrokeAtTheEnd(benchmark::State &state, Shape shape)
+{
+    measureAtTheEnd(state, shape, &OpenText::type);
+}
+
+void BM_ColumnStepAtTheEnd(benchmark::State &state, Shape shape)
+{
+    measureAtTheEnd(state, shape, &OpenText::moveAColumnBackAndForth);
 }
 
 #define QUILVANE_FOR_EVERY_SHAPE(benchmarkFunction, ...)                                           \
@@ -215,6 +238,7 @@ QUILVANE_FOR_EVERY_SHAPE(BM_KeystrokeAfterOpening, ->Unit(benchmark::kMillisecon
 QUILVANE_FOR_EVERY_SHAPE(
     BM_CaretToTheEnd, ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime());
 QUILVANE_FOR_EVERY_SHAPE(BM_KeystrokeAtTheEnd, ->Unit(benchmark::kMillisecond)->MinTime(1.0));
+QUILVANE_FOR_EVERY_SHAPE(BM_ColumnStepAtTheEnd, ->Unit(benchmark::kMillisecond)->MinTime(1.0));
 
 } // namespace
 } // namespace quilvane

@@ -132,6 +132,7 @@ void MongolParagraph::layout(const MongolParagraphConstraints &constraints)
     m_layoutHeight = constraints.height;
     m_sharedLines->height = constraints.height;
     m_lines.clear();
+    m_columnChain.clear();
     m_openLine = {};
     m_intrinsic = {};
     m_linesClosed = false;
@@ -160,7 +161,7 @@ void MongolParagraph::takeOverLines()
     if (m_lines.empty())
         return;
     const LineInfo &last = m_lines.back();
-    m_width = last.left + last.thickness;
+    m_width = rightOf(last);
     // After a column that parts a run, the next one starts inside that run.
     const int resume = last.endCut >= 0 ? last.endRun - 1 : last.endRun;
     m_openLine.nextRun = static_cast<std::size_t>(resume);
@@ -392,6 +393,27 @@ int MongolParagraph::lineEnd(const LineInfo &line) const
     return line.endCut >= 0 ? line.endCut : m_runs[line.endRun - 1].end;
 }
 
+int MongolParagraph::lineFeedColumns(const LineInfo &line) const
+{
+    if (line.firstRun < 0 || line.endRun != line.firstRun + 1 || line.startCut >= 0)
+        return 0;
+    const TextRun &run = m_runs[line.firstRun];
+    return m_text[run.start] == u'\n' ? run.end - run.start : 0;
+}
+
+double MongolParagraph::rightOf(const LineInfo &line) const
+{
+    double right = line.left + line.thickness;
+    for (int column = columnsOf(line); column > 1; --column)
+        right += line.thickness;
+    return right;
+}
+
+int MongolParagraph::columnCount() const
+{
+    return m_lines.empty() ? 0 : m_lines.back().column + columnsOf(m_lines.back());
+}
+
 bool MongolParagraph::endsWithNewLine(const LineInfo &line) const
 {
     return line.endCut < 0 && runEndsWithNewLine(line.endRun - 1);
@@ -414,8 +436,7 @@ void MongolParagraph::closeLines()
 bool MongolParagraph::admitLine()
 {
     // The empty line after a trailing line feed counts too.
-    m_didExceedMaxLines =
-        m_options.maxLines && static_cast<int>(m_lines.size()) >= *m_options.maxLines;
+    m_didExceedMaxLines = m_options.maxLines && columnCount() >= *m_options.maxLines;
     return !m_didExceedMaxLines;
 }
 
@@ -429,7 +450,8 @@ void MongolParagraph::addLine(int start, int end, double layoutHeight, int decid
     line.decidedAt = decidedAt;
     line.startCut = m_openLine.startCut;
     line.endCut = endCut;
-    line.left = m_lines.empty() ? 0.0 : m_lines.back().left + m_lines.back().thickness;
+    line.column = columnCount();
+    line.left = m_width;
     double visible = 0.0; // where the last thing other than a space or line break ends
     for (int i = start; i < end; ++i) {
         const TextRun &run = m_runs[i];
@@ -444,7 +466,7 @@ void MongolParagraph::addLine(int start, int end, double layoutHeight, int decid
     line.height =
         line.fullHeight > layoutHeight && visible <= layoutHeight ? visible : line.fullHeight;
     m_lines.push_back(line);
-    m_width += line.thickness;
+    m_width = rightOf(line);
 }
 
 void MongolParagraph::addEmptyLine()
@@ -452,9 +474,10 @@ void MongolParagraph::addEmptyLine()
     if (!admitLine())
         return;
     LineInfo line;
+    line.column = columnCount();
     if (!m_lines.empty()) {
         line.thickness = m_lines.back().thickness;
-        line.left = m_lines.back().left + m_lines.back().thickness;
+        line.left = m_width;
     }
     m_lines.push_back(line);
     m_width += line.thickness;
@@ -569,9 +592,8 @@ std::pair<int, int> MongolParagraph::visibleLines(const std::optional<QRectF> &a
     // Columns are sorted by x; glyphs may overhang their column a little, so one column more
     // on either side is drawn.
     const auto first =
-        std::lower_bound(m_lines.begin(), m_lines.end(), left, [](const LineInfo &line, double x) {
-            return line.left + line.thickness < x;
-        });
+        std::lower_bound(m_lines.begin(), m_lines.end(), left,
+                         [this](const LineInfo &line, double x) { return rightOf(line) < x; });
     const auto last =
         std::upper_bound(m_lines.begin(), m_lines.end(), right,
                          [](double x, const LineInfo &line) { return x < line.left; });
@@ -692,35 +714,95 @@ std::vector<MongolLineMetrics> MongolParagraph::computeLineMetrics(double throug
     else
         completeLayout();
     std::vector<MongolLineMetrics> metrics;
-    metrics.reserve(m_lines.size());
-    for (std::size_t i = 0; i < m_lines.size(); ++i) {
-        const LineInfo &line = m_lines[i];
-        MongolLineMetrics current;
-        const MongolLineMetrics *previous = metrics.empty() ? nullptr : &metrics.back();
-        if (line.firstRun < 0) {
-            if (previous) {
-                current = *previous;
-                current.baseline = previous->baseline + previous->ascent + previous->descent;
-            }
-            current.hardBreak = true;
-        } else {
-            for (int r = line.firstRun; r < line.endRun; ++r) {
-                const ShapedRun &shaped = *m_runs[r].shaped;
-                current.ascent = std::max(current.ascent, shaped.ascent());
-                current.descent = std::max(current.descent, shaped.descent());
-                current.unscaledAscent = std::max(current.unscaledAscent, shaped.unscaledAscent());
-                current.width = std::max(current.width, shaped.thickness());
-            }
-            current.height = line.height;
-            current.hardBreak = endsWithNewLine(line);
-            current.baseline = previous ? previous->baseline + previous->ascent + current.descent
-                                        : current.descent;
+    metrics.reserve(static_cast<std::size_t>(columnCount()));
+    for (std::size_t i = 0; i < m_lines.size(); ++i)
+        addLineMetrics(static_cast<int>(i), metrics);
+    return metrics;
+}
+
+std::vector<MongolLineMetrics> MongolParagraph::computeLineMetricsBetween(double fromX,
+                                                                          double throughX) const
+{
+    if (std::isfinite(throughX))
+        ensureLaidOutThroughX(throughX);
+    else
+        completeLayout();
+    extendColumnChain();
+    auto first =
+        std::lower_bound(m_lines.begin(), m_lines.end(), fromX,
+                         [this](const LineInfo &line, double x) { return rightOf(line) < x; });
+    // The empty line after a trailing line feed copies the whole column before it.
+    if (first != m_lines.begin() && first != m_lines.end() && first->firstRun < 0)
+        --first;
+    const auto end = std::upper_bound(first, m_lines.end(), throughX,
+                                      [](double x, const LineInfo &line) { return x < line.left; });
+    std::vector<MongolLineMetrics> metrics;
+    const int firstIndex = static_cast<int>(first - m_lines.begin());
+    if (firstIndex > 0) {
+        // The column before, as far as the columns after it build on it.
+        MongolLineMetrics before;
+        before.baseline = m_columnChain[firstIndex - 1].baseline;
+        before.ascent = m_columnChain[firstIndex - 1].ascent;
+        metrics.push_back(before);
+    }
+    for (int i = firstIndex; i < static_cast<int>(end - m_lines.begin()); ++i)
+        addLineMetrics(i, metrics);
+    if (firstIndex > 0)
+        metrics.erase(metrics.begin());
+    return metrics;
+}
+
+void MongolParagraph::extendColumnChain() const
+{
+    std::vector<MongolLineMetrics> metrics;
+    for (std::size_t i = m_columnChain.size(); i < m_lines.size(); ++i) {
+        if (i > 0 && m_lines[i].firstRun < 0)
+            break; // the empty line after a trailing line feed: nothing builds on it
+        metrics.clear();
+        if (i > 0) {
+            MongolLineMetrics before;
+            before.baseline = m_columnChain[i - 1].baseline;
+            before.ascent = m_columnChain[i - 1].ascent;
+            metrics.push_back(before);
         }
-        current.top = alignmentOffset(current.height);
-        current.lineNumber = static_cast<int>(i);
+        addLineMetrics(static_cast<int>(i), metrics);
+        m_columnChain.push_back({metrics.back().baseline, metrics.back().ascent});
+    }
+}
+
+void MongolParagraph::addLineMetrics(int index, std::vector<MongolLineMetrics> &metrics) const
+{
+    const LineInfo &line = m_lines[index];
+    MongolLineMetrics current;
+    if (line.firstRun < 0) {
+        if (!metrics.empty()) {
+            const MongolLineMetrics &previous = metrics.back();
+            current = previous;
+            current.baseline = previous.baseline + previous.ascent + previous.descent;
+        }
+        current.hardBreak = true;
+    } else {
+        for (int r = line.firstRun; r < line.endRun; ++r) {
+            const ShapedRun &shaped = *m_runs[r].shaped;
+            current.ascent = std::max(current.ascent, shaped.ascent());
+            current.descent = std::max(current.descent, shaped.descent());
+            current.unscaledAscent = std::max(current.unscaledAscent, shaped.unscaledAscent());
+            current.width = std::max(current.width, shaped.thickness());
+        }
+        current.height = line.height;
+        current.hardBreak = endsWithNewLine(line);
+    }
+    current.top = alignmentOffset(current.height);
+    // A line of line feeds has a column for each, all alike but for where they stand.
+    for (int column = 0; column < columnsOf(line); ++column) {
+        if (line.firstRun >= 0) {
+            current.baseline =
+                metrics.empty() ? current.descent
+                                : metrics.back().baseline + metrics.back().ascent + current.descent;
+        }
+        current.lineNumber = line.column + column;
         metrics.push_back(current);
     }
-    return metrics;
 }
 
 // ---- Positions and boxes
@@ -732,9 +814,8 @@ TextPosition MongolParagraph::getPositionForOffset(QPointF offset) const
         return {0, TextAffinity::downstream};
     const double dx = offset.x();
     auto found =
-        std::lower_bound(m_lines.begin(), m_lines.end(), dx, [](const LineInfo &line, double x) {
-            return line.left + line.thickness < x;
-        });
+        std::lower_bound(m_lines.begin(), m_lines.end(), dx,
+                         [this](const LineInfo &line, double x) { return rightOf(line) < x; });
     if (found == m_lines.end())
         found = std::prev(m_lines.end());
     const LineInfo &line = *found;
@@ -745,6 +826,17 @@ TextPosition MongolParagraph::getPositionForOffset(QPointF offset) const
     // Along the column, measured from where the line is painted; a point in a justify gap
     // belongs to the nearer run.
     const double dy = offset.y() - lineTop(line);
+    if (const int columns = lineFeedColumns(line); columns > 0) {
+        // The empty column of one line feed of the run that the point lies in.
+        int column = 0;
+        for (double right = line.left + line.thickness; column + 1 < columns && right < dx;
+             right += line.thickness)
+            ++column;
+        const TextRun &run = m_runs[line.firstRun];
+        const int start = run.start + column;
+        const int result = std::clamp(start + run.shaped->offsetForX(dy), start, start + 1);
+        return {result, result == start + 1 ? TextAffinity::upstream : TextAffinity::downstream};
+    }
     const double gap = justifyGap(static_cast<int>(found - m_lines.begin()));
     int runIndex = line.endRun - 1;
     double position = 0.0;
@@ -796,6 +888,11 @@ std::vector<QRectF> MongolParagraph::getBoxesForRange(int start, int end) const
             }
             continue;
         }
+        if (lineFeedColumns(line) > 0) {
+            if (!addLineFeedBoxes(index, start, clampedEnd, boxes))
+                break;
+            continue;
+        }
         const int firstCharacter = lineStart(line);
         const int lastCharacter = lineEnd(line) - 1;
         if (lastCharacter < start)
@@ -811,6 +908,21 @@ std::vector<QRectF> MongolParagraph::getBoxesForRange(int start, int end) const
         }
     }
     return boxes;
+}
+
+bool MongolParagraph::addLineFeedBoxes(int index, int start, int end,
+                                       std::vector<QRectF> &boxes) const
+{
+    const LineInfo &line = m_lines[index];
+    const int first = m_runs[line.firstRun].start;
+    double left = line.left;
+    for (int column = 0; column < lineFeedColumns(line); ++column, left += line.thickness) {
+        if (first + column >= end)
+            return false;
+        if (first + column >= start)
+            boxes.emplace_back(left, lineTop(line), line.thickness, paintedExtent(index));
+    }
+    return true;
 }
 
 QRectF MongolParagraph::boxFromLine(int lineIndex, int start, int end) const
@@ -888,6 +1000,8 @@ TextRange MongolParagraph::getWordBoundary(TextPosition position) const
     if (index < 0)
         return {};
     const TextRun &run = m_runs[index];
+    if (m_text[run.start] == u'\n')
+        return {offset, offset + 1}; // one of a run of line feeds
     const int breakLength = LineBreaker::trailingBreakLength(runText(run));
     const int breakStart = run.end - breakLength;
     if (breakLength == 0)
@@ -931,6 +1045,8 @@ TextRange MongolParagraph::getLineBoundary(TextPosition position) const
     if (probed < 0)
         return {};
     const LineInfo &line = m_lines[probed];
+    if (lineFeedColumns(line) > 0)
+        return {offset, offset}; // the empty column of one line feed
     if (line.endCut >= 0)
         return {lineStart(line), line.endCut};
     const TextRun &last = m_runs[line.endRun - 1];

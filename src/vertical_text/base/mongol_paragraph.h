@@ -13,6 +13,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <memory>
@@ -28,13 +29,15 @@ namespace quilvane {
 class MongolParagraphBuilder;
 
 // The columns a paragraph has laid out at one height, shared with the record of its build so that
-// a rebuild of an edited text takes over the columns before the edit.
+// a rebuild of an edited text takes over the columns before the edit. A line that holds nothing
+// but a run of line feeds stands for one empty column per line feed, side by side.
 struct LaidOutLines {
     struct Line {
         int firstRun = -1; // -1 for the empty line after a trailing line feed
         int endRun = -1;
         // The run whose place made the line end: the line depends on no run after it.
         int decidedAt = std::numeric_limits<int>::max();
+        int column = 0; // the number of the line's (first) column
         // Extent along the column as painted: the runs' lengths, less a trailing space that
         // hangs past the layout height.
         double height = 0.0;
@@ -131,7 +134,7 @@ public:
     int lineCount() const
     {
         completeLayout();
-        return static_cast<int>(m_lines.size());
+        return columnCount();
     }
 
     // Paints with the paragraph's top-left corner at `offset`, rotated 90° clockwise, upright
@@ -153,6 +156,9 @@ public:
     // reaches past that x (the first of them, all if the layout is complete).
     std::vector<MongolLineMetrics>
     computeLineMetrics(double throughX = std::numeric_limits<double>::infinity()) const;
+    // The metrics of the columns that reach into [fromX, throughX], laid out past throughX: a
+    // caret moving across columns asks about the few around it, wherever it is.
+    std::vector<MongolLineMetrics> computeLineMetricsBetween(double fromX, double throughX) const;
 
 private:
     friend class MongolParagraphBuilder;
@@ -223,6 +229,22 @@ private:
     RunPart partOf(const LineInfo &line, int runIndex) const;
     double partVisibleLength(const RunPart &part, int runIndex) const;
     int lineStart(const LineInfo &line) const;
+    // The empty columns a line of nothing but line feeds stands for (one per line feed); 0 for
+    // any other line.
+    int lineFeedColumns(const LineInfo &line) const;
+    int columnsOf(const LineInfo &line) const { return std::max(1, lineFeedColumns(line)); }
+    // Where the line's last column ends across the paragraph: its columns' thicknesses added one
+    // by one, as the columns after it are placed.
+    double rightOf(const LineInfo &line) const;
+    // The columns laid out so far.
+    int columnCount() const;
+    // Line metrics of each column of m_lines[index], appended after those of the columns before.
+    void addLineMetrics(int index, std::vector<MongolLineMetrics> &metrics) const;
+    // Brings m_columnChain up to the lines laid out.
+    void extendColumnChain() const;
+    // The boxes of [start, end) on the empty columns of a line of line feeds; false once past
+    // the range.
+    bool addLineFeedBoxes(int index, int start, int end, std::vector<QRectF> &boxes) const;
     int lineEnd(const LineInfo &line) const;
     bool endsWithNewLine(const LineInfo &line) const;
     void takeOverLines();
@@ -273,6 +295,13 @@ private:
     OpenLine m_openLine;
     bool m_linesClosed = false;        // every run placed and the last line added
     mutable IntrinsicScan m_intrinsic; // brought up to date when intrinsic heights are asked
+    // For each line, what the metrics of the column after it build on: the baseline and the
+    // ascent of its last column. Found when metrics of columns in the middle are asked for.
+    struct ColumnChainLink {
+        double baseline = 0.0;
+        double ascent = 0.0;
+    };
+    mutable std::vector<ColumnChainLink> m_columnChain;
     std::optional<double> m_layoutHeight;
     double m_width = 0.0;
     double m_height = 0.0;

@@ -289,6 +289,7 @@ std::unique_ptr<MongolParagraph> MongolParagraphBuilder::build()
                                               m_options.textScaleFactor, m_cache);
     const int length = shaper->length();
     const bool mayBeLazy = !m_options.maxLines && !m_options.ellipsis;
+    shaper->setLineFeedsPerRun(mayBeLazy ? m_lineFeedsPerRun : 1);
 
     RunList &runs = paragraph->m_runs;
     const ReusePlan plan = planReuse();

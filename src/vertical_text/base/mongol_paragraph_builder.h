@@ -57,6 +57,10 @@ public:
         int stretch = 512;
     };
     void setLazyShaping(LazyShaping lazyShaping) { m_lazyShaping = lazyShaping; }
+    // Empty lines in a row are kept as one run of up to `count` line feeds (1: a run each). A
+    // paragraph with a limit on its lines always keeps a run for each.
+    void setLineFeedsPerRun(int count) { m_lineFeedsPerRun = count; }
+    static constexpr int defaultLineFeedsPerRun = 256;
 
 private:
     using AddedText = RunShaper::AddedText;
@@ -77,6 +81,7 @@ private:
     MongolParagraphOptions m_options;
     std::shared_ptr<ShapedRunCache> m_cache;
     LazyShaping m_lazyShaping;
+    int m_lineFeedsPerRun = defaultLineFeedsPerRun;
     std::shared_ptr<const BuildRecord> m_earlierBuild;
     std::optional<TextChange> m_change; // of the earlier build's text into this one
 

@@ -446,6 +446,20 @@ TextRange MongolTextPainter::getLineBoundary(TextPosition position) const
     return requireLayout().paragraph->getLineBoundary(position);
 }
 
+namespace {
+
+std::vector<MongolLineMetrics> inPainterCoordinates(std::vector<MongolLineMetrics> metrics,
+                                                    QPointF paintOffset)
+{
+    for (MongolLineMetrics &line : metrics) {
+        line.top += paintOffset.y();
+        line.baseline += paintOffset.x();
+    }
+    return metrics;
+}
+
+} // namespace
+
 std::vector<MongolLineMetrics> MongolTextPainter::computeLineMetrics(double throughX)
 {
     LayoutCache &cache = requireLayout();
@@ -460,11 +474,19 @@ std::vector<MongolLineMetrics> MongolTextPainter::computeLineMetrics(double thro
             cache.lineMetrics = cache.paragraph->computeLineMetrics();
         metrics = *cache.lineMetrics;
     }
-    for (MongolLineMetrics &line : metrics) {
-        line.top += paintOffset.y();
-        line.baseline += paintOffset.x();
-    }
-    return metrics;
+    return inPainterCoordinates(std::move(metrics), paintOffset);
+}
+
+std::vector<MongolLineMetrics> MongolTextPainter::computeLineMetricsBetween(double fromX,
+                                                                            double throughX)
+{
+    LayoutCache &cache = requireLayout();
+    const QPointF paintOffset = cache.paintOffset();
+    if (!std::isfinite(paintOffset.y()))
+        return {};
+    std::vector<MongolLineMetrics> metrics = cache.paragraph->computeLineMetricsBetween(
+        fromX - paintOffset.x(), throughX - paintOffset.x());
+    return inPainterCoordinates(std::move(metrics), paintOffset);
 }
 
 bool MongolTextPainter::hasPendingLayout() const

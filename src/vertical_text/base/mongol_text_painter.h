@@ -96,6 +96,8 @@ public:
     // past that x (painter coordinates).
     std::vector<MongolLineMetrics>
     computeLineMetrics(double throughX = std::numeric_limits<double>::infinity());
+    // The metrics of the columns that reach into [fromX, throughX] (painter coordinates).
+    std::vector<MongolLineMetrics> computeLineMetricsBetween(double fromX, double throughX);
 
     // A long text is laid out as it is asked about (see MongolParagraph). Whether there is a
     // layout and columns of it remain to lay out; laying out more until `deadline` (true while

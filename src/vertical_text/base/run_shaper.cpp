@@ -252,14 +252,26 @@ void RunShaper::segment(int from, int to, std::vector<Segment> &segments) const
     for (; piece != m_pieces.end() && piece->start < to; ++piece) {
         const int start = std::max(from, piece->start);
         const int end = std::min(to, piece->end());
-        LineBreaker breaker(m_text.mid(start, end - start));
         int position = start;
-        while (breaker.moveNext()) {
-            const RotatableString &segment = breaker.current();
-            const int length = static_cast<int>(segment.text.size());
-            segments.push_back({position, position + length, piece->style, segment.upright,
-                                segment.continuesWord});
-            position += length;
+        while (position < end) {
+            // A line feed where a segment starts is one of its own; the text up to the line feed
+            // that ends the next empty line is cut by the line breaker, as the whole would be.
+            if (m_text[position] == u'\n') {
+                segments.push_back({position, position + 1, piece->style, false, false});
+                ++position;
+                continue;
+            }
+            const int emptyLine = static_cast<int>(
+                QStringView(m_text).sliced(position, end - position).indexOf(u"\n\n"));
+            const int stretchEnd = emptyLine < 0 ? end : position + emptyLine + 1;
+            LineBreaker breaker(m_text.mid(position, stretchEnd - position));
+            while (breaker.moveNext()) {
+                const RotatableString &segment = breaker.current();
+                const int length = static_cast<int>(segment.text.size());
+                segments.push_back({position, position + length, piece->style, segment.upright,
+                                    segment.continuesWord});
+                position += length;
+            }
         }
     }
 }
@@ -297,6 +309,11 @@ bool RunShaper::shapeRange(int from, int to, const std::optional<NextRun> &next,
     int runStart = from;
     for (std::size_t i = 0; i < segments.size(); ++i) {
         const Segment &segment = segments[i];
+        if (extendsLineFeeds(runs, firstNew, segment, i > 0 ? segments[i - 1].style : -1)) {
+            runs.back().end = segment.end;
+            runStart = segment.end;
+            continue;
+        }
         const ResolvedStyle &style = styleAt(segment.style);
         const bool emoji = segment.upright && LineBreaker::isEmojiCluster(text(segment));
         const ShapingStyle *shaping = emoji ? &style.emojiShaping : &style.shaping;
@@ -349,6 +366,20 @@ bool RunShaper::shapeRange(int from, int to, const std::optional<NextRun> &next,
     }
     findBreaksBefore(m_text, runs, firstNew, runs.size());
     return true;
+}
+
+// Whether `segment`, a lone line feed, joins the run of line feeds just cut before it (in the
+// same style), which started right after a line break: each of its line feeds is then an empty
+// column of its own, and the run is never shaped.
+bool RunShaper::extendsLineFeeds(const RunList &runs, std::size_t firstNew, const Segment &segment,
+                                 int previousStyle) const
+{
+    if (runs.size() <= firstNew || segment.style != previousStyle
+        || segment.end - segment.start != 1 || m_text[segment.start] != u'\n')
+        return false;
+    const BuiltRun &last = runs.back();
+    return last.end == segment.start && last.end - last.start < m_lineFeedsPerRun
+           && m_text[last.start] == u'\n' && (last.start == 0 || m_text[last.start - 1] == u'\n');
 }
 
 void RunShaper::setTail(std::shared_ptr<const BuildRecord> record, std::size_t firstRun, int shift)

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -86,6 +87,11 @@ public:
     // when what stands before runs[first] changed.
     static void refreshBreaksAfter(const QString &text, RunList &runs, std::size_t first);
 
+    // Line feeds in a row after a line break make one run of at most `count` (one run per line
+    // feed when 1): a text of many empty lines then keeps one run and one column entry for a
+    // stretch of them, as MongolParagraph reads such a run as one empty column per line feed.
+    void setLineFeedsPerRun(int count) { m_lineFeedsPerRun = std::max(1, count); }
+
     // How the runs of the text are painted.
     RunPaint paint() const;
     // The paint list of the ellipsis: that of the last text added.
@@ -102,6 +108,8 @@ private:
     const ResolvedStyle &styleAt(int index) const;
     void segment(int from, int to, std::vector<Segment> &segments) const;
     int shapeWindow(int from, int windowEnd, RunList &runs);
+    bool extendsLineFeeds(const RunList &runs, std::size_t firstNew, const Segment &segment,
+                          int previousStyle) const;
 
     QString m_text;
     std::vector<AddedText> m_pieces; // in text order, none empty
@@ -112,6 +120,7 @@ private:
     std::size_t m_tailNext = 0;
     std::size_t m_tailFirst = 0;
     int m_tailShift = 0;
+    int m_lineFeedsPerRun = 1;
 };
 
 } // namespace quilvane

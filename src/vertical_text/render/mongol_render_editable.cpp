@@ -119,7 +119,8 @@ void HorizontalCaretMovementRun::moveToLine(int line)
 {
     auto cached = m_positionCache.find(line);
     if (cached == m_positionCache.end()) {
-        const QPointF point(m_lineMetrics[line].baseline, m_currentPoint.y());
+        const QPointF point(m_lineMetrics[line - m_lineMetrics.front().lineNumber].baseline,
+                            m_currentPoint.y());
         const TextPosition position = m_editable.textPainter().getPositionForOffset(point);
         cached = m_positionCache.emplace(line, std::make_pair(point, position)).first;
     }
@@ -128,15 +129,39 @@ void HorizontalCaretMovementRun::moveToLine(int line)
     m_currentPosition = cached->second.second;
 }
 
+bool HorizontalCaretMovementRun::reach(int line)
+{
+    // A text may have millions of columns: only those within a few widths of the box are asked
+    // for, a box's width further each time.
+    double step = std::max(m_editable.size().width(), 1.0);
+    while (line >= 0 && !m_lineMetrics.empty()) {
+        const MongolLineMetrics &first = m_lineMetrics.front();
+        const MongolLineMetrics &last = m_lineMetrics.back();
+        if (line >= first.lineNumber && line <= last.lineNumber)
+            return true;
+        std::vector<MongolLineMetrics> wider;
+        if (line < first.lineNumber) {
+            wider = m_editable.textPainter().computeLineMetricsBetween(
+                first.baseline - first.descent - first.ascent - step, last.baseline);
+        } else {
+            // The columns after these may not have been laid out yet.
+            wider = m_editable.textPainter().computeLineMetricsBetween(
+                first.baseline, last.baseline + last.ascent + step);
+        }
+        const bool grew = !wider.empty()
+                          && (wider.front().lineNumber < first.lineNumber
+                              || wider.back().lineNumber > last.lineNumber);
+        if (!grew && (line > last.lineNumber || step > 1e12))
+            return false; // no column after the last, or none further left
+        m_lineMetrics = std::move(wider);
+        step *= 2;
+    }
+    return false;
+}
+
 bool HorizontalCaretMovementRun::moveNext()
 {
-    if (m_currentLine + 1 >= int(m_lineMetrics.size()) && !m_lineMetrics.empty()) {
-        // The columns after these may not have been laid out yet.
-        const MongolLineMetrics &last = m_lineMetrics.back();
-        m_lineMetrics = m_editable.textPainter().computeLineMetrics(
-            last.baseline + last.ascent + std::max(m_editable.size().width(), 1.0));
-    }
-    if (m_currentLine + 1 >= int(m_lineMetrics.size()))
+    if (!reach(m_currentLine + 1))
         return false;
     moveToLine(m_currentLine + 1);
     return true;
@@ -144,7 +169,7 @@ bool HorizontalCaretMovementRun::moveNext()
 
 bool HorizontalCaretMovementRun::movePrevious()
 {
-    if (m_currentLine <= 0)
+    if (!reach(m_currentLine - 1))
         return false;
     moveToLine(m_currentLine - 1);
     return true;
@@ -542,9 +567,10 @@ MongolRenderEditable::startHorizontalCaretMovement(TextPosition position)
 {
     layoutTextWithConstraints();
     const QPointF caret = m_textPainter.getOffsetForCaret(position);
-    // The columns up to a box's width past the caret; the run asks for more when it gets there.
+    // The columns within a box's width of the caret; the run asks for more when it gets there.
+    const double reach = std::max(m_size.width(), 1.0);
     std::vector<MongolLineMetrics> lines =
-        m_textPainter.computeLineMetrics(caret.x() + std::max(m_size.width(), 1.0));
+        m_textPainter.computeLineMetricsBetween(caret.x() - reach, caret.x() + reach);
     int lineNumber = -1;
     QPointF point;
     for (const MongolLineMetrics &line : lines) {
@@ -555,7 +581,7 @@ MongolRenderEditable::startHorizontalCaretMovement(TextPosition position)
         }
     }
     if (lineNumber < 0) {
-        lineNumber = std::max(0, int(lines.size()) - 1);
+        lineNumber = lines.empty() ? 0 : lines.back().lineNumber;
         const double x = lines.empty() ? 0.0 : lines.back().baseline + lines.back().ascent;
         point = QPointF(x, caret.y());
     }

@@ -70,9 +70,12 @@ public:
 
 private:
     void moveToLine(int line);
+    // Widens the stretch of columns known around the caret until it holds `line`; false when
+    // there is no such column.
+    bool reach(int line);
 
     MongolRenderEditable &m_editable;
-    std::vector<MongolLineMetrics> m_lineMetrics;
+    std::vector<MongolLineMetrics> m_lineMetrics; // of a stretch of columns around the caret
     int m_layoutGeneration;
     int m_currentLine;
     QPointF m_currentPoint;

@@ -304,5 +304,64 @@ TEST(MongolParagraphLazyTest, RunsThatTakeNoRoomFillAColumnAfterAFixedLength)
         EXPECT_EQ(lazy->getLineBoundary({offset}), whole->getLineBoundary({offset})) << offset;
 }
 
+// Line feeds in a row are kept as one run and one line, which stands for a column per line feed:
+// every answer is the one a run per line feed gives, however the text was shaped.
+TEST(MongolParagraphLazyTest, EmptyLinesKeptTogetherAnswerAsALineEach)
+{
+    const QString word = u"ᠮᠣᠩᠭᠣᠯ"_qs;
+    const TextStyle large = bundledStyle(31);
+    const struct {
+        const char *name;
+        std::vector<std::pair<QString, TextStyle>> pieces;
+    } texts[] = {
+        {"more than a run holds", {{QString(300, u'\n'), bundledStyle()}}},
+        {"between words", {{word + QString(5, u'\n') + word + u"\n\n"_qs + word, bundledStyle()}}},
+        {"at the end", {{word + QString(9, u'\n'), bundledStyle()}}},
+        {"after an upright character", {{u"中\n\n\n\n文"_qs, bundledStyle()}}},
+        {"after CR LF", {{u"ᠠ\r\n\n\n\r\n\nᠡ"_qs, bundledStyle()}}},
+        {"in two sizes", {{word + u"\n\n\n"_qs, bundledStyle()}, {u"\n\n\n"_qs + word, large}}},
+    };
+    const auto options = [] {
+        return ParagraphOptions().withCache(std::make_shared<ShapedRunCache>());
+    };
+    // Hit tests at the middle of every column, beside the snapshot's.
+    const auto observed = [](MongolParagraph &paragraph, double height) {
+        Snapshot result = snapshot(paragraph, height);
+        for (const MongolLineMetrics &column : result.metrics)
+            result.positions.push_back(paragraph.getPositionForOffset({column.baseline, 3.0}));
+        return result;
+    };
+    for (const auto &t : texts) {
+        SCOPED_TRACE(t.name);
+        for (const double height : {120.0, std::numeric_limits<double>::infinity()}) {
+            SCOPED_TRACE(height);
+            auto aRunEach = buildParagraph(
+                t.pieces, options().withLazyShaping(std::nullopt).withLineFeedsPerRun(1));
+            const Snapshot expected = observed(*aRunEach, height);
+            auto atOnce = buildParagraph(t.pieces, options().withLazyShaping(std::nullopt));
+            EXPECT_EQ(observed(*atOnce, height), expected);
+            auto lazy = buildParagraph(t.pieces, options().withLazyShaping(7));
+            EXPECT_EQ(observed(*lazy, height), expected);
+            // Rebuilt after an edit among the line feeds.
+            std::vector<std::pair<QString, TextStyle>> edited = t.pieces;
+            const int middle = static_cast<int>(edited.front().first.size()) / 2;
+            edited.front().first.remove(middle, 1);
+            auto earlier = buildParagraph(edited, options().withLazyShaping(7));
+            earlier->layout({height});
+            auto rebuilt = buildParagraph(
+                t.pieces, options().withLazyShaping(7).withEarlierBuild(*earlier, {}));
+            EXPECT_EQ(observed(*rebuilt, height), expected);
+        }
+    }
+}
+
+TEST(MongolParagraphLazyTest, ManyEmptyLinesKeepFewRuns)
+{
+    auto paragraph = buildParagraph(QString(100000, u'\n'));
+    paragraph->layout({120});
+    EXPECT_EQ(paragraph->lineCount(), 100001); // and the empty line after the last line feed
+    EXPECT_LT(paragraph->buildRecord()->runs->size(), 1000u);
+}
+
 } // namespace
 } // namespace quilvane::testing

@@ -35,6 +35,7 @@ struct ParagraphOptions {
     std::optional<MongolParagraphBuilder::LazyShaping> lazyShaping;
     std::shared_ptr<const BuildRecord> earlierBuild; // null: none to take runs over from
     std::optional<TextChange> change;                // of the earlier build's text
+    std::optional<int> lineFeedsPerRun;              // unset: the builder's own
 
     ParagraphOptions &withAlign(MongolTextAlign value)
     {
@@ -56,6 +57,11 @@ struct ParagraphOptions {
     {
         lazyShaping = stretch ? MongolParagraphBuilder::LazyShaping{1, *stretch}
                               : MongolParagraphBuilder::LazyShaping{INT_MAX, 0};
+        return *this;
+    }
+    ParagraphOptions &withLineFeedsPerRun(int value)
+    {
+        lineFeedsPerRun = value;
         return *this;
     }
     ParagraphOptions &withCache(std::shared_ptr<ShapedRunCache> value)
@@ -82,6 +88,8 @@ buildParagraph(const std::vector<std::pair<QString, TextStyle>> &pieces,
     builder.setShapedRunCache(options.cache ? options.cache : std::make_shared<ShapedRunCache>());
     if (options.lazyShaping)
         builder.setLazyShaping(*options.lazyShaping);
+    if (options.lineFeedsPerRun)
+        builder.setLineFeedsPerRun(*options.lineFeedsPerRun);
     builder.setEarlierBuild(options.earlierBuild, options.change);
     for (const auto &[text, style] : pieces) {
         builder.pushStyle(style);

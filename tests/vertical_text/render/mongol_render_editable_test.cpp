@@ -218,6 +218,24 @@ TEST(MongolRenderEditableTest, HorizontalMovementKeepsItsHeightAcrossShorterColu
     EXPECT_FALSE(run->isValid()) << "any relayout ends the run";
 }
 
+TEST(MongolRenderEditableTest, HorizontalMovementWalksThousandsOfColumnsBothWays)
+{
+    // A column for each line feed, far more than a box's width holds.
+    const int lineFeeds = 3000;
+    auto editable = laidOut(QString(lineFeeds, u'\n'), {300, 200});
+    auto run = editable->startHorizontalCaretMovement({lineFeeds});
+    for (int offset = lineFeeds - 1; offset >= 0; --offset) {
+        ASSERT_TRUE(run->movePrevious()) << offset;
+        ASSERT_EQ(run->current().offset, offset);
+    }
+    EXPECT_FALSE(run->movePrevious());
+    for (int offset = 1; offset <= lineFeeds; ++offset) {
+        ASSERT_TRUE(run->moveNext()) << offset;
+        ASSERT_EQ(run->current().offset, offset);
+    }
+    EXPECT_FALSE(run->moveNext());
+}
+
 // Everything a caller sees of an editable laid out at one size.
 struct EditableSnapshot {
     double width;
