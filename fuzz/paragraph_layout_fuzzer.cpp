@@ -1,7 +1,7 @@
 // Paragraph layout: any text, in two styles, laid out at several heights. A paragraph rebuilt
-// from an earlier build of an edited text equals one built from scratch, in its columns, boxes,
-// words and hit tests; all geometry is finite; the width is the sum of the column widths; a
-// second layout at the same height changes nothing.
+// from an earlier build of an edited text, taking over its runs and columns, equals one built
+// from scratch, in its columns, boxes, words and hit tests; all geometry is finite; the width is
+// the sum of the column widths; a second layout at the same height changes nothing.
 #include "fuzz_check.h"
 #include "gui_application.h"
 
@@ -111,13 +111,15 @@ Observed observe(MongolParagraph &paragraph, double height)
     return seen;
 }
 
-// Where a few points land. A hit test may shape its run again, so a few points suffice.
-std::vector<int> hitTest(MongolParagraph &paragraph, const Observed &seen)
+// Where two of four points land: the top of the first column and one a third of the way across
+// (`secondPair` false), or one two thirds across and one on the far edge of the last column. A
+// hit test shapes its run again, so the two pairs take turns from one height to the next.
+std::vector<int> hitTest(MongolParagraph &paragraph, const Observed &seen, bool secondPair)
 {
     const int length = static_cast<int>(paragraph.text().size());
     const double along = std::max(1.0, seen.maxIntrinsicHeight);
     std::vector<int> offsets;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = secondPair ? 2 : 0; i < (secondPair ? 4 : 2); ++i) {
         const TextPosition position =
             paragraph.getPositionForOffset(QPointF(seen.width * i / 3, std::fmod(97.0 * i, along)));
         FUZZ_CHECK(position.offset >= 0 && position.offset <= length);
@@ -160,32 +162,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     edited.remove(cut, std::min<qsizetype>(3, text.size() - cut));
     edited.insert(cut / 2, QStringLiteral("ᠠ"));
 
-    // Rebuilt: the edited text was built before, so this build takes over its runs where the
-    // texts agree, told where they differ (one change from `cut / 2` to the end of the removed
-    // part) or comparing them. Each input gets caches of its own, so that a failure replays from
-    // the input alone; the small one makes runs go and come back within an input. Layout depends
-    // on the text and the styles alone, never on what was shaped before, so the rebuilt
-    // paragraphs equal one built from scratch after them.
+    // Rebuilt: the edited text was built and laid out before, as an editor lays out the
+    // paragraph it shows, so these builds take over its runs where the texts agree, and at the
+    // same height its columns before the change; one is told where the texts differ (one change
+    // from `cut / 2` to the end of the removed part), the other compares them. Each input gets
+    // caches of its own, so that a failure replays from the input alone. The fresh paragraph
+    // shapes the text through an empty small cache, which makes runs go and come back within the
+    // build; the paragraph rebuilt after it through that cache meets runs it pushed out and runs
+    // it kept. Layout depends on the text and the styles alone, never on what was shaped or laid
+    // out before, so the rebuilt paragraphs equal the fresh one.
+    constexpr double earlierHeight = 120.0;
     const auto cache = cacheForOneInput();
     const auto smallCache = std::make_shared<ShapedRunCache>(8, 64 * 1024);
     const auto earlier = build(edited, std::min(split, edited.size()), cache);
-    const auto earlierSmall = build(edited, std::min(split, edited.size()), smallCache);
+    earlier->layout({earlierHeight});
     const int removedEnd = int(std::min<qsizetype>(cut + 3, text.size()));
     const TextChange change{int(cut / 2), int(cut - cut / 2) + 1, removedEnd - int(cut / 2)};
     const std::unique_ptr<MongolParagraph> rebuilt =
         build(text, split, cache, earlier.get(), change);
+    const std::unique_ptr<MongolParagraph> fresh = build(text, split, smallCache);
     const std::unique_ptr<MongolParagraph> rebuiltSmall =
-        build(text, split, smallCache, earlierSmall.get());
-    const std::unique_ptr<MongolParagraph> fresh = build(text, split, cacheForOneInput());
+        build(text, split, smallCache, earlier.get());
     FUZZ_CHECK(rebuilt->text() == text && fresh->text() == text);
 
-    for (const double height : {1.0, 37.0, 120.0, std::numeric_limits<double>::infinity()}) {
+    // The earlier build's height first: a rebuilt paragraph takes columns over in its first
+    // layout only.
+    bool secondPair = false;
+    for (const double height :
+         {earlierHeight, 1.0, 37.0, std::numeric_limits<double>::infinity()}) {
         const Observed seen = observe(*fresh, height);
         fresh->layout({height}); // the same height again changes nothing
         FUZZ_CHECK(fresh->computeLineMetrics() == seen.lines && fresh->width() == seen.width);
         FUZZ_CHECK(observe(*rebuilt, height) == seen);
         FUZZ_CHECK(observe(*rebuiltSmall, height) == seen);
-        FUZZ_CHECK(hitTest(*rebuilt, seen) == hitTest(*fresh, seen));
+        FUZZ_CHECK(hitTest(*rebuilt, seen, secondPair) == hitTest(*fresh, seen, secondPair));
+        secondPair = !secondPair;
     }
     return 0;
 }
