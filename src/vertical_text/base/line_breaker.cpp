@@ -168,6 +168,23 @@ bool LineBreaker::moveNext()
     }
 }
 
+bool LineBreaker::continuesEmojiCluster(qsizetype at) const
+{
+    const QChar before = m_text.at(at - 1);
+    const QChar next = m_text.at(at);
+    if (before.isHighSurrogate() && next.isLowSurrogate())
+        return true;
+    if (before.category() == QChar::Other_Control)
+        return false; // a control character is a cluster of its own
+    // A joiner, a presentation selector, a keycap, or a skin tone, and a picture after a joiner.
+    const bool skinTone = next.unicode() == 0xD83C && at + 1 < m_text.size()
+                          && m_text.at(at + 1).unicode() >= 0xDFFB
+                          && m_text.at(at + 1).unicode() <= 0xDFFF;
+    return next == QChar(0x200D) || next == QChar(0xFE0E) || next == QChar(0xFE0F)
+           || next == QChar(combiningEnclosingKeycap) || skinTone
+           || (before == QChar(0x200D) && next.isHighSurrogate());
+}
+
 qsizetype LineBreaker::nextClusterEnd()
 {
     const qsizetype start = m_position;
@@ -182,6 +199,11 @@ qsizetype LineBreaker::nextClusterEnd()
         m_finder.emplace(QTextBoundaryFinder::Grapheme, m_text);
     m_finder->setPosition(start);
     qsizetype end = m_finder->toNextBoundary();
+    // After a Khmer character the finder parts text at every code unit up to the next letter
+    // of another script, so what it gives would depend on where the text it looks at starts.
+    // A cluster never ends inside a character or an emoji sequence.
+    while (end > 0 && end < m_text.size() && continuesEmojiCluster(end))
+        end = m_finder->toNextBoundary();
     if (end - start > maxSegmentLength) {
         // An endless cluster is cut between code points.
         end = start + maxSegmentLength;

@@ -67,6 +67,9 @@ public:
 private:
     // Where the grapheme cluster at m_position ends (cut when too long); -1 at the text end.
     qsizetype nextClusterEnd();
+    // Whether the grapheme cluster before `at` goes on after it: a character of two code units,
+    // or an emoji sequence.
+    bool continuesEmojiCluster(qsizetype at) const;
 
     QString m_text;
     std::optional<QTextBoundaryFinder> m_finder; // made when a cluster needs it

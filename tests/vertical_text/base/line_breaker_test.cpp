@@ -45,6 +45,16 @@ TEST(LineBreakerTest, SegmentsEndAfterBreakCharactersAndAroundUprightClusters)
          {{"a", false}, {u"❤️"_qs, true}, {u"☕"_qs, true}, {u"✌🏽"_qs, true}}},
         // Without the emoji selector a text symbol lies with the text.
         {u"a❤b"_qs, {{u"a❤b"_qs, false}}},
+        // Whatever stands before them: after a Khmer character, Qt's finder parts every code
+        // unit.
+        {u"ក \U0001F607\r"_qs, {{u"ក "_qs, false}, {u"\U0001F607"_qs, true}, {"\r", false}}},
+        {u"ក a\U0001F44D\U0001F3FD👨‍👩‍👧1#️⃣"_qs,
+         {{u"ក "_qs, false},
+          {"a", false},
+          {u"\U0001F44D\U0001F3FD"_qs, true},
+          {u"👨‍👩‍👧"_qs, true},
+          {"1", false},
+          {u"#️⃣"_qs, true}}},
         // Windows line ends break a column like a line feed.
         {"ab\r\ncd", {{"ab\r\n", false}, {"cd", false}}},
         {"a\rb", {{"a\rb", false}}},
