@@ -331,7 +331,13 @@ bool RunShaper::shapeRange(int from, int to, const std::optional<NextRun> &next,
             nonBreaking =
                 nonBreaking && !segments[i + 1].upright && !startsWithBreak(segments[i + 1]);
         } else if (next) {
-            if (nonBreaking && !next->upright && !next->startsWithBreak) {
+            // The whole text is cut here too only where an added text ends, or where the next
+            // run stands upright. Inside an added text a space or a line feed after the range
+            // ends the segment it follows: a run that starts with one (after a word cut for its
+            // length in an earlier build) does not follow this range.
+            const bool cutAnyway =
+                next->upright || (next->startsWithBreak && endsAddedText(segment.end));
+            if (nonBreaking && !cutAnyway) {
                 runs.shrink(firstNew);
                 return false;
             }
@@ -380,6 +386,14 @@ bool RunShaper::extendsLineFeeds(const RunList &runs, std::size_t firstNew, cons
     const BuiltRun &last = runs.back();
     return last.end == segment.start && last.end - last.start < m_lineFeedsPerRun
            && m_text[last.start] == u'\n' && (last.start == 0 || m_text[last.start - 1] == u'\n');
+}
+
+bool RunShaper::endsAddedText(int offset) const
+{
+    const auto piece =
+        std::lower_bound(m_pieces.begin(), m_pieces.end(), offset,
+                         [](const AddedText &p, int value) { return p.end() < value; });
+    return piece != m_pieces.end() && piece->end() == offset;
 }
 
 void RunShaper::setTail(std::shared_ptr<const BuildRecord> record, std::size_t firstRun, int shift)

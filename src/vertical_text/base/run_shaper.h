@@ -108,6 +108,7 @@ private:
     const ResolvedStyle &styleAt(int index) const;
     void segment(int from, int to, std::vector<Segment> &segments) const;
     int shapeWindow(int from, int windowEnd, RunList &runs);
+    bool endsAddedText(int offset) const;
     bool extendsLineFeeds(const RunList &runs, std::size_t firstNew, const Segment &segment,
                           int previousStyle) const;
 
