@@ -74,16 +74,26 @@ bool mayOpen(QChar c)
            || c == u'\u00BF';
 }
 
+// A line break other than a line feed or a carriage return: a vertical tab, a form feed, a next
+// line, a line or a paragraph separator.
+bool isHardBreak(QChar c)
+{
+    return c == u'\v' || c == u'\f' || c == QChar(0x85) || c == QChar(0x2028) || c == QChar(0x2029);
+}
+
 // Whether a column may start at `offset` (> 0), for the common cases of UAX #14, so that a
 // boundary finder is asked only about the others.
 std::optional<bool> knownBreakBefore(const QString &text, int offset)
 {
     const QChar first = text.at(offset);
     const QChar previous = text.at(offset - 1);
-    if (previous == u'\n')
+    if (previous == u'\n' || (previous == u'\r' && first != u'\n') || isHardBreak(previous))
         return true; // the line has ended anyway
-    if (first == u' ')
-        return false; // never before a space
+    // Never before a space or a line break. Decided here: a boundary finder answers otherwise
+    // when its window reaches a letter of a script whose breaks Qt finds by rules of its own
+    // (Myanmar, Khmer, Thai, Lao), across the text of no script before it.
+    if (first == u' ' || first == u'\n' || first == u'\r' || isHardBreak(first))
+        return false;
     const bool word = isWordCharacter(first);
     if (!word && !isIdeographic(first))
         return std::nullopt;
